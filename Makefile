@@ -1,0 +1,58 @@
+# carpark: the two commands a player or developer needs.
+#   make play   installs what is missing, builds and starts the game
+#   make test   installs what is missing, builds (normal + sanitizers) and runs every test
+.PHONY: play test build build-asan deps configure bench clean run-headless
+
+BUILD      ?= build/release
+BUILD_ASAN ?= build/asan
+JOBS       ?= $(shell nproc)
+PACKAGES   := $(shell grep -v '^\#' deps/debian-packages.txt | grep -v '^$$')
+XVFB       := xvfb-run -a -s "-screen 0 1280x720x24"
+
+# Installs missing Debian packages when root; otherwise prints the exact command and stops.
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing: $$missing"; \
+	    DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+	    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing || exit 1; \
+	  else \
+	    echo "carpark needs these Debian packages; run:"; \
+	    echo "  sudo apt-get install $$missing"; \
+	    exit 1; \
+	  fi; \
+	fi
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARPARK_BENCH=ON
+
+$(BUILD_ASAN)/build.ninja: | deps
+	cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCARPARK_SANITIZE=ON
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+build-asan: deps $(BUILD_ASAN)/build.ninja
+	cmake --build $(BUILD_ASAN) -j $(JOBS)
+
+play: build
+	$(BUILD)/src/app/carpark $(ARGS)
+
+run-headless: build
+	$(BUILD)/src/app/carpark --headless $(ARGS)
+
+# Tests need a display for the renderer: an Xvfb server is started when none is set.
+SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
+           LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
+           UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tools/ubsan.supp
+
+test: build build-asan
+	$(XVFB) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
+	$(SAN_ENV) $(XVFB) ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) --timeout 600
+
+bench: build
+	bench/run
+
+clean:
+	rm -rf build

@@ -1,0 +1,98 @@
+#pragma once
+// Scenes and the scene manager.
+//
+// The build list names the scenes (0 splash, 1 "MainMenu", 2 gameplay). Loading by index or
+// name takes effect at the end of the frame: the old scene's objects are disabled and destroyed
+// before the new scene's Awake runs. The asynchronous load builds the scene a few objects per
+// frame (inert and invisible to every lookup), reports progress 0 to 0.9, then switches.
+// Objects marked with Engine::DontDestroyOnLoad survive loads.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Asset.h"
+
+namespace cp {
+
+class GameObject;
+class Engine;
+
+class Scene {
+ public:
+  std::string name;
+  int buildIndex = -1;
+  AssetSet assets;
+  // Every object of the scene, parents before children, in scene order.
+  std::vector<std::unique_ptr<GameObject>> objects;
+  // A live scene runs callbacks; a scene being built by an asynchronous load is inert.
+  bool live = false;
+
+  std::vector<GameObject*> roots() const;
+};
+
+struct AsyncOperation {
+  float progress = 0.f;  // 0 .. 0.9 while building, 1 when switched
+  bool isDone = false;
+  bool allowSceneActivation = true;
+  std::string error;     // set when the scene could not be loaded (isDone is then true)
+};
+
+struct SceneEntry {
+  std::string name;
+  std::string path;  // scene file, absolute or relative to the assets folder
+};
+
+// Turns a scene file into objects. The scene-file loader fills this in (SceneFile.h); tests
+// may install their own builders.
+class PreparedScene {
+ public:
+  virtual ~PreparedScene() = default;
+  virtual int objectCount() const = 0;
+  // Builds up to `maxObjects` more objects into `target`; returns true when everything is built
+  // (references are resolved in the last step).
+  virtual bool buildSome(Engine& engine, Scene& target, int maxObjects) = 0;
+  virtual int builtCount() const = 0;
+};
+// Reads and checks a scene (nothing is built); nullptr with `error` set when it is refused.
+using ScenePreparer = std::function<std::unique_ptr<PreparedScene>(const SceneEntry& entry, std::string& error)>;
+
+class SceneManager {
+ public:
+  explicit SceneManager(Engine& engine) : engine_(engine) {}
+
+  void setBuildList(std::vector<SceneEntry> scenes) { buildList_ = std::move(scenes); }
+  const std::vector<SceneEntry>& buildList() const { return buildList_; }
+  void setPreparer(ScenePreparer p) { preparer_ = std::move(p); }
+
+  // Deferred to the end of the frame. Unknown index or name: one error line, nothing changes.
+  void LoadScene(int buildIndex);
+  void LoadScene(const std::string& name);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+  // Loads now, outside a frame (start-up, tests). False with one error line when refused.
+  bool LoadSceneNow(int buildIndex);
+
+  Scene& activeScene();
+  const Scene& activeScene() const;
+  int buildIndexOf(const std::string& name) const;
+
+  // Engine frame hooks.
+  void processEndOfFrame();
+
+ private:
+  struct Pending {
+    int index;
+    bool async;
+    std::shared_ptr<AsyncOperation> op;
+    std::unique_ptr<PreparedScene> prepared;
+    std::unique_ptr<Scene> scene;
+  };
+  Engine& engine_;
+  std::vector<SceneEntry> buildList_;
+  ScenePreparer preparer_;
+  std::vector<Pending> pending_;
+  friend class Engine;
+};
+
+}  // namespace cp
