@@ -4,7 +4,7 @@
 //
 // One frame (Engine::tick):
 //   1. time advances (unscaled step x time scale)
-//   2. Start for behaviours that have not started
+//   2. each system's frameStart; Start for behaviours that have not started
 //   3. fixed steps (accumulator, at most Time::maxFixedStepsPerFrame): FixedUpdate, then each system's fixedStep
 //   4. Update
 //   5. delayed calls that are due, then routines whose waits ended
@@ -31,6 +31,8 @@ class Input;
 class System {
  public:
   virtual ~System() = default;
+  // Start of the frame, after time advanced and before Start/Update (UI input routing, for one).
+  virtual void frameStart(Engine&) {}
   virtual void fixedStep(Engine&, float /*dt*/) {}
   virtual void lateUpdate(Engine&) {}
   // A component joined a live scene / is about to be destroyed.

@@ -24,8 +24,8 @@ enum class PadButton { A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, Dpa
 
 class Input {
  public:
-  // Called by the engine at the start of each frame: ended touches go, began become stationary,
-  // per-frame key and button edges clear.
+  // Called by the front end (window or driver) before it feeds a frame's events: ended touches
+  // go, began become stationary, per-frame key and button edges clear.
   void beginFrame();
 
   // Touches (the mouse acts as finger 0 while its button is held).
