@@ -66,6 +66,10 @@ class Behaviour : public Component {
   bool awoken_ = false;
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  // Engine bookkeeping.
+  int listOrder_ = 0;               // execution order the phase lists filed it under
+  std::uint32_t routineCount_ = 0;  // routines started and not yet finished or stopped
+  std::uint32_t invokeCount_ = 0;   // delayed calls scheduled and not yet done or cancelled
 };
 
 namespace detail {

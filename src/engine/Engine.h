@@ -131,6 +131,13 @@ class Engine {
   std::size_t liveRoutineCount() const;
 
  private:
+  friend class GameObject;
+  friend class Behaviour;
+  friend class SceneManager;
+  // Drops every engine record of a component (phase lists, routines, delayed calls), no callbacks.
+  void forgetComponent(Component& c);
+  // Inside tick() or a lifecycle callback (scene switches must then wait for the end of the frame).
+  bool insideFrame() const;
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Time time_;

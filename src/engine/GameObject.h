@@ -181,6 +181,7 @@ class GameObject final : public Tracked {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set when the object joins a live scene
   bool destroyPending_ = false;
+  bool dying_ = false;  // being destroyed at the end of the frame (no more callbacks but the final ones)
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
@@ -207,8 +208,10 @@ class Component : public Tracked {
  private:
   friend class GameObject;
   friend class Engine;
+  friend class Behaviour;
   GameObject* owner_ = nullptr;
   std::uint64_t sequence_ = 0;
+  bool announced_ = false;  // systems were told (componentAdded) and must hear componentRemoved
 };
 
 }  // namespace cp

@@ -28,7 +28,8 @@ class Input {
   // go, began become stationary, per-frame key and button edges clear.
   void beginFrame();
 
-  // Touches (the mouse acts as finger 0 while its button is held).
+  // Touches. The mouse acts as finger 0 while its button is held (pointerDown / setPointer /
+  // pointerUp feed it); the first finger down on a touch screen drives the pointer.
   const std::vector<Touch>& touches() const { return touches_; }
   int touchCount() const { return int(touches_.size()); }
   void touchDown(int fingerId, glm::vec2 pos);
@@ -40,7 +41,7 @@ class Input {
   bool pointerHeld() const { return pointerHeld_; }
   bool pointerPressedThisFrame() const { return pointerPressed_; }
   bool pointerReleasedThisFrame() const { return pointerReleased_; }
-  void setPointer(glm::vec2 pos) { pointer_ = pos; }
+  void setPointer(glm::vec2 pos);  // mouse motion (moves finger 0 while the button is held)
   void pointerDown(glm::vec2 pos);
   void pointerUp(glm::vec2 pos);
 
@@ -67,6 +68,7 @@ class Input {
   std::vector<Touch> touches_;
   glm::vec2 pointer_{0.f};
   bool pointerHeld_ = false, pointerPressed_ = false, pointerReleased_ = false;
+  int pointerFinger_ = -1;  // the touch that drives the pointer while it is held
   std::unordered_map<std::string, int> keys_;  // bit 1 held, bit 2 pressed, bit 4 released
   float axes_[int(PadAxis::Count)] = {};
   bool buttons_[int(PadButton::Count)] = {};

@@ -87,8 +87,15 @@ class SceneManager {
     std::shared_ptr<AsyncOperation> op;
     std::unique_ptr<PreparedScene> prepared;
     std::unique_ptr<Scene> scene;
+    bool built = false;  // every object built (references resolved)
   };
+  bool validIndex(int buildIndex) const;
+  // Reads and checks the scene; logs the refusal and returns nullptr.
+  std::unique_ptr<PreparedScene> prepare(int buildIndex, std::string& error);
+  // Makes `next` the active scene: destroys the old one (survivors stay), then activates `next`.
+  void switchTo(std::unique_ptr<Scene> next);
   Engine& engine_;
+  std::unique_ptr<Scene> active_;  // set up by the Engine: an empty live scene until the first load
   std::vector<SceneEntry> buildList_;
   ScenePreparer preparer_;
   std::vector<Pending> pending_;

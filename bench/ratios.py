@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""Turns Google Benchmark JSON files into `NAME ratio=R bound=B` lines.
+
+Each measured benchmark BM_x pairs with BM_x_baseline; the figure is the ratio of their median
+real times. Benchmarks set their printed name and bound through the counters `bound` and the
+label `name=layer.what` (see bench/BenchNames.h). A benchmark with a `ratio` counter and no
+baseline reports that counter. Memory figures use a `peak_rss_mb` counter.
+"""
+import json
+import sys
+
+# benchmark -> (printed name, bound)
+FIGURES = {
+    "BM_update_dispatch": ("engine.update_dispatch", 3.0),
+    "BM_routine_resume": ("engine.routine_resume", 5.0),
+    "BM_scene_load": ("engine.scene_load", 3.0),
+    "BM_store_write": ("store.write", 1.5),
+    "BM_store_read": ("store.read", 2.0),
+    "BM_bridge_step": ("physics.bridge_step", 1.3),
+    "BM_render_draw_calls": ("render.draw_calls", 1.0),
+    "BM_game_scene_load": ("game.scene_load", 3.0),
+    "BM_game_frame": ("game.frame", 2.0),
+}
+
+medians = {}
+for path in sys.argv[1:]:
+    with open(path) as f:
+        data = json.load(f)
+    for b in data.get("benchmarks", []):
+        if b.get("aggregate_name") != "median":
+            continue
+        name = b["run_name"].split("/")[0]
+        medians[name] = b
+
+failed = False
+for name, b in sorted(medians.items()):
+    if name.endswith("_baseline"):
+        continue
+    shown, bound = FIGURES.get(name, (name, None))
+    if "peak_rss_mb" in b:
+        print(f"{shown} peak_rss_mb={b['peak_rss_mb']:.1f} bound={bound:g}" if bound else f"{shown} peak_rss_mb={b['peak_rss_mb']:.1f}")
+        continue
+    base = medians.get(name + "_baseline")
+    if base:
+        ratio = b["real_time"] / base["real_time"]
+    elif "ratio" in b:
+        ratio = b["ratio"]
+    else:
+        continue
+    line = f"{shown} ratio={ratio:.2f}"
+    if bound:
+        line += f" bound={bound:g}"
+        if ratio > bound:
+            line += " OVER"
+            failed = True
+    print(line)
+sys.exit(1 if failed else 0)

@@ -1,0 +1,184 @@
+#include "engine/Scene.h"
+
+#include <climits>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+
+namespace cp {
+
+namespace {
+constexpr int kAsyncObjectsPerFrame = 64;
+constexpr float kBuildProgressSpan = 0.9f;
+}  // namespace
+
+std::vector<GameObject*> Scene::roots() const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects)
+    if (!o->parent()) out.push_back(o.get());
+  return out;
+}
+
+bool SceneManager::validIndex(int buildIndex) const { return buildIndex >= 0 && buildIndex < int(buildList_.size()); }
+
+int SceneManager::buildIndexOf(const std::string& name) const {
+  for (std::size_t i = 0; i < buildList_.size(); ++i)
+    if (buildList_[i].name == name) return int(i);
+  return -1;
+}
+
+Scene& SceneManager::activeScene() { return *active_; }
+const Scene& SceneManager::activeScene() const { return *active_; }
+
+static std::string indexError(int buildIndex, std::size_t count) {
+  return "LoadScene: no scene with build index " + std::to_string(buildIndex) + " (the build list has " +
+         std::to_string(count) + " scenes)";
+}
+static std::string nameError(const std::string& name) {
+  return "LoadScene: no scene named \"" + name + "\" in the build list";
+}
+
+std::unique_ptr<PreparedScene> SceneManager::prepare(int buildIndex, std::string& error) {
+  const SceneEntry& entry = buildList_[std::size_t(buildIndex)];
+  if (!preparer_) {
+    error = "cannot load scene \"" + entry.name + "\": no scene preparer is installed";
+    Log::error(error);
+    return nullptr;
+  }
+  std::string why;
+  auto prepared = preparer_(entry, why);
+  if (!prepared) {
+    error = why.empty() ? "scene \"" + entry.name + "\" was refused" : why;
+    Log::error(error);
+    return nullptr;
+  }
+  return prepared;
+}
+
+void SceneManager::LoadScene(int buildIndex) {
+  if (!validIndex(buildIndex)) {
+    Log::error(indexError(buildIndex, buildList_.size()));
+    return;
+  }
+  pending_.push_back(Pending{buildIndex, false, nullptr, nullptr, nullptr});
+}
+
+void SceneManager::LoadScene(const std::string& name) {
+  int i = buildIndexOf(name);
+  if (i < 0) {
+    Log::error(nameError(name));
+    return;
+  }
+  LoadScene(i);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+  auto op = std::make_shared<AsyncOperation>();
+  if (!validIndex(buildIndex)) {
+    op->error = indexError(buildIndex, buildList_.size());
+    op->isDone = true;
+    Log::error(op->error);
+    return op;
+  }
+  pending_.push_back(Pending{buildIndex, true, op, nullptr, nullptr});
+  return op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+  int i = buildIndexOf(name);
+  if (i < 0) {
+    auto op = std::make_shared<AsyncOperation>();
+    op->error = nameError(name);
+    op->isDone = true;
+    Log::error(op->error);
+    return op;
+  }
+  return LoadSceneAsync(i);
+}
+
+static std::unique_ptr<Scene> newSceneFor(const SceneEntry& entry, int buildIndex) {
+  auto s = std::make_unique<Scene>();
+  s->name = entry.name;
+  s->buildIndex = buildIndex;
+  s->live = false;
+  return s;
+}
+
+bool SceneManager::LoadSceneNow(int buildIndex) {
+  if (!validIndex(buildIndex)) {
+    Log::error(indexError(buildIndex, buildList_.size()));
+    return false;
+  }
+  std::string error;
+  auto prepared = prepare(buildIndex, error);
+  if (!prepared) return false;
+  if (engine_.insideFrame()) {
+    // Inside a frame the switch cannot happen under the running callbacks: do it at its end.
+    pending_.push_back(Pending{buildIndex, false, nullptr, std::move(prepared), nullptr});
+    return true;
+  }
+  auto scene = newSceneFor(buildList_[std::size_t(buildIndex)], buildIndex);
+  while (!prepared->buildSome(engine_, *scene, INT_MAX)) {
+  }
+  switchTo(std::move(scene));
+  return true;
+}
+
+void SceneManager::switchTo(std::unique_ptr<Scene> next) {
+  // The new scene becomes the active one (still inert) before the old one goes, so objects made
+  // by the old scene's OnDisable / OnDestroy land in the new scene and wake with it.
+  std::unique_ptr<Scene> old = std::move(active_);
+  active_ = std::move(next);
+  engine_.destroyScene(*old);
+  old.reset();
+  engine_.activateScene(*active_);
+}
+
+void SceneManager::processEndOfFrame() {
+  // Loads requested while this runs (by callbacks of a switch) wait for the next frame.
+  std::vector<Pending> work = std::move(pending_);
+  pending_.clear();
+  std::vector<Pending> keep;
+  for (std::size_t i = 0; i < work.size(); ++i) {
+    Pending& p = work[i];
+    if (!p.prepared) {
+      std::string error;
+      p.prepared = prepare(p.index, error);
+      if (!p.prepared) {
+        if (p.op) {
+          p.op->error = error;
+          p.op->isDone = true;
+        }
+        continue;
+      }
+    }
+    if (!p.scene) p.scene = newSceneFor(buildList_[std::size_t(p.index)], p.index);
+    if (!p.async) {
+      while (!p.prepared->buildSome(engine_, *p.scene, INT_MAX)) {
+      }
+      switchTo(std::move(p.scene));
+      continue;
+    }
+    if (!p.built) {
+      p.built = p.prepared->buildSome(engine_, *p.scene, kAsyncObjectsPerFrame);
+      int total = p.prepared->objectCount();
+      int built = p.prepared->builtCount();
+      float frac = p.built ? 1.f : (total > 0 ? float(built) / float(total) : 0.f);
+      if (frac > 1.f) frac = 1.f;
+      p.op->progress = kBuildProgressSpan * frac;
+    }
+    if (p.built && p.op->allowSceneActivation) {
+      switchTo(std::move(p.scene));
+      p.op->progress = 1.f;
+      p.op->isDone = true;
+      continue;
+    }
+    keep.push_back(std::move(p));
+  }
+  // Unfinished asynchronous loads go first, before loads queued meanwhile.
+  for (auto& p : pending_) keep.push_back(std::move(p));
+  pending_ = std::move(keep);
+}
+
+}  // namespace cp
