@@ -223,7 +223,7 @@ json Driver::run(const json& cmd) {
     if (name == "haspref") return store.Contains(key);
     if (name == "delpref") { store.Delete(key); return nullptr; }
     if (name == "pref") {
-      if (store.HoldsString(key)) return store.ReadString(key);
+      if (store.kindOf(key) == PrefStore::Kind::String) return store.ReadString(key);
       return store.ReadInt(key);
     }
     const json& v = need(cmd, "value");

@@ -1,0 +1,195 @@
+#include "app/App.h"
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "app/Driver.h"
+#include "app/Frontend.h"
+#include "engine/AssetPaths.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/EngineTypes.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/SceneFile.h"
+#include "engine/Settings.h"
+#include "engine/UI.h"
+#include "engine/ValueJson.h"
+#include "game/GameTypes.h"
+#include "physics/PhysicsSystem.h"
+#include "platform/DataDir.h"
+#include "platform/DesktopOpen.h"
+#include "platform/PlatformTypes.h"
+#include "platform/PrefStore.h"
+#include "platform/VehicleController.h"
+#include "platform/VehicleInput.h"
+
+namespace cp {
+
+App::App(Options options) : options_(std::move(options)) {}
+
+App::~App() {
+  // Scenes go before the systems that watch their components.
+  engine_.reset();
+  systems_.clear();
+}
+
+bool App::boot(std::string& error) {
+  if (!locateAssets(options_.assetsDir, error)) return false;
+
+  DataDir data = DataDir::locate(options_.dataDir);
+  if (!data.ok()) Log::error(data.error + "; progress is kept in memory until the game closes");
+  if (data.ok()) PrefStore::open(data.folder);
+
+  std::string settingsError;
+  if (!Settings::get().load(assetPath("settings.json"), data.ok() ? data.folder / "settings.json" : std::filesystem::path(),
+                            settingsError)) {
+    error = settingsError;
+    return false;
+  }
+
+  Device& device = Device::get();
+  device.setPackageIdentifier(Settings::get().getString("packageIdentifier"));
+  bool manualClock = options_.headless || options_.drive;
+  if (!options_.clock.empty()) {
+    std::string why;
+    auto start = parseIsoDateTime(options_.clock, why);
+    if (!start) {
+      error = "--clock: " + why;
+      return false;
+    }
+    device.clock().start(*start, manualClock);
+  } else {
+    device.clock().startAtWallClock(manualClock);
+  }
+  device.setRecordOnly(options_.drive);
+  if (!options_.drive) device.setOpener(&openInDesktop);
+
+  RegisterEngineTypes();
+  RegisterPlatformTypes();
+  RegisterGameTypes();
+
+  engine_ = std::make_unique<Engine>();
+  engine_->makeCurrent();
+  engine_->time().timeScale = 1.f;
+  systems_.push_back(installPhysics(*engine_));
+  systems_.push_back(std::make_unique<UiSystem>());
+  engine_->addSystem(systems_.back().get());
+
+  unsigned seed = options_.seed ? *options_.seed : unsigned(std::random_device{}());
+  seedGameRandom(seed);
+
+  if (options_.headless) {
+    frontend_ = makeHeadlessFrontend();
+  } else {
+    frontend_ = makeWindowFrontend(*engine_, error);
+    if (!frontend_) {
+      error += " (use --headless to run without a window)";
+      return false;
+    }
+  }
+  engine_->input().screenSize = frontend_->windowSize();
+
+  engine_->scenes().setBuildList({
+      {"Splash", "scenes/Splash.json"},
+      {"MainMenu", "scenes/MainMenu.json"},
+      {"Gameplay", "scenes/Gameplay.json"},
+  });
+  engine_->scenes().setPreparer(makeSceneFilePreparer(assetsRoot().string()));
+  if (!engine_->scenes().LoadSceneNow(0)) {
+    error = "the splash scene could not be loaded (see the log above)";
+    return false;
+  }
+  return true;
+}
+
+void App::frame(float unscaledDt) {
+  Input& input = engine_->input();
+  input.beginFrame();
+  if (!frontend_->pumpEvents(input)) Device::get().quit();
+  input.screenSize = frontend_->windowSize();
+  engine_->tick(unscaledDt);
+  if (Device::get().clock().manual()) Device::get().clock().advance(unscaledDt);
+  frontend_->render(*engine_);
+}
+
+int App::run() {
+  std::string error;
+  if (!boot(error)) {
+    std::fprintf(stderr, "carpark: %s\n", error.c_str());
+    return 2;
+  }
+  if (options_.drive) return runDriven();
+  if (options_.headless) return runHeadless();
+  return runWindowed();
+}
+
+int App::runHeadless() {
+  const float dt = 1.f / float(options_.fps);
+  while (!Device::get().quitRequested()) {
+    if (options_.runFor && engine_->time().unscaledTime >= double(*options_.runFor)) break;
+    frame(dt);
+  }
+  return 0;
+}
+
+int App::runWindowed() {
+  using clock = std::chrono::steady_clock;
+  auto last = clock::now();
+  double sinceFirstFrame = 0.0;
+  while (!Device::get().quitRequested()) {
+    auto now = clock::now();
+    // Long stalls (a dragged window, a debugger) count as one short frame.
+    float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+    last = now;
+    frame(dt);
+    sinceFirstFrame += dt;
+    if (!options_.screenshotPath.empty() && sinceFirstFrame >= options_.screenshotAfter) {
+      std::string error;
+      if (!frontend_->screenshot(options_.screenshotPath, error)) {
+        std::fprintf(stderr, "carpark: %s\n", error.c_str());
+        return 1;
+      }
+      return 0;
+    }
+    if (options_.runFor && sinceFirstFrame >= double(*options_.runFor)) break;
+  }
+  return 0;
+}
+
+int App::runDriven() {
+  const float dt = 1.f / float(options_.fps);
+  DriverHooks hooks;
+  hooks.runFrame = [&] { frame(dt); };
+  hooks.windowSize = [&] { return frontend_->windowSize(); };
+  if (frontend_->windowed())
+    hooks.screenshot = [&](const std::string& path, std::string& error) { return frontend_->screenshot(path, error); };
+  hooks.input = [](const nlohmann::json& cmd, std::string& error) { return applyDriverInput(cmd, error); };
+  hooks.teleport = [](float x, float z, float yaw, std::string& error) {
+    VehicleController* car = VehicleController::ActivePlayerVehicle();
+    if (!car) {
+      error = "no active player car";
+      return false;
+    }
+    car->Teleport(x, z, yaw);
+    return true;
+  };
+  hooks.urls = [] { return nlohmann::json(Device::get().openedAddresses()); };
+  Driver driver(*engine_, hooks, options_.fps);
+
+  std::string line;
+  while (!driver.quitRequested() && !Device::get().quitRequested() && std::getline(std::cin, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    std::string answer = driver.handle(line);
+    std::fwrite(answer.data(), 1, answer.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+}  // namespace cp

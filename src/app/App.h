@@ -1,0 +1,34 @@
+#pragma once
+// The running game: boots the services and the engine, then runs one of three loops —
+// windowed (real time), headless (fixed step) or driven (frames on command).
+#include <memory>
+
+#include "app/Options.h"
+
+namespace cp {
+
+class Engine;
+class Frontend;
+class System;
+
+class App {
+ public:
+  explicit App(Options options);
+  ~App();
+  // Returns the process exit status.
+  int run();
+
+ private:
+  bool boot(std::string& error);
+  void frame(float unscaledDt);
+  int runWindowed();
+  int runHeadless();
+  int runDriven();
+
+  Options options_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<Frontend> frontend_;
+  std::vector<std::unique_ptr<System>> systems_;
+};
+
+}  // namespace cp

@@ -1,0 +1,28 @@
+#pragma once
+// What the app loop needs from the screen: events in, pictures out. The headless front end
+// does nothing; the windowed one wraps the SDL window.
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+
+namespace cp {
+
+class Engine;
+class Input;
+
+class Frontend {
+ public:
+  virtual ~Frontend() = default;
+  // Feeds this frame's events into `input`; false when the player closed the window.
+  virtual bool pumpEvents(Input& input) = 0;
+  virtual void render(Engine& engine) = 0;
+  virtual bool screenshot(const std::string& path, std::string& error) = 0;
+  virtual glm::vec2 windowSize() const = 0;
+  virtual bool windowed() const = 0;
+};
+
+std::unique_ptr<Frontend> makeHeadlessFrontend();
+// nullptr with `error` when no window can be opened.
+std::unique_ptr<Frontend> makeWindowFrontend(Engine& engine, std::string& error);
+
+}  // namespace cp
