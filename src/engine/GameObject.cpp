@@ -221,6 +221,9 @@ void collectSubtree(GameObject* o, std::vector<GameObject*>& out) {
   for (GameObject* c : o->children()) collectSubtree(c, out);
 }
 
+}  // namespace
+
+namespace detail {
 // Moves `root` and its descendants to the end of `to`'s objects (from `from`'s), keeping their
 // order: parents stay before children.
 void moveSubtree(GameObject& root, Scene* from, Scene* to) {
@@ -242,15 +245,21 @@ void moveSubtree(GameObject& root, Scene* from, Scene* to) {
   for (std::size_t i = 0; i < sub.size(); ++i) {
     sub[i]->setSceneInternal(to);
     if (moved[i] && to) to->objects.push_back(std::move(moved[i]));
-    else if (moved[i]) moved[i].release();  // no target scene: cannot happen in practice; never free here
+    else if (moved[i]) (void)moved[i].release();  // no target scene (cannot happen): never free here
   }
 }
+}  // namespace detail
 
-std::ptrdiff_t indexIn(const Scene* s, const GameObject* o) {
-  if (!s) return -1;
-  for (std::size_t i = 0; i < s->objects.size(); ++i)
-    if (s->objects[i].get() == o) return std::ptrdiff_t(i);
-  return -1;
+namespace {
+
+// Whether `parent` comes after `child` in the scene's container. Scans from the back: a child
+// just built (the scene loader's case) is found at once.
+bool comesAfter(const Scene& s, const GameObject* parent, const GameObject* child) {
+  for (std::size_t i = s.objects.size(); i-- > 0;) {
+    if (s.objects[i].get() == child) return false;
+    if (s.objects[i].get() == parent) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -295,9 +304,9 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   if (newParent) {
     Scene* target = newParent->scene_;
     if (target != scene_) {
-      moveSubtree(*this, scene_, target);
-    } else if (scene_ && indexIn(scene_, newParent) > indexIn(scene_, this)) {
-      moveSubtree(*this, scene_, scene_);
+      detail::moveSubtree(*this, scene_, target);
+    } else if (scene_ && comesAfter(*scene_, newParent, this)) {
+      detail::moveSubtree(*this, scene_, scene_);
     }
   }
   if (scene_ && scene_->live) engine_.onActiveChanged(*this);

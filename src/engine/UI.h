@@ -135,7 +135,7 @@ class Slider final : public Selectable {
   // Clamps (and rounds for wholeNumbers), moves the fill and handle, runs onValueChanged when it changed.
   void setValue(float v);
   void setValueWithoutNotify(float v);
-  void OnEnable() override { syncVisuals(); }
+  void OnEnable() override;
 
  private:
   void syncVisuals();

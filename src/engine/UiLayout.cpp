@@ -1,0 +1,201 @@
+// Layout of rect transforms, the draw list and the hit test.
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/Input.h"
+#include "engine/UI.h"
+
+namespace cp {
+namespace {
+
+// An axis-aligned box in canvas units, y up.
+struct Box {
+  glm::vec2 min{0.f}, size{0.f};
+};
+
+// Scale then offset, per axis: how a rect's own coordinates map onto the canvas.
+struct Frame {
+  glm::vec2 scale{1.f}, offset{0.f};
+  glm::vec2 apply(glm::vec2 p) const { return p * scale + offset; }
+  // This frame after `inner` (inner first).
+  Frame after(const Frame& inner) const { return {inner.scale * scale, inner.offset * scale + offset}; }
+};
+
+Frame scaleAbout(glm::vec2 point, glm::vec2 s) { return {s, point - point * s}; }
+
+struct Placement {
+  Box box;      // in the parent's coordinates
+  Frame frame;  // this rect's coordinates (box included) -> canvas
+};
+
+RectTransform* parentRect(const GameObject& o) { return o.parent() ? o.parent()->GetComponent<RectTransform>() : nullptr; }
+
+const Canvas* rootCanvasOf(const GameObject& o) {
+  const Canvas* top = nullptr;
+  for (const GameObject* p = &o; p; p = p->parent())
+    if (const Canvas* c = p->GetComponent<Canvas>()) top = c;
+  return top;
+}
+
+float scaleFor(const Canvas* canvas, glm::vec2 window) {
+  glm::vec2 ref = canvas ? canvas->referenceResolution : glm::vec2(1280.f, 720.f);
+  if (ref.x <= 0.f || ref.y <= 0.f) return 1.f;
+  return std::max(0.f, std::min(window.x / ref.x, window.y / ref.y));
+}
+
+glm::vec2 canvasSizeFor(float scale, glm::vec2 window) { return scale > 0.f ? window / scale : glm::vec2(0.f); }
+
+// Where `rt` goes inside its parent, given the parent's placement (null: the full canvas).
+Placement place(const RectTransform& rt, const Placement* parent, glm::vec2 canvasSize) {
+  Placement out;
+  if (!parent) {
+    Box full{glm::vec2(0.f), canvasSize};
+    if (rt.GetComponent<Canvas>()) {  // a root canvas is the window, whatever its fields say
+      out.box = full;
+      return out;
+    }
+    Placement root{full, Frame{}};
+    return place(rt, &root, canvasSize);
+  }
+  const Box& p = parent->box;
+  glm::vec2 a0 = p.min + rt.anchorMin * p.size, a1 = p.min + rt.anchorMax * p.size;
+  glm::vec2 size = (a1 - a0) + rt.sizeDelta;
+  glm::vec2 pivotAt = a0 + (a1 - a0) * rt.pivot + rt.anchoredPosition;
+  out.box = {pivotAt - rt.pivot * size, size};
+  glm::vec3 s = rt.transform().localScale();
+  out.frame = parent->frame.after(scaleAbout(pivotAt, glm::vec2(s.x, s.y)));
+  return out;
+}
+
+Placement placeFromRoot(const RectTransform& rt, glm::vec2 canvasSize) {
+  if (RectTransform* p = parentRect(rt.gameObject())) {
+    Placement pp = placeFromRoot(*p, canvasSize);
+    return place(rt, &pp, canvasSize);
+  }
+  return place(rt, nullptr, canvasSize);
+}
+
+UiRect toWindow(const Placement& pl, float scale, glm::vec2 window) {
+  glm::vec2 a = pl.frame.apply(pl.box.min), b = pl.frame.apply(pl.box.min + pl.box.size);
+  glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+  return {lo.x * scale, window.y - hi.y * scale, (hi.x - lo.x) * scale, (hi.y - lo.y) * scale};
+}
+
+UiRect intersect(const UiRect& a, const UiRect& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+template <class T>
+T* enabledComponent(const GameObject& o) {
+  for (auto* c : o.GetComponents<T>())
+    if (c->enabled()) return c;
+  return nullptr;
+}
+
+// Walks one canvas hierarchy in draw order.
+struct Collector {
+  glm::vec2 window;
+  float scale = 1.f;
+  glm::vec2 canvasSize{0.f};
+  bool withHiddenMaskGraphics = false;  // the hit test still sees them
+  std::vector<UiDrawItem>& items;
+  std::unordered_map<const Image*, std::size_t> imageItems;
+  std::vector<const Selectable*> selectables;
+
+  void visit(const GameObject& o, const Placement* parent, const UiRect& clip) {
+    if (!o.activeInHierarchy()) return;
+    if (const Canvas* c = o.GetComponent<Canvas>(); c && !c->enabled()) return;
+    const RectTransform* rt = o.GetComponent<RectTransform>();
+    Placement pl;
+    UiRect rect;
+    if (rt) {
+      pl = place(*rt, parent, canvasSize);
+      rect = toWindow(pl, scale, window);
+    }
+    const Mask* mask = rt ? enabledComponent<Mask>(o) : nullptr;
+    for (const auto& comp : o.components()) {
+      auto* b = dynamic_cast<const Behaviour*>(comp.get());
+      if (!b || !b->enabled()) continue;
+      if (auto* sel = dynamic_cast<const Selectable*>(b)) selectables.push_back(sel);
+      if (!rt) continue;
+      if (auto* img = dynamic_cast<const Image*>(b)) {
+        if (mask && !mask->showMaskGraphic && !withHiddenMaskGraphics) continue;
+        imageItems[img] = items.size();
+        items.push_back({img, nullptr, rect, clip, img->color, scale});
+      } else if (auto* txt = dynamic_cast<const Text*>(b)) {
+        items.push_back({nullptr, txt, rect, clip, txt->color, scale});
+      }
+    }
+    UiRect childClip = mask ? intersect(clip, rect) : clip;
+    for (const GameObject* child : o.children()) visit(*child, rt ? &pl : nullptr, childClip);
+  }
+
+  void applyTints() {
+    for (const Selectable* s : selectables) {
+      auto it = imageItems.find(s->tintedGraphic());
+      if (it != imageItems.end()) items[it->second].color *= s->currentTint();
+    }
+  }
+};
+
+std::vector<UiDrawItem> collect(Engine& engine, glm::vec2 window, bool withHiddenMaskGraphics) {
+  std::vector<const Canvas*> roots;
+  for (Canvas* c : engine.FindObjectsOfType<Canvas>())
+    if (rootCanvasOf(c->gameObject()) == c) roots.push_back(c);
+  std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return a->sequence() < b->sequence();
+  });
+  std::vector<UiDrawItem> items;
+  UiRect whole{0.f, 0.f, window.x, window.y};
+  for (const Canvas* c : roots) {
+    Collector col{window, scaleFor(c, window), {}, withHiddenMaskGraphics, items, {}, {}};
+    col.canvasSize = canvasSizeFor(col.scale, window);
+    col.visit(c->gameObject(), nullptr, whole);
+    col.applyTints();
+  }
+  return items;
+}
+
+bool takesRays(const UiDrawItem& item) { return item.image ? item.image->raycastTarget : item.text->raycastTarget; }
+
+Behaviour* controlAt(const GameObject& start) {
+  for (const GameObject* o = &start; o; o = o->parent()) {
+    if (Selectable* s = enabledComponent<Selectable>(*o)) return s;
+    if (ScrollView* v = enabledComponent<ScrollView>(*o)) return v;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+float canvasScale(const GameObject& object, glm::vec2 windowSize) { return scaleFor(rootCanvasOf(object), windowSize); }
+
+UiRect rectInWindow(const RectTransform& rt, glm::vec2 windowSize) {
+  float scale = canvasScale(rt.gameObject(), windowSize);
+  return toWindow(placeFromRoot(rt, canvasSizeFor(scale, windowSize)), scale, windowSize);
+}
+
+std::vector<UiDrawItem> collectUi(Engine& engine, glm::vec2 windowSize) { return collect(engine, windowSize, false); }
+
+UiHit hitTest(Engine& engine, glm::vec2 point, glm::vec2 windowSize) {
+  std::vector<UiDrawItem> items = collect(engine, windowSize, true);
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (!takesRays(*it) || !it->rect.contains(point) || !it->clip.contains(point)) continue;
+    auto* graphic = const_cast<Behaviour*>(it->image ? static_cast<const Behaviour*>(it->image) : it->text);
+    return {graphic, controlAt(graphic->gameObject())};
+  }
+  return {};
+}
+
+bool isPointerOverUi(Engine& engine, glm::vec2 point, glm::vec2 windowSize) {
+  return bool(hitTest(engine, point, windowSize));
+}
+
+bool isPointerOverUi(Engine& engine) {
+  return isPointerOverUi(engine, engine.input().pointerPosition(), engine.input().screenSize);
+}
+
+}  // namespace cp

@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/EngineTypes.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/UI.h"
+
+namespace cp {
+namespace {
+
+// A behaviour the controls' bindings call.
+class ClickCounter final : public Behaviour {
+  CP_TYPE(ClickCounter, Behaviour)
+ public:
+  int clicks = 0;
+  void Count() { ++clicks; }
+  static void Reflect(TypeBuilder<ClickCounter>& t) { t.method("Count", &ClickCounter::Count); }
+};
+
+struct Layout {
+  glm::vec2 anchorMin, anchorMax, pivot, position, size;
+};
+
+class Ui : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::setEcho(false);
+    if (!Registry::get().find("Button")) RegisterEngineTypes();
+    Registry::get().add<ClickCounter>();
+    engine.input().screenSize = {1280, 720};
+    engine.addSystem(&ui);
+    canvasObject = &engine.CreateObject("Canvas");
+    canvasObject->AddComponent<RectTransform>();
+    canvas = &canvasObject->AddComponent<Canvas>();
+    counter = &engine.CreateObject("Counter").AddComponent<ClickCounter>();
+  }
+  void TearDown() override {
+    engine.removeSystem(&ui);
+    Log::setEcho(true);
+  }
+
+  GameObject& make(const char* name, GameObject& parent, const Layout& l) {
+    GameObject& o = engine.CreateObject(name, &parent);
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.anchorMin = l.anchorMin;
+    rt.anchorMax = l.anchorMax;
+    rt.pivot = l.pivot;
+    rt.anchoredPosition = l.position;
+    rt.sizeDelta = l.size;
+    return o;
+  }
+  // A centred box of `size` at `position` (canvas units from the parent's centre).
+  GameObject& box(const char* name, GameObject& parent, glm::vec2 position, glm::vec2 size) {
+    return make(name, parent, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size});
+  }
+  GameObject& button(const char* name, GameObject& parent, glm::vec2 position, glm::vec2 size) {
+    GameObject& o = box(name, parent, position, size);
+    o.AddComponent<Image>();
+    o.AddComponent<Button>().onClick.push_back({&counter->gameObject(), "ClickCounter.Count", nullptr});
+    return o;
+  }
+  void frame(const std::function<void(Input&)>& feed) {
+    engine.input().beginFrame();
+    feed(engine.input());
+    engine.tick(1.f / 60.f);
+  }
+  void tap(glm::vec2 p) {
+    frame([&](Input& in) { in.pointerDown(p); });
+    frame([&](Input& in) { in.pointerUp(p); });
+  }
+  UiHit hit(glm::vec2 p) { return hitTest(engine, p, engine.input().screenSize); }
+  std::string pathOfHit(glm::vec2 p) {
+    UiHit h = hit(p);
+    return h.graphic ? h.graphic->gameObject().path() : "";
+  }
+
+  Engine engine;
+  UiSystem ui;
+  GameObject* canvasObject = nullptr;
+  Canvas* canvas = nullptr;
+  ClickCounter* counter = nullptr;
+};
+
+struct LayoutCase {
+  const char* what;
+  Layout layout;
+  UiRect at720p, atWide;  // 1280x720 and 2560x1080 (scale 1.5, the canvas grows wider)
+};
+
+void expectRect(const UiRect& got, const UiRect& want) {
+  EXPECT_NEAR(got.x, want.x, 1e-3f);
+  EXPECT_NEAR(got.y, want.y, 1e-3f);
+  EXPECT_NEAR(got.w, want.w, 1e-3f);
+  EXPECT_NEAR(got.h, want.h, 1e-3f);
+}
+
+TEST_F(Ui, AnchorsAndPivotsPlaceRectsInWindowPixelsAtAnyWindowSize) {
+  const LayoutCase cases[] = {
+      {"centred", {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100}}, {540, 310, 200, 100}, {1130, 465, 300, 150}},
+      {"stretched with a margin", {{0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-20, -20}}, {10, 10, 1260, 700}, {15, 15, 2530, 1050}},
+      {"top left corner, y up", {{0, 1}, {0, 1}, {0, 1}, {10, -20}, {100, 50}}, {10, 20, 100, 50}, {15, 30, 150, 75}},
+      {"bottom right corner", {{1, 0}, {1, 0}, {1, 0}, {-10, 10}, {100, 50}}, {1170, 660, 100, 50}, {2395, 990, 150, 75}},
+      {"top strip", {{0, 1}, {1, 1}, {.5f, 1}, {0, 0}, {0, 80}}, {0, 0, 1280, 80}, {0, 0, 2560, 120}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject& o = make(c.what, *canvasObject, c.layout);
+    const auto& rt = *o.GetComponent<RectTransform>();
+    expectRect(rectInWindow(rt, {1280, 720}), c.at720p);
+    expectRect(rectInWindow(rt, {2560, 1080}), c.atWide);
+  }
+}
+
+TEST_F(Ui, ChildrenLayOutInsideTheirParentAndFollowItsScale) {
+  GameObject& corner = make("Corner", *canvasObject, {{0, 1}, {0, 1}, {0, 1}, {10, -20}, {100, 50}});
+  // Hangs off the parent's bottom right corner, growing right and down.
+  GameObject& tab = make("Tab", corner, {{1, 0}, {1, 0}, {0, 1}, {0, 0}, {20, 20}});
+  expectRect(rectInWindow(*tab.GetComponent<RectTransform>(), {1280, 720}), {110, 70, 20, 20});
+  expectRect(rectInWindow(*tab.GetComponent<RectTransform>(), {2560, 1080}), {165, 105, 30, 30});
+
+  GameObject& panel = box("Panel", *canvasObject, {0, 0}, {200, 100});
+  GameObject& fill = make("Fill", panel, {{0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}});
+  GameObject& leftHalf = make("LeftHalf", panel, {{0, 0}, {.5f, 1}, {.5f, .5f}, {0, 0}, {0, 0}});
+  panel.transform().setLocalScale({0.5f, 0.5f, 1.f});  // halfway through a pop-in, say
+  expectRect(rectInWindow(*panel.GetComponent<RectTransform>(), {1280, 720}), {590, 335, 100, 50});
+  expectRect(rectInWindow(*fill.GetComponent<RectTransform>(), {1280, 720}), {590, 335, 100, 50});
+  expectRect(rectInWindow(*leftHalf.GetComponent<RectTransform>(), {1280, 720}), {590, 335, 50, 50});
+}
+
+TEST_F(Ui, DrawListKeepsCanvasAndHierarchyOrderAndSkipsHiddenGraphics) {
+  GameObject& back = box("Back", *canvasObject, {0, 0}, {100, 100});
+  back.AddComponent<Image>();
+  GameObject& label = box("Label", back, {0, 0}, {50, 20});
+  label.AddComponent<Text>().text = "Play";
+  GameObject& hidden = box("Hidden", *canvasObject, {0, 0}, {100, 100});
+  hidden.AddComponent<Image>();
+  hidden.SetActive(false);
+  GameObject& off = box("Off", *canvasObject, {0, 0}, {100, 100});
+  off.AddComponent<Image>().setEnabled(false);
+
+  GameObject& overlayObject = engine.CreateObject("Overlay");  // made later, drawn first: lower sorting order
+  auto& overlay = overlayObject.AddComponent<Canvas>();
+  overlay.sortingOrder = -1;
+  box("Under", overlayObject, {0, 0}, {10, 10}).AddComponent<Image>();
+
+  std::vector<std::string> order;
+  for (const auto& item : collectUi(engine, {1280, 720}))
+    order.push_back(item.image ? item.image->gameObject().name : item.text->gameObject().name);
+  EXPECT_EQ(order, (std::vector<std::string>{"Under", "Back", "Label"}));
+
+  canvas->setEnabled(false);
+  EXPECT_EQ(collectUi(engine, {1280, 720}).size(), 1u);
+}
+
+TEST_F(Ui, HitTestFindsTheTopmostTargetAndItsControl) {
+  button("Left", *canvasObject, {-50, 0}, {200, 100});
+  GameObject& right = button("Right", *canvasObject, {50, 0}, {200, 100});  // later sibling: on top
+  box("Label", right, {0, 0}, {200, 100}).AddComponent<Text>().text = "labels let clicks through";
+  EXPECT_EQ(pathOfHit({560, 360}), "/Canvas/Left");
+  EXPECT_EQ(pathOfHit({640, 360}), "/Canvas/Right");
+  EXPECT_EQ(hit({640, 360}).control, right.GetComponent<Button>());
+  EXPECT_FALSE(hit({100, 100}));
+  EXPECT_FALSE(isPointerOverUi(engine, {100, 100}, {1280, 720}));
+  EXPECT_TRUE(isPointerOverUi(engine, {640, 360}, {1280, 720}));
+
+  GameObject& popupCanvas = engine.CreateObject("Popup");
+  popupCanvas.AddComponent<Canvas>().sortingOrder = 5;
+  GameObject& panel = box("Panel", popupCanvas, {0, 0}, {400, 300});
+  panel.AddComponent<Image>();
+  EXPECT_EQ(pathOfHit({640, 360}), "/Popup/Panel");
+  EXPECT_EQ(hit({640, 360}).control, nullptr);  // a plain panel blocks without a control
+  panel.SetActive(false);
+  EXPECT_EQ(pathOfHit({640, 360}), "/Canvas/Right");
+  right.GetComponent<Image>()->raycastTarget = false;
+  EXPECT_EQ(pathOfHit({640, 360}), "/Canvas/Left");
+}
+
+TEST_F(Ui, MasksClipHitsToTheirRect) {
+  GameObject& view = box("View", *canvasObject, {0, 0}, {100, 100});  // x 590..690
+  view.AddComponent<Image>();
+  view.AddComponent<Mask>().showMaskGraphic = false;
+  GameObject& content = box("Content", view, {0, 0}, {400, 50});
+  content.AddComponent<Image>();
+  EXPECT_EQ(pathOfHit({600, 360}), "/Canvas/View/Content");
+  EXPECT_EQ(pathOfHit({600, 320}), "/Canvas/View");  // the hidden mask graphic still takes clicks
+  EXPECT_FALSE(hit({500, 360}));                        // content outside the mask
+  auto items = collectUi(engine, {1280, 720});
+  ASSERT_EQ(items.size(), 1u);
+  expectRect(items[0].clip, {590, 310, 100, 100});
+  view.GetComponent<Mask>()->setEnabled(false);
+  EXPECT_EQ(pathOfHit({500, 360}), "/Canvas/View/Content");
+}
+
+TEST_F(Ui, ClickControlRunsTheBindingOrSaysWhyNot) {
+  GameObject& play = button("Play", *canvasObject, {0, 0}, {200, 100});
+  std::string error;
+  EXPECT_TRUE(clickControl(engine, play, error)) << error;
+  EXPECT_EQ(counter->clicks, 1);
+
+  play.GetComponent<Button>()->interactable = false;
+  EXPECT_FALSE(clickControl(engine, play, error));
+  EXPECT_EQ(error, "/Canvas/Play is not interactable");
+  play.GetComponent<Button>()->interactable = true;
+
+  GameObject& cover = box("Cover", *canvasObject, {50, 0}, {100, 100});
+  cover.AddComponent<Image>();
+  EXPECT_FALSE(clickControl(engine, play, error));
+  EXPECT_EQ(error, "/Canvas/Play is covered by /Canvas/Cover");
+  cover.SetActive(false);
+
+  canvasObject->SetActive(false);
+  EXPECT_FALSE(clickControl(engine, play, error));
+  EXPECT_EQ(error, "/Canvas/Play is hidden");
+  canvasObject->SetActive(true);
+
+  EXPECT_FALSE(clickControl(engine, *canvasObject, error));
+  EXPECT_EQ(error, "/Canvas has no Button, Toggle or Slider");
+  EXPECT_EQ(counter->clicks, 1);
+
+  play.GetComponent<Button>()->onClick.push_back({nullptr, "ClickCounter.Missing", nullptr});
+  std::size_t logged = Log::count();
+  EXPECT_TRUE(clickControl(engine, play, error));
+  EXPECT_EQ(counter->clicks, 2);
+  ASSERT_EQ(Log::count(), logged + 1);
+  EXPECT_EQ(Log::lines(logged)[0].level, LogLine::Level::Error);
+}
+
+TEST_F(Ui, PressAndReleaseOverTheSameButtonClicksAndShowsPressedWhileHeld) {
+  GameObject& play = button("Play", *canvasObject, {0, 0}, {200, 100});
+  play.GetComponent<Image>()->color = {1, 0, 0, 1};
+  auto tint = [&] {
+    for (const auto& item : collectUi(engine, {1280, 720}))
+      if (item.image == play.GetComponent<Image>()) return item.color;
+    return glm::vec4(-1);
+  };
+  frame([](Input& in) { in.pointerDown({640, 360}); });
+  EXPECT_EQ(tint(), glm::vec4(0.78f, 0, 0, 1));
+  frame([](Input& in) { in.setPointer({645, 362}); });
+  EXPECT_TRUE(play.GetComponent<Button>()->pressed());
+  frame([](Input& in) { in.pointerUp({645, 362}); });
+  EXPECT_EQ(counter->clicks, 1);
+  EXPECT_EQ(tint(), glm::vec4(1, 0, 0, 1));
+
+  frame([](Input& in) { in.pointerDown({640, 360}); });
+  frame([](Input& in) { in.pointerUp({100, 100}); });  // released elsewhere: no click
+  EXPECT_EQ(counter->clicks, 1);
+
+  play.GetComponent<Button>()->interactable = false;
+  tap({640, 360});
+  EXPECT_EQ(counter->clicks, 1);
+  EXPECT_EQ(tint(), glm::vec4(0.78f, 0, 0, 0.5f));
+}
+
+TEST_F(Ui, ToggleFlipsShowsItsGraphicAndNotifies) {
+  GameObject& t = box("Music", *canvasObject, {0, 0}, {100, 100});
+  t.AddComponent<Image>();
+  GameObject& check = box("Check", t, {0, 0}, {50, 50});
+  auto& toggle = t.AddComponent<Toggle>();
+  toggle.graphic.reset(&check);
+  toggle.onValueChanged.push_back({&counter->gameObject(), "ClickCounter.Count", nullptr});
+
+  tap({640, 360});
+  EXPECT_FALSE(toggle.isOn());
+  EXPECT_FALSE(check.activeSelf());
+  std::string error;
+  EXPECT_TRUE(clickControl(engine, t, error)) << error;
+  EXPECT_TRUE(toggle.isOn());
+  EXPECT_TRUE(check.activeSelf());
+  EXPECT_EQ(counter->clicks, 2);
+
+  // Set by name (the driver, the scene): a change notifies, the same value does not.
+  const FieldInfo* isOn = Toggle::StaticType().findField("isOn");
+  ASSERT_NE(isOn, nullptr);
+  EXPECT_TRUE(isOn->set(&toggle, Value(true), error));
+  EXPECT_EQ(counter->clicks, 2);
+  EXPECT_TRUE(isOn->set(&toggle, Value(false), error));
+  EXPECT_EQ(counter->clicks, 3);
+  EXPECT_FALSE(check.activeSelf());
+}
+
+TEST_F(Ui, SliderFollowsTheDraggedPointer) {
+  GameObject& s = box("Gear", *canvasObject, {0, 0}, {200, 40});  // x 540..740
+  s.AddComponent<Image>();
+  GameObject& handle = box("Handle", s, {0, 0}, {20, 40});
+  auto& slider = s.AddComponent<Slider>();
+  slider.handleRect.reset(handle.GetComponent<RectTransform>());
+  slider.onValueChanged.push_back({&counter->gameObject(), "ClickCounter.Count", nullptr});
+
+  frame([](Input& in) { in.pointerDown({590, 360}); });
+  EXPECT_FLOAT_EQ(slider.value(), 0.25f);
+  frame([](Input& in) { in.setPointer({700, 300}); });  // leaving the rect vertically keeps the drag
+  EXPECT_FLOAT_EQ(slider.value(), 0.8f);
+  EXPECT_FLOAT_EQ(handle.GetComponent<RectTransform>()->anchorMin.x, 0.8f);
+  frame([](Input& in) { in.setPointer({900, 300}); });
+  EXPECT_FLOAT_EQ(slider.value(), 1.f);
+  frame([](Input& in) { in.pointerUp({900, 300}); });
+  EXPECT_EQ(counter->clicks, 3);
+
+  slider.maxValue = 2.f;
+  slider.wholeNumbers = true;
+  frame([](Input& in) { in.pointerDown({680, 360}); });  // 0.7 of the way: 1.4 rounds to 1
+  EXPECT_FLOAT_EQ(slider.value(), 1.f);
+  frame([](Input& in) { in.setPointer({720, 360}); });  // 1.8 rounds to 2
+  EXPECT_FLOAT_EQ(slider.value(), 2.f);
+  frame([](Input& in) { in.pointerUp({720, 360}); });
+}
+
+TEST_F(Ui, DraggingInsideAScrollViewScrollsInsteadOfClicking) {
+  GameObject& view = box("List", *canvasObject, {0, 0}, {300, 100});  // y 310..410
+  view.AddComponent<Image>();
+  view.AddComponent<Mask>();
+  auto& scroll = view.AddComponent<ScrollView>();
+  GameObject& content = make("Content", view, {{0, 1}, {1, 1}, {.5f, 1}, {0, 0}, {0, 400}});
+  scroll.content.reset(content.GetComponent<RectTransform>());
+  button("Item", content, {0, 0}, {100, 100});  // centred in the content: y 460..560, below the view
+
+  auto contentTop = [&] { return rectInWindow(*content.GetComponent<RectTransform>(), {1280, 720}).y; };
+  frame([](Input& in) { in.pointerDown({640, 400}); });
+  frame([](Input& in) { in.setPointer({640, 250}); });  // drag up by 150
+  frame([](Input& in) { in.pointerUp({640, 250}); });
+  EXPECT_FLOAT_EQ(contentTop(), 160.f);
+  EXPECT_NEAR(scroll.normalizedPosition.y, 0.5f, 1e-4f);
+
+  // A press on the item that moves becomes a scroll, clamped at the end of the content.
+  frame([](Input& in) { in.pointerDown({640, 360}); });
+  EXPECT_EQ(hit({640, 360}).graphic->gameObject().name, "Item");
+  frame([](Input& in) { in.setPointer({640, 0}); });
+  frame([](Input& in) { in.pointerUp({640, 0}); });
+  EXPECT_EQ(counter->clicks, 0);
+  EXPECT_FLOAT_EQ(contentTop(), 10.f);
+  EXPECT_NEAR(scroll.normalizedPosition.y, 0.f, 1e-4f);
+
+  scroll.scrollEnabled = false;
+  frame([](Input& in) { in.pointerDown({640, 360}); });
+  frame([](Input& in) { in.setPointer({640, 700}); });
+  frame([](Input& in) { in.pointerUp({640, 700}); });
+  EXPECT_FLOAT_EQ(contentTop(), 10.f);
+}
+
+}  // namespace
+}  // namespace cp
