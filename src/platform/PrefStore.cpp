@@ -1,0 +1,332 @@
+#include "platform/PrefStore.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <ctime>
+#include <system_error>
+
+#include "engine/Log.h"
+#include "platform/DataDir.h"
+
+namespace cp {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kKindInt = 1;
+constexpr int kKindString = 2;
+// Long enough to ride out another process's write, short enough not to freeze the game.
+constexpr int kBusyTimeoutMs = 2000;
+
+// sqlite3_bind_text treats a null pointer as SQL NULL; an empty view may carry one.
+const char* textPtr(std::string_view s) { return s.data() != nullptr ? s.data() : ""; }
+
+std::string utcStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+  return buf;
+}
+
+// Renames `file` and its -wal / -shm / -journal companions to `file`.damaged-<UTC time> (plus -2,
+// -3 .. when that name is taken). The companions must go too: a leftover WAL or journal would be
+// replayed into the fresh database.
+bool moveAside(const fs::path& file, std::string& movedTo, std::string& error) {
+  const std::string base = file.string() + ".damaged-" + utcStamp();
+  std::string target = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec) || fs::exists(target + "-shm", ec); ++n)
+    target = base + "-" + std::to_string(n);
+  fs::rename(file, target, ec);
+  if (ec) {
+    error = "cannot rename it to " + target + ": " + ec.message();
+    return false;
+  }
+  for (const char* companion : {"-wal", "-shm", "-journal"}) {
+    const fs::path from = file.string() + companion;
+    if (!fs::exists(from, ec)) continue;
+    fs::rename(from, target + companion, ec);
+    if (ec) {
+      error = "moved it to " + target + " but cannot move " + from.string() + ": " + ec.message();
+      return false;
+    }
+  }
+  movedTo = target;
+  return true;
+}
+
+}  // namespace
+
+PrefStore::PrefStore() = default;
+
+PrefStore::PrefStore(const fs::path& dataDir) { reopen(dataDir); }
+
+PrefStore::~PrefStore() { closeDb(); }
+
+PrefStore& PrefStore::instance() {
+  static PrefStore store;
+  return store;
+}
+
+PrefStore& PrefStore::open(const fs::path& dataDir) {
+  instance().reopen(dataDir);
+  return instance();
+}
+
+void PrefStore::closeDb() {
+  for (sqlite3_stmt** s : {&putInt_, &putString_, &remove_, &removeAll_}) {
+    sqlite3_finalize(*s);
+    *s = nullptr;
+  }
+  if (db_ != nullptr) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+void PrefStore::reopenInMemory() {
+  closeDb();
+  cache_.clear();
+  file_.clear();
+}
+
+void PrefStore::reopen(const fs::path& dataDir) {
+  reopenInMemory();
+  if (std::string err = DataDir::make(dataDir); !err.empty()) {
+    Log::error("PrefStore: " + err + "; preferences are kept in memory until the game closes");
+    return;
+  }
+  file_ = dataDir / kFileName;
+  std::string why;
+  const OpenResult first = tryOpen(why);
+  if (first == OpenResult::Ok) return;
+
+  const std::string shown = file_.string();
+  cache_.clear();
+  if (first == OpenResult::Unusable) {
+    closeDb();
+    file_.clear();
+    Log::error("PrefStore: cannot use " + shown + " (" + why + "); preferences are kept in memory until the game closes");
+    return;
+  }
+
+  // Moved while the connection is still open: closing the last connection deletes a -wal file
+  // by name, and the damaged file's WAL must be kept with it.
+  std::string movedTo, moveError;
+  const bool moved = moveAside(file_, movedTo, moveError);
+  closeDb();
+  if (!moved) {
+    file_.clear();
+    Log::error("PrefStore: " + shown + " is damaged (" + why + ") and " + moveError +
+               "; preferences are kept in memory until the game closes");
+    return;
+  }
+  std::string whyFresh;
+  if (tryOpen(whyFresh) != OpenResult::Ok) {
+    closeDb();
+    cache_.clear();
+    file_.clear();
+    Log::error("PrefStore: " + shown + " was damaged (" + why + "); moved it to " + movedTo +
+               ", but cannot create a fresh one (" + whyFresh + "); preferences are kept in memory until the game closes");
+    return;
+  }
+  Log::error("PrefStore: " + shown + " was damaged (" + why + "); moved it to " + movedTo +
+             " and started with empty preferences");
+}
+
+PrefStore::OpenResult PrefStore::tryOpen(std::string& why) {
+  // A damaged or foreign file shows as CORRUPT / NOTADB on open or on the first real query; a
+  // schema error means the file is a database but not one we can use. Anything else (no
+  // permission, locked, disk error) is a problem of the surroundings, not of the file, which
+  // must then be left where it is. Everything up to the load only reads, so a file found
+  // damaged is moved aside exactly as it was.
+  auto fail = [&](int rc, bool schemaStep) {
+    why = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return OpenResult::Damaged;
+    if (schemaStep && primary == SQLITE_ERROR) return OpenResult::Damaged;
+    return OpenResult::Unusable;
+  };
+
+  int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, false);
+  sqlite3_extended_result_codes(db_, 1);
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    why = "the file is read-only";
+    return OpenResult::Unusable;
+  }
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+  // The prefs table, when there is one, must have our layout: a foreign or older table would
+  // take writes that a later load cannot read back.
+  bool haveTable = false;
+  {
+    sqlite3_stmt* info = nullptr;
+    rc = sqlite3_prepare_v2(db_,
+                            "SELECT s.type, t.name, t.pk FROM sqlite_schema AS s "
+                            "LEFT JOIN pragma_table_info('prefs') AS t WHERE s.name = 'prefs'",
+                            -1, &info, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, false);
+    int columns = 0;
+    bool layoutOk = true;
+    while ((rc = sqlite3_step(info)) == SQLITE_ROW) {
+      haveTable = true;
+      const auto text = [&](int col) {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(info, col));
+        return std::string_view(t != nullptr ? t : "");
+      };
+      const std::string_view type = text(0), name = text(1);
+      const bool pk = sqlite3_column_int(info, 2) != 0;
+      ++columns;
+      if (type != "table") layoutOk = false;
+      if (name == "key" ? !pk : (pk || (name != "kind" && name != "ival" && name != "sval"))) layoutOk = false;
+    }
+    sqlite3_finalize(info);
+    if (rc != SQLITE_DONE) return fail(rc, false);
+    if (haveTable && (!layoutOk || columns != 4)) {
+      why = "its prefs table has an unexpected layout";
+      return OpenResult::Damaged;
+    }
+  }
+
+  if (haveTable) {
+    sqlite3_stmt* load = nullptr;
+    rc = sqlite3_prepare_v2(db_, "SELECT key, kind, ival, sval FROM prefs", -1, &load, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, true);
+    std::size_t skipped = 0;
+    while ((rc = sqlite3_step(load)) == SQLITE_ROW) {
+      if (sqlite3_column_type(load, 0) != SQLITE_TEXT) {
+        ++skipped;
+        continue;
+      }
+      std::string key(reinterpret_cast<const char*>(sqlite3_column_text(load, 0)),
+                      std::size_t(sqlite3_column_bytes(load, 0)));
+      const int kind = sqlite3_column_int(load, 1);
+      Entry e;
+      if (kind == kKindInt && sqlite3_column_type(load, 2) == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_column_int64(load, 2);
+        if (v < INT32_MIN || v > INT32_MAX) {
+          ++skipped;
+          continue;
+        }
+        e.kind = Kind::Int;
+        e.ival = std::int32_t(v);
+      } else if (kind == kKindString && sqlite3_column_type(load, 3) == SQLITE_TEXT) {
+        e.kind = Kind::String;
+        e.sval.assign(reinterpret_cast<const char*>(sqlite3_column_text(load, 3)),
+                      std::size_t(sqlite3_column_bytes(load, 3)));
+      } else {
+        ++skipped;
+        continue;
+      }
+      cache_.insert_or_assign(std::move(key), std::move(e));
+    }
+    sqlite3_finalize(load);
+    if (rc != SQLITE_DONE) return fail(rc, false);
+    // Rows some other writer left in a shape we do not read; rewriting the key replaces them.
+    if (skipped > 0)
+      Log::error("PrefStore: ignored " + std::to_string(skipped) + " unreadable entries in " + file_.string() +
+                 "; they read as missing until written again");
+  }
+
+  // WAL with synchronous=NORMAL: a commit has written its frames to the WAL file (the OS page
+  // cache) before sqlite3_step returns, so a crash or kill of the game loses nothing that was
+  // acknowledged; only a power cut can drop the last few writes, and never corrupts the file.
+  // FULL would add an fsync per write (milliseconds each) for a promise we do not make.
+  rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, false);
+  rc = sqlite3_exec(db_,
+                    "CREATE TABLE IF NOT EXISTS prefs("
+                    "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, sval TEXT) WITHOUT ROWID;",
+                    nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, true);
+
+  const struct {
+    sqlite3_stmt** stmt;
+    const char* sql;
+  } statements[] = {
+      {&putInt_, "INSERT OR REPLACE INTO prefs(key, kind, ival, sval) VALUES(?1, 1, ?2, NULL)"},
+      {&putString_, "INSERT OR REPLACE INTO prefs(key, kind, ival, sval) VALUES(?1, 2, NULL, ?2)"},
+      {&remove_, "DELETE FROM prefs WHERE key = ?1"},
+      {&removeAll_, "DELETE FROM prefs"},
+  };
+  for (const auto& st : statements) {
+    rc = sqlite3_prepare_v3(db_, st.sql, -1, SQLITE_PREPARE_PERSISTENT, st.stmt, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, true);
+  }
+  return OpenResult::Ok;
+}
+
+PrefStore::Entry& PrefStore::slot(std::string_view key) {
+  auto it = cache_.find(key);
+  if (it == cache_.end()) it = cache_.emplace(std::string(key), Entry{}).first;
+  return it->second;
+}
+
+bool PrefStore::runWrite(sqlite3_stmt* stmt) {
+  const int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  return rc == SQLITE_DONE;
+}
+
+void PrefStore::logWriteFailure(std::string_view what) const {
+  Log::error("PrefStore: cannot " + std::string(what) + " in " + file_.string() + ": " + sqlite3_errmsg(db_) +
+             "; the change holds in memory only");
+}
+
+int PrefStore::ReadInt(std::string_view key) const {
+  auto it = cache_.find(key);
+  return it != cache_.end() && it->second.kind == Kind::Int ? it->second.ival : 0;
+}
+
+std::string PrefStore::ReadString(std::string_view key) const {
+  auto it = cache_.find(key);
+  return it != cache_.end() && it->second.kind == Kind::String ? it->second.sval : std::string();
+}
+
+bool PrefStore::Contains(std::string_view key) const { return cache_.find(key) != cache_.end(); }
+
+PrefStore::Kind PrefStore::kindOf(std::string_view key) const {
+  auto it = cache_.find(key);
+  return it != cache_.end() ? it->second.kind : Kind::None;
+}
+
+void PrefStore::WriteInt(std::string_view key, std::int32_t value) {
+  Entry& e = slot(key);
+  e.kind = Kind::Int;
+  e.ival = value;
+  e.sval.clear();
+  if (db_ == nullptr) return;
+  sqlite3_bind_text64(putInt_, 1, textPtr(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+  sqlite3_bind_int(putInt_, 2, value);
+  if (!runWrite(putInt_)) logWriteFailure("save '" + std::string(key) + "'");
+}
+
+void PrefStore::WriteString(std::string_view key, std::string_view value) {
+  Entry& e = slot(key);
+  e.kind = Kind::String;
+  e.ival = 0;
+  e.sval.assign(value);
+  if (db_ == nullptr) return;
+  sqlite3_bind_text64(putString_, 1, textPtr(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+  sqlite3_bind_text64(putString_, 2, textPtr(value), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+  if (!runWrite(putString_)) logWriteFailure("save '" + std::string(key) + "'");
+}
+
+void PrefStore::Delete(std::string_view key) {
+  if (auto it = cache_.find(key); it != cache_.end()) cache_.erase(it);
+  if (db_ == nullptr) return;
+  // Deleted in the file even when this store never loaded the key: another process may have
+  // written it since.
+  sqlite3_bind_text64(remove_, 1, textPtr(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+  if (!runWrite(remove_)) logWriteFailure("delete '" + std::string(key) + "'");
+}
+
+void PrefStore::Clear() {
+  cache_.clear();
+  if (db_ == nullptr) return;
+  if (!runWrite(removeAll_)) logWriteFailure("clear the preferences");
+}
+
+}  // namespace cp

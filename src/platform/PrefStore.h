@@ -1,0 +1,102 @@
+#pragma once
+// The persistent preference store: 32-bit integers and strings under string keys.
+//
+// Every write goes straight to an SQLite file (prefs.sqlite in the data folder) and into an
+// in-memory cache; reads only ever look at the cache. A write has reached the operating system
+// when the call returns, so it survives the game crashing or being killed right after.
+//
+// Ints and strings share one key namespace: writing a key replaces whatever it held, of either
+// kind. ReadInt of a key holding a string reads 0, ReadString of a key holding an int reads "".
+//
+// Main thread only: the store has no lock of its own (the game reads and writes from the main
+// thread only, and a lock would double the cost of a read).
+//
+// Two processes may share a data folder without damaging the file; for each key the later
+// writer wins. Each store loads the file once when it opens, so it does not see another
+// process's writes until it is opened again.
+//
+// When the file is damaged it is moved aside (prefs.sqlite.damaged-<UTC time>) and the store
+// starts empty; when the folder or file cannot be used at all the store keeps working in memory
+// until the game closes. Either case logs one error line.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace cp {
+
+class PrefStore {
+ public:
+  enum class Kind { None, Int, String };
+
+  // An empty store that keeps everything in memory.
+  PrefStore();
+  // The store of `dataDir`/prefs.sqlite; the folder is created if missing.
+  explicit PrefStore(const std::filesystem::path& dataDir);
+  ~PrefStore();
+  PrefStore(const PrefStore&) = delete;
+  PrefStore& operator=(const PrefStore&) = delete;
+
+  // The process-wide store the game uses. In memory until open() points it at a folder.
+  static PrefStore& instance();
+  // Points instance() at `dataDir`; references to instance() stay valid.
+  static PrefStore& open(const std::filesystem::path& dataDir);
+
+  int ReadInt(std::string_view key) const;
+  void WriteInt(std::string_view key, std::int32_t value);
+  std::string ReadString(std::string_view key) const;
+  void WriteString(std::string_view key, std::string_view value);
+  bool Contains(std::string_view key) const;
+  void Delete(std::string_view key);
+  void Clear();
+
+  // What `key` holds (for the automation driver, which does not know a key's kind).
+  Kind kindOf(std::string_view key) const;
+  std::size_t size() const { return cache_.size(); }
+
+  // Drops the current backing and loads `dataDir`/prefs.sqlite (or goes empty and in memory).
+  void reopen(const std::filesystem::path& dataDir);
+  void reopenInMemory();
+
+  // False when the values live only in memory (by choice or because the file was unusable).
+  bool persistent() const { return db_ != nullptr; }
+  // The database file; empty for an in-memory store.
+  const std::filesystem::path& file() const { return file_; }
+
+  static constexpr const char* kFileName = "prefs.sqlite";
+
+ private:
+  struct Entry {
+    Kind kind = Kind::None;
+    std::int32_t ival = 0;
+    std::string sval;
+  };
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  using Cache = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+
+  enum class OpenResult { Ok, Damaged, Unusable };
+  OpenResult tryOpen(std::string& why);
+  void closeDb();
+  Entry& slot(std::string_view key);
+  // Runs a bound write statement once. On failure the cache still holds the change.
+  bool runWrite(sqlite3_stmt* stmt);
+  void logWriteFailure(std::string_view what) const;
+
+  Cache cache_;
+  std::filesystem::path file_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* putInt_ = nullptr;
+  sqlite3_stmt* putString_ = nullptr;
+  sqlite3_stmt* remove_ = nullptr;
+  sqlite3_stmt* removeAll_ = nullptr;
+};
+
+}  // namespace cp
