@@ -20,6 +20,7 @@
 #include "engine/UI.h"
 #include "engine/ValueJson.h"
 #include "game/GameTypes.h"
+#include "game/state/GameRandom.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/DataDir.h"
 #include "platform/DesktopOpen.h"
@@ -41,9 +42,10 @@ App::~App() {
 bool App::boot(std::string& error) {
   if (!locateAssets(options_.assetsDir, error)) return false;
 
+  // The store reports a folder it cannot use itself and then keeps values in memory.
   DataDir data = DataDir::locate(options_.dataDir);
-  if (!data.ok()) Log::error(data.error + "; progress is kept in memory until the game closes");
-  if (data.ok()) PrefStore::open(data.folder);
+  if (!data.folder.empty()) PrefStore::open(data.folder);
+  else Log::error(data.error + "; progress is kept in memory until the game closes");
 
   std::string settingsError;
   if (!Settings::get().load(assetPath("settings.json"), data.ok() ? data.folder / "settings.json" : std::filesystem::path(),
@@ -54,20 +56,13 @@ bool App::boot(std::string& error) {
 
   Device& device = Device::get();
   device.setPackageIdentifier(Settings::get().getString("packageIdentifier"));
-  bool manualClock = options_.headless || options_.drive;
-  if (!options_.clock.empty()) {
-    std::string why;
-    auto start = parseIsoDateTime(options_.clock, why);
-    if (!start) {
-      error = "--clock: " + why;
-      return false;
-    }
-    device.clock().start(*start, manualClock);
-  } else {
-    device.clock().startAtWallClock(manualClock);
+  std::string clockError;
+  if (!device.clock().startFromOption(options_.clock, options_.headless || options_.drive, clockError)) {
+    error = "--clock: " + clockError;
+    return false;
   }
   device.setRecordOnly(options_.drive);
-  if (!options_.drive) device.setOpener(&openInDesktop);
+  if (!options_.drive) device.setOpener(&openWithDesktop);
 
   RegisterEngineTypes();
   RegisterPlatformTypes();
@@ -87,10 +82,7 @@ bool App::boot(std::string& error) {
     frontend_ = makeHeadlessFrontend();
   } else {
     frontend_ = makeWindowFrontend(*engine_, error);
-    if (!frontend_) {
-      error += " (use --headless to run without a window)";
-      return false;
-    }
+    if (!frontend_) return false;  // the error names --headless
   }
   engine_->input().screenSize = frontend_->windowSize();
 
