@@ -22,6 +22,8 @@
 #include "game/GameTypes.h"
 #include "game/state/GameRandom.h"
 #include "physics/PhysicsSystem.h"
+#include "platform/AdService.h"
+#include "platform/AnalyticsService.h"
 #include "platform/DataDir.h"
 #include "platform/DesktopOpen.h"
 #include "platform/PlatformTypes.h"
@@ -74,6 +76,9 @@ bool App::boot(std::string& error) {
   systems_.push_back(installPhysics(*engine_));
   systems_.push_back(std::make_unique<UiSystem>());
   engine_->addSystem(systems_.back().get());
+  AdService::get().configureFromSettings();
+  AdService::get().attach(*engine_);
+  if (!data.folder.empty()) ServiceEventLog::get().setDataDir(data.folder);
 
   unsigned seed = options_.seed ? *options_.seed : unsigned(std::random_device{}());
   seedGameRandom(seed);
@@ -170,6 +175,8 @@ int App::runDriven() {
     car->Teleport(x, z, yaw);
     return true;
   };
+  hooks.ads = [](const nlohmann::json& cmd, std::string& error) { return AdService::get().driverCommand(cmd, error); };
+  hooks.events = [] { return ServiceEventLog::get().toJson(); };
   hooks.urls = [] { return nlohmann::json(Device::get().openedAddresses()); };
   Driver driver(*engine_, hooks, options_.fps);
 

@@ -1,0 +1,101 @@
+#pragma once
+// The ad service: interstitials, a standard banner, a medium-rectangle banner and rewarded
+// videos, one instance for the whole app (AdService::get()).
+//
+// This build ships a local stand-in: no network, availability and outcome come from the
+// settings ("adsInterstitialReady", "adsRewardedReady", "adsRewardedOutcome") and can be changed
+// by the automation driver; every call is counted. A rewarded video ends on the frame after
+// ShowRewarded with the set outcome, and its success action runs then, on the main thread.
+// Attach the service to the engine (attach) so it sees frames.
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+
+namespace cp {
+
+enum class AdCorner { TopLeft, TopRight, BottomLeft, BottomRight };
+enum class RewardedOutcome { Earned, Closed };
+
+// Calls so far, by operation, plus the notices shown and the rewards paid out.
+struct AdCounters {
+  int ShowInterstitial = 0;
+  int IsRewardedAvailable = 0;
+  int ShowRewarded = 0;
+  int RequestBanner = 0;
+  int ShowBanner = 0;
+  int ShowRectBanner = 0;
+  int HideRectBanner = 0;
+  int noticeShown = 0;
+  int rewardEarned = 0;
+};
+
+class AdService final : public System {
+ public:
+  static AdService& get();
+
+  // Shows an interstitial if one is ready; returns at once either way.
+  void ShowInterstitial();
+  // Whether a rewarded video can be shown now.
+  bool IsRewardedAvailable();
+  // Plays a rewarded video. `onEarned` runs once, on the main thread, when the reward is
+  // earned; never when the video is closed early or none is ready. It runs a frame later, so
+  // capture Refs, not raw pointers, to anything a scene load may destroy.
+  void ShowRewarded(std::function<void()> onEarned);
+  void RequestBanner();
+  void ShowBanner();
+  void ShowRectBanner(AdCorner corner);
+  void HideRectBanner();
+
+  // Set by the game right after showing / hiding the rectangle banner; the game never reads it.
+  bool rectBannerActive = false;
+  // Shown when a rewarded video was asked for and none is ready; the service hides it again.
+  Ref<GameObject> videoNotAvailableNotice;
+  // Shows videoNotAvailableNotice (when set) and counts it.
+  void ShowVideoNotAvailableNotice();
+
+  // Stand-in controls.
+  void configureFromSettings();  // reads the three "ads..." settings that exist
+  void setInterstitialReady(bool ready) { interstitialReady_ = ready; }
+  void setRewardedReady(bool ready) { rewardedReady_ = ready; }
+  void setRewardedOutcome(RewardedOutcome outcome) { outcome_ = outcome; }
+  bool interstitialReady() const { return interstitialReady_; }
+  bool rewardedReady() const { return rewardedReady_; }
+  RewardedOutcome rewardedOutcome() const { return outcome_; }
+  bool bannerShown() const { return bannerShown_; }
+  bool rectBannerShown() const { return rectBannerShown_; }
+  AdCorner rectBannerCorner() const { return rectCorner_; }
+  int interstitialsShown() const { return interstitialsShown_; }
+  bool rewardedPlaying() const { return bool(pending_); }
+  const AdCounters& counters() const { return counters_; }
+
+  // The driver's `ads` command: applies the optional "interstitialReady", "rewardedReady" and
+  // "rewardedOutcome" ("earned" or "closed") fields, all or none, and answers the counters.
+  // A null result with `error` set when a field is wrong (nothing changes then).
+  nlohmann::json driverCommand(const nlohmann::json& cmd, std::string& error);
+  nlohmann::json countersJson() const;
+
+  // Sees the frames of `engine` from now on (until that engine goes).
+  void attach(Engine& engine) { engine.addSystem(this); }
+  // Back to start-up state: settings defaults (true, true, earned), counters zero, no video.
+  void reset();
+
+  void frameStart(Engine& engine) override;
+
+ private:
+  bool interstitialReady_ = true;
+  bool rewardedReady_ = true;
+  RewardedOutcome outcome_ = RewardedOutcome::Earned;
+  bool bannerShown_ = false;
+  bool rectBannerShown_ = false;
+  AdCorner rectCorner_ = AdCorner::BottomLeft;
+  int interstitialsShown_ = 0;
+  AdCounters counters_;
+  // The video being played: its action and the frame it started in.
+  std::function<void()> pending_;
+  std::int64_t pendingFrame_ = 0;
+};
+
+}  // namespace cp
