@@ -1,0 +1,144 @@
+// The automation driver through the real binary, on a small fixture scene.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "DriverProcess.h"
+
+namespace cp::test {
+namespace {
+
+using nlohmann::json;
+
+const char* kFixtureScene = R"({
+  "scene": "Splash",
+  "assets": {"materials": [{"name": "Red", "color": [1, 0, 0, 1]}, {"name": "Blue", "color": [0, 0, 1, 1]}],
+             "meshes": [{"name": "Box", "primitive": "Box"}]},
+  "objects": [
+    {"name": "Canvas", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [1280, 720]}}, {"type": "Canvas"}],
+     "children": [
+       {"name": "Label", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [300, 50]}},
+                                         {"type": "Text", "fields": {"text": "Hello"}}]},
+       {"name": "Switch", "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [0, -200], "sizeDelta": [200, 80]}},
+                                          {"type": "Image"}, {"type": "Toggle", "fields": {"isOn": false}}]},
+       {"name": "Hidden", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Toggle"}]}
+     ]},
+    {"name": "Crate", "tag": "Obstacle", "position": [3, 0, 4], "rotation": [0, 90, 0],
+     "components": [{"type": "MeshRenderer", "fields": {"mesh": "Box", "materials": ["Red", "Blue"]}}],
+     "children": [{"name": "Lid"}, {"name": "Side", "tag": "Obstacle"}]}
+  ]
+})";
+
+class DriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(assets.path / "scenes");
+    std::filesystem::copy_file(std::filesystem::path(CARPARK_SOURCE_DIR) / "assets/settings.json", assets.path / "settings.json");
+    std::ofstream(assets.path / "scenes/Splash.json") << kFixtureScene;
+    car = std::make_unique<DriverProcess>(std::vector<std::string>{
+        "--assets", assets.path.string(), "--data-dir", data.path.string(), "--seed", "7", "--clock", "2026-12-23T08:00:00+01:00"});
+  }
+  TempDir assets, data;
+  std::unique_ptr<DriverProcess> car;
+};
+
+TEST_F(DriverTest, ScenesFramesAndObjects) {
+  EXPECT_EQ(car->value({{"cmd", "scene"}}), (json{{"index", 0}, {"name", "Splash"}}));
+  EXPECT_EQ(car->value({{"cmd", "advance"}, {"seconds", 0.5}}), 30);
+  EXPECT_EQ(car->value({{"cmd", "frames"}, {"count", 3}}), 3);
+  EXPECT_EQ(car->value({{"cmd", "children"}, {"path", "/Crate"}}), (json{"Lid", "Side"}));
+  EXPECT_EQ(car->value({{"cmd", "get"}, {"path", "/Crate/Lid"}}), (json{{"object", "/Crate/Lid"}, {"active", true}}));
+  EXPECT_EQ(car->value({{"cmd", "active"}, {"path", "/Canvas/Hidden"}}), false);
+  EXPECT_EQ(car->value({{"cmd", "text"}, {"path", "/Canvas/Label"}}), "Hello");
+
+  json pose = car->value({{"cmd", "pose"}, {"path", "/Crate"}});
+  EXPECT_NEAR(pose["x"].get<double>(), 3, 1e-5);
+  EXPECT_NEAR(pose["z"].get<double>(), 4, 1e-5);
+  EXPECT_NEAR(pose["yaw"].get<double>(), 90, 1e-3);
+
+  json found = car->value({{"cmd", "find"}, {"tag", "Obstacle"}});
+  EXPECT_EQ(found, (json{{{"object", "/Crate"}, {"active", true}}, {{"object", "/Crate/Side"}, {"active", true}}}));
+  EXPECT_EQ(car->value({{"cmd", "find"}, {"type", "Toggle"}}).size(), 2u);
+}
+
+TEST_F(DriverTest, FieldsAssetsAndUi) {
+  EXPECT_EQ(car->value({{"cmd", "get"}, {"path", "/Crate.MeshRenderer.material"}}), (json{{"asset", "Red"}}));
+  car->value({{"cmd", "set"}, {"path", "/Crate.MeshRenderer.materials[0]"}, {"value", "Blue"}});
+  EXPECT_EQ(car->value({{"cmd", "get"}, {"path", "/Crate.MeshRenderer.materials"}}),
+            (json{{{"asset", "Blue"}}, {{"asset", "Blue"}}}));
+  car->value({{"cmd", "set"}, {"path", "/Crate.MeshRenderer.material.color"}, {"value", {0, 1, 0, 1}}});
+  EXPECT_EQ(car->value({{"cmd", "get"}, {"path", "/Crate.MeshRenderer.materials[1].color"}}), (json{0, 1, 0, 1}));
+
+  car->value({{"cmd", "set"}, {"path", "/Canvas/Label.Text.text"}, {"value", "Bye"}});
+  EXPECT_EQ(car->value({{"cmd", "text"}, {"path", "/Canvas/Label.Text"}}), "Bye");
+
+  json r = car->value({{"cmd", "rect"}, {"path", "/Canvas/Switch"}});
+  EXPECT_EQ(r, (json{{"x", 540}, {"y", 520}, {"w", 200}, {"h", 80}}));
+  car->value({{"cmd", "click"}, {"path", "/Canvas/Switch"}});
+  EXPECT_EQ(car->value({{"cmd", "get"}, {"path", "/Canvas/Switch.Toggle.isOn"}}), true);
+  json hidden = car->send({{"cmd", "click"}, {"path", "/Canvas/Hidden"}});
+  EXPECT_FALSE(hidden["ok"]);
+  EXPECT_NE(hidden["error"].get<std::string>().find("hidden"), std::string::npos) << hidden;
+
+  car->value({{"cmd", "set"}, {"path", "/Canvas/Switch.Toggle.enabled"}, {"value", false}});
+  EXPECT_EQ(car->value({{"cmd", "get"}, {"path", "/Canvas/Switch.Toggle.enabled"}}), false);
+  EXPECT_EQ(car->value({{"cmd", "get"}, {"path", "/Canvas/Switch.Image.enabled"}}), true);
+}
+
+TEST_F(DriverTest, PrefsSurviveARestart) {
+  EXPECT_EQ(car->value({{"cmd", "pref"}, {"key", "Coins"}}), 0);
+  EXPECT_EQ(car->value({{"cmd", "haspref"}, {"key", "Coins"}}), false);
+  car->value({{"cmd", "setpref"}, {"key", "Coins"}, {"value", 1234}});
+  car->value({{"cmd", "setpref"}, {"key", "LastRewardTime"}, {"value", "2026-12-23T08:49:26.1234567+01:00"}});
+  car->value({{"cmd", "setpref"}, {"key", "Gone"}, {"value", 1}});
+  car->value({{"cmd", "delpref"}, {"key", "Gone"}});
+  EXPECT_EQ(car->value({{"cmd", "quit"}}), nullptr);
+  EXPECT_EQ(car->wait(), 0);
+
+  DriverProcess again({"--assets", assets.path.string(), "--data-dir", data.path.string()});
+  EXPECT_EQ(again.value({{"cmd", "pref"}, {"key", "Coins"}}), 1234);
+  EXPECT_EQ(again.value({{"cmd", "pref"}, {"key", "LastRewardTime"}}), "2026-12-23T08:49:26.1234567+01:00");
+  EXPECT_EQ(again.value({{"cmd", "haspref"}, {"key", "Gone"}}), false);
+}
+
+// Bad commands get an error answer naming the problem, and the driver goes on.
+TEST_F(DriverTest, BadCommandsAreAnsweredAndTheDriverGoesOn) {
+  struct Case {
+    std::string line;
+    std::string fragment;
+  };
+  const Case cases[] = {
+      {"not json", "bad command"},
+      {"[1,2]", "JSON object"},
+      {R"({"cmd":"fly"})", "unknown command"},
+      {R"({"cmd":"get"})", "missing field \"path\""},
+      {R"({"cmd":"get","path":"/Nowhere"})", "no object /Nowhere"},
+      {R"({"cmd":"get","path":"/Crate.Rigidbody"})", "no component Rigidbody"},
+      {R"({"cmd":"get","path":"NoSuchClass.x"})", "unknown class NoSuchClass"},
+      {R"({"cmd":"get","path":"/Crate.MeshRenderer.materials[9]"})", "out of range"},
+      {R"({"cmd":"set","path":"/Canvas/Label.Text.text","value":5})", "string"},
+      {R"({"cmd":"advance","seconds":"x"})", "must be a number"},
+      {R"({"cmd":"frames","count":-1})", "whole number"},
+      {R"({"cmd":"setpref","key":"Coins","value":4294967296})", "32-bit"},
+      {R"({"cmd":"screenshot","path":"/tmp/x.png"})", "window"},
+      {R"({"cmd":"teleport","x":1,"z":2})", "car"},
+  };
+  for (const Case& c : cases) {
+    json a = car->sendLine(c.line);
+    EXPECT_EQ(a["ok"], false) << c.line;
+    EXPECT_NE(a.value("error", "").find(c.fragment), std::string::npos) << c.line << " -> " << a;
+  }
+  EXPECT_EQ(car->value({{"cmd", "scene"}})["name"], "Splash");
+}
+
+TEST_F(DriverTest, LogAndUrls) {
+  json lines = car->value({{"cmd", "log"}});
+  ASSERT_TRUE(lines.is_array());
+  std::size_t n = lines.size();
+  car->send({{"cmd", "call"}, {"target", "/Crate.MeshRenderer.NoSuchMethod"}});
+  EXPECT_EQ(car->value({{"cmd", "log"}, {"from", n}}).size(), 0u);
+  EXPECT_EQ(car->value({{"cmd", "urls"}}), json::array());
+}
+
+}  // namespace
+}  // namespace cp::test
