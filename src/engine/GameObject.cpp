@@ -34,6 +34,8 @@ std::uint64_t g_transformStamp = 0;
 
 }  // namespace
 
+std::uint64_t transformWriteStamp() { return g_transformStamp; }
+
 glm::quat quatFromEuler(const glm::vec3& d) {
   return glm::angleAxis(glm::radians(d.y), kY) * glm::angleAxis(glm::radians(d.x), kX) *
          glm::angleAxis(glm::radians(d.z), kZ);

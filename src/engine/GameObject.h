@@ -25,6 +25,9 @@ glm::quat quatFromEuler(const glm::vec3& degrees);
 glm::vec3 eulerFromQuat(const glm::quat& q);  // each angle in [0, 360)
 glm::quat quatFromYaw(float yawDegrees);
 float yawOf(const glm::quat& q);              // in (-180, 180]
+// The stamp of the latest transform write anywhere (it only grows): a system watching
+// transforms can skip its scan when nothing was written since it last looked.
+std::uint64_t transformWriteStamp();
 
 class Transform {
  public:

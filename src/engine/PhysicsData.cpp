@@ -1,5 +1,7 @@
 #include "engine/PhysicsData.h"
 
+#include <cmath>
+
 #include "engine/EngineTypes.h"
 #include "engine/GameObject.h"
 

@@ -74,7 +74,9 @@ class Rigidbody final : public Behaviour {
   // Moves the body and its object there with its velocities zeroed.
   void Teleport(const glm::vec3& position, float yawDegrees);
 
-  // Rendering: the pose between the last two physics steps (alpha 0 = previous, 1 = latest).
+  // Rendering: the pose between the last two physics steps (alpha 0 = previous, 1 = latest;
+  // Time::fixedInterpolation). Meant for moving (non-kinematic) bodies; a kinematic body
+  // follows its transform, which is the pose to draw.
   glm::vec3 interpolatedPosition(float alpha) const;
   glm::quat interpolatedRotation(float alpha) const;
 

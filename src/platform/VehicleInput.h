@@ -1,0 +1,50 @@
+#pragma once
+// The driving input of the player's car. One process-wide source (VehicleInput::player())
+// with a channel per feeder: the keyboard and the gamepad (read from the engine's input model
+// each frame by the active player vehicle), the on-screen controls (VehicleMobileControls) and
+// the automation driver (`input` command). The car reads the combination: the strongest
+// throttle, the strongest brake, the largest steer, and the handbrake when any feeder pulls it.
+// Each channel holds its values until its feeder changes them.
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+
+namespace cp {
+
+class Input;
+
+struct DriveCommand {
+  float throttle = 0.f;  // 0..1
+  float brake = 0.f;     // 0..1 (never selects reverse)
+  float steer = 0.f;     // -1 full left .. 1 full right
+  bool handbrake = false;
+};
+
+class VehicleInput {
+ public:
+  enum class Source { Keyboard, Gamepad, OnScreen, Driver, Count };
+
+  static VehicleInput& player();
+
+  void set(Source s, const DriveCommand& c);
+  const DriveCommand& get(Source s) const { return channels_[int(s)]; }
+  DriveCommand combined() const;
+  // Every channel back to rest (a new run, a test).
+  void reset();
+
+  // On-screen arrow buttons held (left, right, gas, brake).
+  void setButtonsHeld(bool left, bool right, bool gas, bool brake);
+  // On-screen steering wheel: its turn as a share of full lock (-1..1), and the two pedals.
+  void setWheel(float steer, bool gas, bool brake);
+  // Keyboard (arrows or WASD, Space handbrake) and gamepad (triggers, left stick, A).
+  void readDevices(const Input& input);
+
+ private:
+  DriveCommand channels_[int(Source::Count)];
+};
+
+// The automation driver's `input` command: throttle 0..1, brake 0..1, steer -1..1, handbrake
+// bool; a field left out keeps its value. False with `error` when a field is out of range or
+// of the wrong type (nothing changes then).
+bool applyDriverInput(const nlohmann::json& command, std::string& error);
+
+}  // namespace cp
