@@ -1,5 +1,7 @@
 #include "platform/VehicleController.h"
 
+#include "engine/Input.h"
+
 #include <cmath>
 
 #include "engine/Engine.h"
@@ -101,7 +103,12 @@ void VehicleController::OnDisable() {
 }
 
 void VehicleController::Update() {
-  if (activePlayer_ == this) VehicleInput::player().readDevices(engine().input());
+  if (activePlayer_ == this) {
+    const Input& input = engine().input();
+    VehicleInput::player().readDevices(input);
+    // R on the keyboard (Y on a pad) flips between reverse and first gear.
+    if (input.keyPressed("R") || input.buttonPressed(PadButton::Y)) ShiftGear(gear() < 0 ? 0 : -1);
+  }
   updateIndicators();
   updateWheelMeshes();
 }

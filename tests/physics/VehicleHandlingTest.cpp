@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TestWorld.h"
+#include "engine/Input.h"
 #include "platform/VehicleDashboard.h"
 
 namespace cp::test {
@@ -223,6 +224,27 @@ TEST_F(VehicleHandling, IndicatorsBlinkTheirSideOnly) {
   car.Indicators = Indicator::Off;
   w.run(0.1f);
   EXPECT_FALSE(left.activeSelf());
+}
+
+}  // namespace
+}  // namespace cp::test
+
+namespace cp::test {
+namespace {
+
+TEST_F(VehicleHandling, TheReverseKeyFlipsBetweenReverseAndFirst) {
+  TestWorld w;
+  VehicleController& car = w.car();
+  const int expected[] = {-1, 0, -1};
+  for (int want : expected) {
+    w.engine.input().beginFrame();
+    w.engine.input().keyDown("R");
+    w.engine.tick(0.02f);
+    w.engine.input().beginFrame();
+    w.engine.input().keyUp("R");
+    w.engine.tick(0.02f);
+    EXPECT_EQ(car.gear(), want);
+  }
 }
 
 }  // namespace
