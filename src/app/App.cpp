@@ -106,7 +106,6 @@ bool App::boot(std::string& error) {
 
 void App::frame(float unscaledDt) {
   Input& input = engine_->input();
-  input.beginFrame();
   if (!frontend_->pumpEvents(input)) Device::get().quit();
   input.screenSize = frontend_->windowSize();
   engine_->tick(unscaledDt);

@@ -13,7 +13,8 @@ class Input;
 class Frontend {
  public:
   virtual ~Frontend() = default;
-  // Feeds this frame's events into `input`; false when the player closed the window.
+  // Starts the input frame (Input::beginFrame) and feeds it this frame's events; false when
+  // the player closed the window.
   virtual bool pumpEvents(Input& input) = 0;
   virtual void render(Engine& engine) = 0;
   virtual bool screenshot(const std::string& path, std::string& error) = 0;

@@ -1,11 +1,15 @@
 #include "app/Frontend.h"
+#include "engine/Input.h"
 
 namespace cp {
 namespace {
 
 class HeadlessFrontend final : public Frontend {
  public:
-  bool pumpEvents(Input&) override { return true; }
+  bool pumpEvents(Input& input) override {
+    input.beginFrame();  // no events: the frame's edges clear, ended touches go
+    return true;
+  }
   void render(Engine&) override {}
   bool screenshot(const std::string&, std::string& error) override {
     error = "screenshots need a window (not available with --headless)";

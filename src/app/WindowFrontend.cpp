@@ -1,5 +1,7 @@
 #include "app/Frontend.h"
 #include "engine/AssetPaths.h"
+#include "engine/Log.h"
+#include "present/AudioPlayer.h"
 #include "present/Window.h"
 
 namespace cp {
@@ -7,15 +9,19 @@ namespace {
 
 class WindowFrontend final : public Frontend {
  public:
-  explicit WindowFrontend(std::unique_ptr<Window> w) : window_(std::move(w)) {}
+  WindowFrontend(std::unique_ptr<Window> w, std::unique_ptr<AudioPlayer> a) : window_(std::move(w)), audio_(std::move(a)) {}
   bool pumpEvents(Input& input) override { return window_->pumpEvents(input); }
-  void render(Engine& engine) override { window_->render(engine); }
+  void render(Engine& engine) override {
+    window_->render(engine);
+    if (audio_) audio_->sync(engine, window_->minimized());
+  }
   bool screenshot(const std::string& path, std::string& error) override { return window_->saveScreenshot(path, error); }
   glm::vec2 windowSize() const override { return glm::vec2(window_->size()); }
   bool windowed() const override { return true; }
 
  private:
   std::unique_ptr<Window> window_;
+  std::unique_ptr<AudioPlayer> audio_;  // null: no sound device, the game runs silent
 };
 
 }  // namespace
@@ -25,7 +31,10 @@ std::unique_ptr<Frontend> makeWindowFrontend(Engine&, std::string& error) {
   options.assetsDir = assetsRoot().string();
   auto window = Window::open(options, error);
   if (!window) return nullptr;
-  return std::make_unique<WindowFrontend>(std::move(window));
+  std::string audioError;
+  auto audio = AudioPlayer::open(options.assetsDir, audioError);
+  if (!audio) Log::error(audioError + "; the game runs without sound");
+  return std::make_unique<WindowFrontend>(std::move(window), std::move(audio));
 }
 
 }  // namespace cp

@@ -6,7 +6,7 @@
 
 namespace cp {
 
-glm::vec4 Light::ambientColor{0.5f, 0.52f, 0.58f, 1.f};
+glm::vec4 Light::ambientColor{0.38f, 0.4f, 0.45f, 1.f};
 
 void Camera::Reflect(TypeBuilder<Camera>& t) {
   t.field("depth", &Camera::depth)

@@ -1,0 +1,15 @@
+#pragma once
+// Sounds synthesised in code, by the name after "gen:":
+//   engine (a seamless hum loop; its pitch follows AudioSource::pitch), click, hit, coin,
+//   chime (parking), tick (indicator), complete (level done), fail, music1 .. music3 (loops)
+// Output is interleaved stereo, signed 16-bit, at `rate` samples per second.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace cp {
+
+// False for an unknown name (`out` is then empty).
+bool generateClip(std::string_view name, int rate, std::vector<std::int16_t>& out);
+
+}  // namespace cp

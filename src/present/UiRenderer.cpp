@@ -1,0 +1,215 @@
+#include "present/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/UI.h"
+#include "present/GpuResources.h"
+#include "present/TextCache.h"
+
+namespace cp {
+namespace {
+
+const char* kUiVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+  vUv = aUv;
+  vColor = aColor;
+}
+)";
+
+const char* kUiFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+}  // namespace
+
+UiRenderer::~UiRenderer() {
+  glDeleteProgram(program_);
+  glDeleteVertexArrays(1, &vao_);
+  glDeleteBuffers(1, &vbo_);
+  glDeleteSamplers(1, &sampler_);
+}
+
+bool UiRenderer::init(std::string& error) {
+  program_ = gl::buildProgram(kUiVs, kUiFs, error);
+  if (!program_) return false;
+  uScreen_ = glGetUniformLocation(program_, "uScreen");
+  uTex_ = glGetUniformLocation(program_, "uTex");
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &vbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const auto stride = GLsizei(sizeof(Vertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+  glBindVertexArray(0);
+  // Sprites do not tile: clamp so their edges do not pick up the opposite side.
+  glGenSamplers(1, &sampler_);
+  glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  return true;
+}
+
+UiRenderer::Batch& UiRenderer::batchFor(GLuint tex, const int clip[4]) {
+  if (!batches_.empty()) {
+    Batch& b = batches_.back();
+    if (b.texture == tex && std::equal(clip, clip + 4, b.clip)) return b;
+  }
+  batches_.push_back({tex, {clip[0], clip[1], clip[2], clip[3]}, int(verts_.size()), 0});
+  return batches_.back();
+}
+
+void UiRenderer::triangles(GLuint tex, const int clip[4], const std::vector<Vertex>& verts) {
+  Batch& b = batchFor(tex, clip);
+  verts_.insert(verts_.end(), verts.begin(), verts.end());
+  b.count += int(verts.size());
+}
+
+void UiRenderer::quad(GLuint tex, const int clip[4], float x, float y, float w, float h, glm::vec4 uv, glm::vec4 c) {
+  if (w <= 0.f || h <= 0.f) return;
+  float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.z, v1 = uv.y + uv.w;
+  Vertex tl{x, y, u0, v1, c.r, c.g, c.b, c.a}, tr{x + w, y, u1, v1, c.r, c.g, c.b, c.a};
+  Vertex br{x + w, y + h, u1, v0, c.r, c.g, c.b, c.a}, bl{x, y + h, u0, v0, c.r, c.g, c.b, c.a};
+  triangles(tex, clip, {tl, tr, br, tl, br, bl});
+}
+
+void UiRenderer::image(const UiDrawItem& item, int clip[4]) {
+  const Image& img = *item.image;
+  const Sprite* sp = img.sprite.get();
+  const GpuTexture& tex = !sp ? gpu_.white()
+                          : sp->texture ? gpu_.texture(sp->texture.get())
+                          : !sp->source.empty() ? gpu_.source(sp->source)
+                                                : gpu_.white();
+  glm::vec4 uv = sp ? sp->uv : glm::vec4(0, 0, 1, 1);
+  UiRect r = item.rect;
+  if (img.preserveAspect && sp && tex.height > 0 && uv.w > 0.f) {
+    float aspect = (float(tex.width) * uv.z) / (float(tex.height) * uv.w);
+    float w = std::min(r.w, r.h * aspect), h = w / aspect;
+    r = {r.x + (r.w - w) * 0.5f, r.y + (r.h - h) * 0.5f, w, h};
+  }
+  const float fill = std::clamp(img.fillAmount, 0.f, 1.f);
+  const glm::vec4 c = item.color;
+  switch (img.fillMethod) {
+    case FillMethod::Horizontal:
+      quad(tex.id, clip, r.x, r.y, r.w * fill, r.h, {uv.x, uv.y, uv.z * fill, uv.w}, c);
+      return;
+    case FillMethod::Radial360: {
+      if (fill <= 0.f) return;
+      // A fan from the centre, clockwise from the top; the corners are kept exactly.
+      const glm::vec2 half{r.w * 0.5f, r.h * 0.5f}, centre{r.x + half.x, r.y + half.y};
+      const float sweep = 2.f * kPi * fill, corner = std::atan2(half.x, half.y);
+      std::vector<float> angles{0.f};
+      for (float a : {corner, kPi - corner, kPi + corner, 2.f * kPi - corner})
+        if (a < sweep) angles.push_back(a);
+      angles.push_back(sweep);
+      auto at = [&](float a) {
+        glm::vec2 d{std::sin(a), -std::cos(a)};
+        float t = std::min(std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e9f, std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e9f);
+        glm::vec2 p = centre + d * t;
+        float fu = (p.x - r.x) / r.w, fv = 1.f - (p.y - r.y) / r.h;
+        return Vertex{p.x, p.y, uv.x + uv.z * fu, uv.y + uv.w * fv, c.r, c.g, c.b, c.a};
+      };
+      Vertex mid{centre.x, centre.y, uv.x + uv.z * 0.5f, uv.y + uv.w * 0.5f, c.r, c.g, c.b, c.a};
+      std::vector<Vertex> fan;
+      for (std::size_t i = 0; i + 1 < angles.size(); ++i) {
+        fan.push_back(mid);
+        fan.push_back(at(angles[i]));
+        fan.push_back(at(angles[i + 1]));
+      }
+      triangles(tex.id, clip, fan);
+      return;
+    }
+    case FillMethod::None: break;
+  }
+  if (sp && !sp->texture && sp->source == "gen:round") {
+    // Nine slices, so the corners stay round on long buttons.
+    const float b = std::min(r.w, r.h) * 0.25f;
+    const float xs[4] = {r.x, r.x + b, r.x + r.w - b, r.x + r.w}, ys[4] = {r.y, r.y + b, r.y + r.h - b, r.y + r.h};
+    const float us[4] = {0.f, 0.25f, 0.75f, 1.f}, vs[4] = {1.f, 0.75f, 0.25f, 0.f};
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i)
+        quad(tex.id, clip, xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j], {us[i], vs[j + 1], us[i + 1] - us[i], vs[j] - vs[j + 1]}, c);
+    return;
+  }
+  quad(tex.id, clip, r.x, r.y, r.w, r.h, uv, c);
+}
+
+void UiRenderer::text(const UiDrawItem& item, int clip[4]) {
+  const Text& t = *item.text;
+  const int align = int(t.alignment);
+  const int h = align % 3, v = align / 3;  // 0 left / upper, 1 centre / middle, 2 right / lower
+  const int px = int(std::lround(float(t.fontSize) * item.scale));
+  const UiRect& r = item.rect;
+  const TextTexture* tt = text_.get(t.text, px, t.bold, int(std::floor(r.w)), h);
+  if (!tt) return;
+  float x = h == 0 ? r.x : h == 1 ? r.x + (r.w - float(tt->width)) * 0.5f : r.x + r.w - float(tt->width);
+  float y = v == 0 ? r.y : v == 1 ? r.y + (r.h - float(tt->height)) * 0.5f : r.y + r.h - float(tt->height);
+  // Whole pixels keep the glyphs crisp.
+  quad(tt->id, clip, std::round(x), std::round(y), float(tt->width), float(tt->height), {0, 0, 1, 1}, item.color);
+}
+
+void UiRenderer::render(Engine& engine, glm::ivec2 size, RenderStats& stats) {
+  size_ = size;
+  verts_.clear();
+  batches_.clear();
+  for (const UiDrawItem& item : collectUi(engine, glm::vec2(size))) {
+    // The clip rect in scissor terms: whole pixels, origin bottom left.
+    int x0 = std::max(0, int(std::floor(item.clip.x))), y0 = std::max(0, int(std::floor(item.clip.y)));
+    int x1 = std::min(size.x, int(std::ceil(item.clip.x + item.clip.w))), y1 = std::min(size.y, int(std::ceil(item.clip.y + item.clip.h)));
+    if (x1 <= x0 || y1 <= y0) continue;
+    int clip[4] = {x0, size.y - y1, x1 - x0, y1 - y0};
+    if (item.image) image(item, clip);
+    else if (item.text) text(item, clip);
+  }
+  text_.endFrame();
+  if (verts_.empty()) return;
+
+  glViewport(0, 0, size.x, size.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_SCISSOR_TEST);
+  glUseProgram(program_);
+  glUniform2f(uScreen_, float(size.x), float(size.y));
+  glUniform1i(uTex_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindSampler(0, sampler_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(Vertex)), verts_.data(), GL_STREAM_DRAW);
+  for (const Batch& b : batches_) {
+    glBindTexture(GL_TEXTURE_2D, b.texture);
+    glScissor(b.clip[0], b.clip[1], b.clip[2], b.clip[3]);
+    glDrawArrays(GL_TRIANGLES, b.first, b.count);
+    stats.drawCalls++;
+    stats.uiBatches++;
+    stats.triangles += b.count / 3;
+  }
+  glBindSampler(0, 0);
+  glBindVertexArray(0);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace cp

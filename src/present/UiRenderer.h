@@ -1,0 +1,57 @@
+#pragma once
+// The UI pass, on top of the 3D: draws the UI model's draw list (images with sprites, colours
+// and fills; texts) in order, merging neighbours that share a texture and a clip rect into one
+// draw call. Masks clip through the scissor rect.
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "present/Gl.h"
+#include "present/RenderStats.h"
+
+namespace cp {
+
+class Engine;
+class GpuResources;
+class TextCache;
+struct UiDrawItem;
+struct UiRect;
+
+class UiRenderer {
+ public:
+  UiRenderer(GpuResources& gpu, TextCache& text) : gpu_(gpu), text_(text) {}
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  bool init(std::string& error);
+  void render(Engine& engine, glm::ivec2 size, RenderStats& stats);
+
+  struct Vertex {
+    float x, y, u, v;
+    float r, g, b, a;
+  };
+
+ private:
+  struct Batch {
+    GLuint texture;
+    int clip[4];  // x, y, w, h in GL scissor terms (origin bottom left)
+    int first, count;
+  };
+  void image(const UiDrawItem& item, int clip[4]);
+  void text(const UiDrawItem& item, int clip[4]);
+  // A textured rectangle (pixels, y down) with uv (u0, v0) at its bottom left and (u1, v1) top right.
+  void quad(GLuint tex, const int clip[4], float x, float y, float w, float h, glm::vec4 uv, glm::vec4 color);
+  void triangles(GLuint tex, const int clip[4], const std::vector<Vertex>& verts);
+  Batch& batchFor(GLuint tex, const int clip[4]);
+
+  GpuResources& gpu_;
+  TextCache& text_;
+  GLuint program_ = 0, vao_ = 0, vbo_ = 0, sampler_ = 0;
+  GLint uScreen_ = -1, uTex_ = -1;
+  std::vector<Vertex> verts_;
+  std::vector<Batch> batches_;
+  glm::ivec2 size_{0};
+};
+
+}  // namespace cp

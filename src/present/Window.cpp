@@ -1,0 +1,248 @@
+#include "present/Window.h"
+
+#include <SDL2/SDL.h>
+#include <stb/stb_image_write.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "present/Gl.h"
+#include "present/GpuResources.h"
+#include "present/InputMapper.h"
+#include "present/SceneRenderer.h"
+#include "present/TextCache.h"
+#include "present/UiRenderer.h"
+
+namespace cp {
+namespace {
+
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
+
+// The window icon, drawn here: a white "P" on a blue rounded square.
+SDL_Surface* makeIcon() {
+  const int S = 64;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, S, S, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  auto* px = static_cast<Uint8*>(s->pixels);
+  for (int y = 0; y < S; ++y)
+    for (int x = 0; x < S; ++x) {
+      float fx = (float(x) + 0.5f) / S, fy = (float(y) + 0.5f) / S;
+      // Rounded square.
+      float qx = std::max(std::abs(fx - 0.5f) - 0.3f, 0.f), qy = std::max(std::abs(fy - 0.5f) - 0.3f, 0.f);
+      bool inBox = std::sqrt(qx * qx + qy * qy) < 0.18f;
+      // The letter: a stem and a bowl.
+      bool stem = fx > 0.3f && fx < 0.42f && fy > 0.2f && fy < 0.8f;
+      float bx = fx - 0.5f, by = fy - 0.38f;
+      float r = std::sqrt(bx * bx + by * by);
+      bool bowl = (r > 0.1f && r < 0.2f && fx > 0.36f) || (fx > 0.36f && fx < 0.5f && (std::abs(fy - 0.24f) < 0.06f || std::abs(fy - 0.52f) < 0.06f));
+      Uint8* p = px + y * s->pitch + x * 4;
+      if (!inBox) {
+        p[0] = p[1] = p[2] = p[3] = 0;
+      } else if (stem || bowl) {
+        p[0] = p[1] = p[2] = p[3] = 255;
+      } else {
+        p[0] = 30, p[1] = 90, p[2] = 200, p[3] = 255;
+      }
+    }
+  return s;
+}
+
+}  // namespace
+
+struct Window::Impl {
+  WindowOptions options;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  GLuint fbo = 0, colorRb = 0, depthRb = 0;
+  glm::ivec2 fboSize{0};
+  bool drawn = false;
+  bool finishEachFrame = false;
+  RenderStats stats;
+  InputMapper mapper;
+  std::unique_ptr<GpuResources> gpu;
+  std::unique_ptr<TextCache> text;
+  std::unique_ptr<SceneRenderer> scene;
+  std::unique_ptr<UiRenderer> ui;
+
+  ~Impl() {
+    if (context) {
+      SDL_GL_MakeCurrent(window, context);
+      ui.reset();
+      scene.reset();
+      text.reset();
+      gpu.reset();
+      glDeleteFramebuffers(1, &fbo);
+      glDeleteRenderbuffers(1, &colorRb);
+      glDeleteRenderbuffers(1, &depthRb);
+      SDL_GL_DeleteContext(context);
+    }
+    if (window) SDL_DestroyWindow(window);
+    // The video subsystem stays up until the process ends: quitting it unloads the X11 client
+    // libraries SDL opened, stranding their caches (which leak checkers then report).
+  }
+
+  glm::ivec2 drawable() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    return {w, h};
+  }
+
+  // The frame is drawn off screen, then copied to the window: the picture stays readable
+  // (screenshots, tests) after the buffers swap.
+  void ensureFramebuffer(glm::ivec2 size) {
+    if (size == fboSize && fbo) return;
+    if (!fbo) {
+      glGenFramebuffers(1, &fbo);
+      glGenRenderbuffers(1, &colorRb);
+      glGenRenderbuffers(1, &depthRb);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+    fboSize = size;
+    drawn = false;
+  }
+};
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& error) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(kSubsystems) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError() + " (no display? run with --headless to play without one)";
+    SDL_QuitSubSystem(kSubsystems);
+    return nullptr;
+  }
+  // Without a display SDL falls back to drawing off screen: nobody would see the game. That
+  // fallback only counts when asked for by name (SDL_VIDEODRIVER).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    error = "cannot open a window: no display found (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless to play without one";
+    SDL_QuitSubSystem(kSubsystems);
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->options = options;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(options.width, 64),
+                                  std::max(options.height, 64), flags);
+  if (!impl->window) {
+    error = std::string("cannot open a window: ") + SDL_GetError() + " (run with --headless to play without one)";
+    return nullptr;
+  }
+  if (SDL_Surface* icon = makeIcon()) {
+    SDL_SetWindowIcon(impl->window, icon);
+    SDL_FreeSurface(icon);
+  }
+  impl->context = SDL_GL_CreateContext(impl->window);
+  if (!impl->context) {
+    error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError() + " (run with --headless to play without a window)";
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(impl->window, impl->context);
+  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  impl->gpu = std::make_unique<GpuResources>(options.assetsDir);
+  impl->text = std::make_unique<TextCache>(options.assetsDir);
+  impl->scene = std::make_unique<SceneRenderer>(*impl->gpu);
+  impl->ui = std::make_unique<UiRenderer>(*impl->gpu, *impl->text);
+  std::string glError;
+  if (!impl->scene->init(glError) || !impl->ui->init(glError)) {
+    error = "cannot build the shaders: " + glError;
+    return nullptr;
+  }
+  // Controllers plugged in before start arrive as device-added events too.
+  SDL_GameControllerEventState(SDL_ENABLE);
+  return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+bool Window::pumpEvents(Input& input) {
+  input.beginFrame();
+  bool keepGoing = true;
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(impl_->window, &ww, &wh);
+  glm::vec2 pixels(impl_->drawable());
+  glm::vec2 scale = ww > 0 && wh > 0 ? pixels / glm::vec2(float(ww), float(wh)) : glm::vec2(1.f);
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) keepGoing = false;
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) setFullscreen(!fullscreen());
+    impl_->mapper.handle(e, input, scale, pixels);
+  }
+  input.screenSize = glm::vec2(impl_->drawable());
+  return keepGoing;
+}
+
+void Window::render(Engine& engine) {
+  auto t0 = std::chrono::steady_clock::now();
+  glm::ivec2 size = impl_->drawable();
+  if (size.x <= 0 || size.y <= 0) return;  // minimised to nothing
+  impl_->ensureFramebuffer(size);
+  glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
+  impl_->stats = RenderStats{};
+  impl_->scene->render(engine, size, impl_->stats);
+  impl_->ui->render(engine, size, impl_->stats);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (impl_->finishEachFrame) glFinish();
+  SDL_GL_SwapWindow(impl_->window);
+  impl_->drawn = true;
+  impl_->stats.frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void Window::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+  width = impl_->fboSize.x;
+  height = impl_->fboSize.y;
+  rgba.assign(std::size_t(width) * std::size_t(height) * 4, 0);
+  if (!impl_->fbo || !impl_->drawn) return;
+  std::vector<std::uint8_t> raw(rgba.size());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  const std::size_t row = std::size_t(width) * 4;
+  for (int y = 0; y < height; ++y) std::memcpy(&rgba[std::size_t(y) * row], &raw[std::size_t(height - 1 - y) * row], row);
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the picture is opaque
+}
+
+bool Window::saveScreenshot(const std::string& path, std::string& error) {
+  if (!impl_->drawn) {
+    error = "no frame has been drawn yet";
+    return false;
+  }
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  readPixels(rgba, w, h);
+  if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+glm::ivec2 Window::size() const { return impl_->drawable(); }
+bool Window::minimized() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MINIMIZED) != 0; }
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+void Window::setFullscreen(bool on) { SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+const RenderStats& Window::stats() const { return impl_->stats; }
+void Window::setFinishEachFrame(bool on) { impl_->finishEachFrame = on; }
+
+}  // namespace cp

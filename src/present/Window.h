@@ -1,0 +1,64 @@
+#pragma once
+// The game window: SDL2 + OpenGL 3.3 core. The app's front end to everything on screen; it
+// exposes no SDL or GL types. A headless run never makes one.
+//
+//   std::string error;
+//   auto window = Window::open({}, error);   // nullptr: no display (error names --headless)
+//   while (window->pumpEvents(engine.input())) { engine.tick(dt); window->render(engine); }
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "present/RenderStats.h"
+
+namespace cp {
+
+class Engine;
+class Input;
+
+struct WindowOptions {
+  int width = 1280;
+  int height = 720;
+  std::string title = "carpark";
+  bool vsync = true;
+  bool fullscreen = false;
+  std::string assetsDir;  // for "file:" textures and bundled fonts
+};
+
+class Window {
+ public:
+  // Opens the window and its GL context. nullptr with `error` set (naming --headless when
+  // there is no display); the caller then exits with status 2.
+  static std::unique_ptr<Window> open(const WindowOptions& options, std::string& error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Starts the input frame (Input::beginFrame), feeds it this frame's events and the window
+  // size. F11 toggles fullscreen. False when the player closed the window.
+  bool pumpEvents(Input& input);
+  // Draws every camera, then the UI, and presents.
+  void render(Engine& engine);
+  // The last rendered frame as PNG.
+  bool saveScreenshot(const std::string& path, std::string& error);
+  // The last rendered frame, RGBA8, rows top first.
+  void readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+
+  glm::ivec2 size() const;  // drawable pixels
+  bool minimized() const;
+  bool fullscreen() const;
+  void setFullscreen(bool on);
+  const RenderStats& stats() const;
+  // Waits for the GPU at the end of render() so stats().frameMs covers the drawing (benchmarks).
+  void setFinishEachFrame(bool on);
+
+ private:
+  struct Impl;
+  explicit Window(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace cp
