@@ -1,0 +1,353 @@
+// The 45 playable levels of the shipped gameplay scene, read from the scene file itself: for each
+// level the car can get from its start pose to its goal on a 0.25 m grid with the car's clearance
+// (obstacles grown by 1.1 m), and the level keeps the content rules: the parking trigger is a
+// small box at the centre of its bay lines, the start pose has room to move, no collider lies
+// beyond 500 units, and each indoor area of Vertical Parking stands apart from every outdoor level.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/EngineTypes.h"
+#include "engine/GameObject.h"
+#include "engine/PhysicsData.h"
+#include "engine/Reflection.h"
+#include "engine/Render.h"
+#include "engine/SceneFile.h"
+#include "game/GameTypes.h"
+#include "game/gameplay/GameManager.h"
+#include "game/gameplay/LevelHandler.h"
+#include "platform/PlatformTypes.h"
+
+namespace cp {
+namespace {
+
+constexpr float kCell = 0.25f;
+constexpr float kClearance = 1.1f;  // half the car's width and a little
+constexpr float kCarWidth = 2.0f, kCarLength = 4.5f;
+
+// A collider's footprint in the ground plane.
+struct Shape {
+  const GameObject* owner = nullptr;
+  bool circle = false;
+  glm::vec2 c{0.f};     // world x, z
+  glm::vec2 half{0.f};  // box half extents in its own frame
+  float radius = 0.f;
+  float yaw = 0.f;
+  float reach() const { return circle ? radius : glm::length(half); }
+  // Half extents of the world-axis box around it.
+  glm::vec2 extent() const {
+    if (circle) return glm::vec2(radius);
+    float c = std::abs(std::cos(glm::radians(yaw))), s = std::abs(std::sin(glm::radians(yaw)));
+    return {c * half.x + s * half.y, s * half.x + c * half.y};
+  }
+  // Distance from p to the shape (0 inside).
+  float distance(glm::vec2 p) const {
+    glm::vec2 d = p - c;
+    if (circle) return std::max(glm::length(d) - radius, 0.f);
+    float r = glm::radians(yaw);
+    glm::vec2 local{d.x * std::cos(r) - d.y * std::sin(r), d.x * std::sin(r) + d.y * std::cos(r)};
+    glm::vec2 out = glm::max(glm::abs(local) - half, glm::vec2(0.f));
+    return glm::length(out);
+  }
+};
+
+Shape shapeOf(const Collider& col) {
+  const GameObject& o = col.gameObject();
+  glm::vec3 s = glm::abs(o.transform().lossyScale());
+  glm::vec3 world = o.transform().position() + o.transform().rotation() * (col.center() * s);
+  Shape sh;
+  sh.owner = &o;
+  sh.c = {world.x, world.z};
+  sh.yaw = yawOf(o.transform().rotation());
+  if (col.shape() == ColliderShape::Circle) {
+    sh.circle = true;
+    sh.radius = col.radius() * std::max(s.x, s.z);
+  } else {
+    sh.half = glm::vec2(std::abs(col.size().x) * s.x, std::abs(col.size().z) * s.z) * 0.5f;
+  }
+  return sh;
+}
+
+glm::vec2 plane(const GameObject& o) { return {o.transform().position().x, o.transform().position().z}; }
+
+// Which objects GameManager and the building cutscene show or hide for one leg of a level.
+using Shown = std::map<const GameObject*, bool>;
+bool shownIn(const GameObject* o, const Shown& shown) {
+  for (; o; o = o->parent()) {
+    auto it = shown.find(o);
+    if (!(it != shown.end() ? it->second : o->activeSelf())) return false;
+  }
+  return true;
+}
+
+struct Leg {
+  glm::vec2 start{0.f};
+  float yaw = 0.f;
+  glm::vec2 goal{0.f};
+  std::vector<Shape> solids;
+};
+
+// Grows every solid by the car's clearance on a grid around the leg and searches a path.
+bool pathExists(const Leg& leg, std::string& why) {
+  glm::vec2 lo = glm::min(leg.start, leg.goal), hi = glm::max(leg.start, leg.goal);
+  for (const Shape& s : leg.solids) {
+    lo = glm::min(lo, s.c - glm::vec2(s.reach()));
+    hi = glm::max(hi, s.c + glm::vec2(s.reach()));
+  }
+  lo -= glm::vec2(6.f);
+  hi += glm::vec2(6.f);
+  const int w = int(std::ceil((hi.x - lo.x) / kCell)), h = int(std::ceil((hi.y - lo.y) / kCell));
+  std::vector<char> blocked(std::size_t(w) * std::size_t(h), 0);
+  auto centre = [&](int x, int y) { return lo + glm::vec2((float(x) + 0.5f) * kCell, (float(y) + 0.5f) * kCell); };
+  for (const Shape& s : leg.solids) {
+    float r = s.reach() + kClearance;
+    int x0 = std::max(0, int((s.c.x - r - lo.x) / kCell)), x1 = std::min(w - 1, int((s.c.x + r - lo.x) / kCell));
+    int y0 = std::max(0, int((s.c.y - r - lo.y) / kCell)), y1 = std::min(h - 1, int((s.c.y + r - lo.y) / kCell));
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x)
+        if (s.distance(centre(x, y)) < kClearance) blocked[std::size_t(y) * std::size_t(w) + std::size_t(x)] = 1;
+  }
+  auto cellOf = [&](glm::vec2 p) { return std::pair{int((p.x - lo.x) / kCell), int((p.y - lo.y) / kCell)}; };
+  auto [sx, sy] = cellOf(leg.start);
+  auto [gx, gy] = cellOf(leg.goal);
+  auto idx = [&](int x, int y) { return std::size_t(y) * std::size_t(w) + std::size_t(x); };
+  if (blocked[idx(sx, sy)]) return why = "the start is within the clearance of an obstacle", false;
+  if (blocked[idx(gx, gy)]) return why = "the goal is within the clearance of an obstacle", false;
+  std::vector<char> seen(blocked.size(), 0);
+  std::deque<std::pair<int, int>> open{{sx, sy}};
+  seen[idx(sx, sy)] = 1;
+  while (!open.empty()) {
+    auto [x, y] = open.front();
+    open.pop_front();
+    if (x == gx && y == gy) return true;
+    const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+    for (int k = 0; k < 4; ++k) {
+      int nx = x + dx[k], ny = y + dy[k];
+      if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[idx(nx, ny)] || blocked[idx(nx, ny)]) continue;
+      seen[idx(nx, ny)] = 1;
+      open.push_back({nx, ny});
+    }
+  }
+  why = "no path from the start to the goal";
+  return false;
+}
+
+// The car at its start pose, with 3 m free ahead of it or behind it.
+bool roomToStart(const Leg& leg) {
+  float r = glm::radians(leg.yaw);
+  glm::vec2 fwd{std::sin(r), std::cos(r)}, right{std::cos(r), -std::sin(r)};
+  auto clear = [&](float from, float to) {
+    for (float a = from; a <= to; a += 0.2f)
+      for (float b = -kCarWidth / 2; b <= kCarWidth / 2 + 1e-3f; b += 0.2f)
+        for (const Shape& s : leg.solids)
+          if (s.distance(leg.start + fwd * a + right * b) <= 0.f) return false;
+    return true;
+  };
+  float half = kCarLength / 2;
+  return clear(-half, half + 3.f) || clear(-half - 3.f, half);
+}
+
+class Levels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Registry::get().reset();
+    RegisterEngineTypes();
+    RegisterPlatformTypes();
+    RegisterGameTypes();
+    std::string error;
+    auto prepared = prepareSceneFile(std::string(CARPARK_SOURCE_DIR) + "/assets/scenes/Gameplay.json", error);
+    ASSERT_TRUE(prepared) << error;
+    ASSERT_TRUE(prepared->buildSome(engine, scene, INT_MAX));
+    for (auto& o : scene.objects)
+      if (auto* g = o->GetComponent<GameManager>()) gm = g;
+    ASSERT_NE(gm, nullptr);
+    for (auto& o : scene.objects)
+      for (auto& c : o->components())
+        if (auto* col = dynamic_cast<Collider*>(c.get())) colliders.push_back(col);
+  }
+
+  std::vector<Shape> solidsShown(const Shown& shown) const {
+    std::vector<Shape> out;
+    for (Collider* c : colliders)
+      if (c->enabled() && !c->isTrigger() && shownIn(&c->gameObject(), shown)) out.push_back(shapeOf(*c));
+    return out;
+  }
+  std::vector<Collider*> triggersShown(const Shown& shown, const char* tag) const {
+    std::vector<Collider*> out;
+    for (Collider* c : colliders)
+      if (c->isTrigger() && c->gameObject().tag == tag && shownIn(&c->gameObject(), shown)) out.push_back(c);
+    return out;
+  }
+
+  Engine engine;
+  Scene scene;
+  GameManager* gm = nullptr;
+  std::vector<Collider*> colliders;
+};
+
+// The parking spot: a small box trigger at its own pivot, halfway between its two side lines
+// (children 0 and 1), which leave room for the car; child 3 the hidden celebration effect.
+void expectParkingSpot(const GameObject& spot) {
+  EXPECT_EQ(spot.tag, "ParkingTrigger");
+  const Collider* col = spot.GetComponent<Collider>();
+  ASSERT_NE(col, nullptr);
+  EXPECT_TRUE(col->isTrigger());
+  EXPECT_EQ(col->shape(), ColliderShape::Box);
+  EXPECT_EQ(col->center(), glm::vec3(0.f));
+  Shape s = shapeOf(*col);
+  EXPECT_LE(std::max(s.half.x, s.half.y), 0.5f) << "the trigger is not small";
+  ASSERT_GE(spot.children().size(), 4u);
+  glm::vec2 left = plane(*spot.children()[0]), right = plane(*spot.children()[1]);
+  EXPECT_LT(glm::distance((left + right) * 0.5f, s.c), 0.05f) << "the trigger is not at the centre of the bay";
+  EXPECT_GE(glm::distance(left, right), kCarWidth + 0.5f) << "the bay is narrower than the car";
+  EXPECT_GE(spot.children()[0]->transform().lossyScale().z, kCarLength) << "the bay is shorter than the car";
+  const GameObject& effect = *spot.children()[3];
+  EXPECT_NE(effect.GetComponent<ParticleSystem>(), nullptr);
+  EXPECT_FALSE(effect.activeSelf());
+}
+
+TEST_F(Levels, EveryPlayableLevelIsDrivableAndKeepsTheContentRules) {
+  // Nothing solid or tagged beyond 500 units from the origin; a tagged volume's pivot is its centre.
+  for (Collider* c : colliders) {
+    Shape s = shapeOf(*c);
+    EXPECT_LE(glm::length(s.c) + s.reach(), 500.f) << c->gameObject().path();
+    if (c->gameObject().tag != "Untagged") {
+      EXPECT_EQ(c->center(), glm::vec3(0.f)) << c->gameObject().path();
+    }
+  }
+
+  struct Mode {
+    int mode;
+    std::vector<Ref<GameObject>>* levels;
+    std::size_t count;
+    GameObject* world;
+  } modes[] = {{0, &gm->ParkingLevels, 25, gm->ParkingWorld.get()},
+               {1, &gm->ReverseParkingLevels, 10, gm->ReverseParkingWorld.get()},
+               {3, &gm->VerticalParkingLevels, 10, gm->VerticalParkingWorld.get()}};
+
+  struct Box { glm::vec2 lo, hi; std::string what; };
+  std::vector<Box> outdoor, indoor;
+  auto bounds = [](const std::vector<Shape>& solids, const GameObject& under, std::string what) {
+    Box b{glm::vec2(1e9f), glm::vec2(-1e9f), std::move(what)};
+    for (const Shape& s : solids)
+      for (const GameObject* o = s.owner; o; o = o->parent())
+        if (o == &under) {
+          b.lo = glm::min(b.lo, s.c - s.extent());
+          b.hi = glm::max(b.hi, s.c + s.extent());
+          break;
+        }
+    return b;
+  };
+
+  for (const Mode& m : modes) {
+    ASSERT_NE(m.world, nullptr);
+    ASSERT_EQ(m.levels->size(), m.count) << "mode " << m.mode;
+    std::set<std::tuple<int, int, std::size_t>> layouts;
+    std::vector<std::size_t> obstacleCounts;
+    for (std::size_t i = 0; i < m.count; ++i) {
+      SCOPED_TRACE("mode " + std::to_string(m.mode) + " level index " + std::to_string(i));
+      GameObject* level = (*m.levels)[i].get();
+      ASSERT_NE(level, nullptr);
+      EXPECT_FALSE(level->activeSelf()) << "levels start hidden";
+      const LevelHandler* handler = level->GetComponent<LevelHandler>();
+      ASSERT_NE(handler, nullptr);
+      ASSERT_TRUE(handler->carStartPos && handler->CarSecondPos && handler->ParkingPoint);
+      GameObject& spot = *handler->ParkingPoint;
+      expectParkingSpot(spot);
+
+      // As GameManager shows it: the mode's world and this level only.
+      Shown shown{{m.world, true}};
+      for (auto& other : *m.levels) shown[other.get()] = false;
+      shown[level] = true;
+
+      Leg drive;
+      drive.start = plane(*handler->carStartPos);
+      drive.yaw = yawOf(handler->carStartPos->transform().rotation());
+      drive.solids = solidsShown(shown);
+      if (m.mode == 3) {
+        auto doors = triggersShown(shown, "PlayCutscene");
+        ASSERT_EQ(doors.size(), 1u) << "one building entrance";
+        drive.goal = shapeOf(*doors[0]).c;
+        EXPECT_FALSE(shownIn(&spot, shown)) << "the indoor bay is hidden until the cutscene";
+      } else {
+        EXPECT_TRUE(shownIn(&spot, shown));
+        EXPECT_EQ(handler->CarSecondPos.get(), handler->carStartPos.get());
+        drive.goal = plane(spot);
+      }
+      EXPECT_EQ(triggersShown(shown, "ParkingTrigger").size(), m.mode == 3 ? 0u : 1u);
+      std::string why;
+      EXPECT_TRUE(pathExists(drive, why)) << why;
+      EXPECT_TRUE(roomToStart(drive)) << "the car has no room to start moving";
+      outdoor.push_back(bounds(drive.solids, *level, level->path()));
+      std::size_t count = drive.solids.size();
+
+      if (m.mode == 3) {
+        // After the building cutscene: indoors, from the second pose to the bay.
+        ASSERT_LT(i, gm->VerticalParkingInteriorLevels.size());
+        GameObject* interior = gm->VerticalParkingInteriorLevels[i].get();
+        ASSERT_NE(interior, nullptr);
+        ASSERT_FALSE(level->children().empty());
+        shown[level->children()[0]] = false;
+        shown[gm->PlaneEnv.get()] = false;
+        shown[gm->VerticalBuilding.get()] = false;
+        shown[gm->BuildingLevelsEnvironment.get()] = true;
+        for (auto& other : gm->VerticalParkingInteriorLevels) shown[other.get()] = false;
+        shown[interior] = true;
+        Leg inside;
+        inside.start = plane(*handler->CarSecondPos);
+        inside.yaw = yawOf(handler->CarSecondPos->transform().rotation());
+        inside.goal = plane(spot);
+        inside.solids = solidsShown(shown);
+        EXPECT_TRUE(shownIn(&spot, shown));
+        EXPECT_EQ(triggersShown(shown, "ParkingTrigger").size(), 1u);
+        EXPECT_TRUE(pathExists(inside, why)) << "indoors: " << why;
+        EXPECT_TRUE(roomToStart(inside)) << "indoors: the car has no room to start moving";
+        indoor.push_back(bounds(inside.solids, *interior, interior->path()));
+        count += inside.solids.size();
+      }
+      glm::vec2 offset = plane(spot) - drive.start;
+      layouts.insert({int(std::lround(offset.x)), int(std::lround(offset.y)), count});
+      obstacleCounts.push_back(count);
+    }
+    EXPECT_EQ(layouts.size(), m.count) << "mode " << m.mode << ": two levels share a layout";
+    // Harder as the index grows: the last three levels hold more obstacles than the first three.
+    auto sum = [&](std::size_t from) { return obstacleCounts[from] + obstacleCounts[from + 1] + obstacleCounts[from + 2]; };
+    EXPECT_GT(sum(m.count - 3), sum(0)) << "mode " << m.mode;
+  }
+
+  // Each indoor area in its own place: 20 m clear of every outdoor level, 5 m of the other indoor areas.
+  auto apart = [](const Box& a, const Box& b, float gap) {
+    return a.hi.x + gap < b.lo.x || b.hi.x + gap < a.lo.x || a.hi.y + gap < b.lo.y || b.hi.y + gap < a.lo.y;
+  };
+  for (std::size_t k = 0; k < indoor.size(); ++k) {
+    for (const Box& o : outdoor) EXPECT_TRUE(apart(indoor[k], o, 20.f)) << indoor[k].what << " near " << o.what;
+    for (std::size_t j = k + 1; j < indoor.size(); ++j)
+      EXPECT_TRUE(apart(indoor[k], indoor[j], 5.f)) << indoor[k].what << " near " << indoor[j].what;
+  }
+
+  // Spiral Parking: ten records with their anchors, and an empty world.
+  ASSERT_EQ(gm->SpiralParkingLevels.size(), 10u);
+  for (auto& level : gm->SpiralParkingLevels) {
+    ASSERT_TRUE(level);
+    const LevelHandler* handler = level->GetComponent<LevelHandler>();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_TRUE(handler->carStartPos && handler->CarSecondPos && handler->ParkingPoint);
+    if (handler->ParkingPoint) {
+      EXPECT_GE(handler->ParkingPoint->children().size(), 4u);
+    }
+  }
+  ASSERT_TRUE(gm->SpiralParkingWorld);
+  EXPECT_TRUE(gm->SpiralParkingWorld->children().empty());
+}
+
+}  // namespace
+}  // namespace cp

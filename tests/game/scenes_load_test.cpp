@@ -1,0 +1,32 @@
+// Every shipped scene file passes the loader's checks with the project's real types: no unknown
+// type or field, no dangling reference, no wrong value.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/EngineTypes.h"
+#include "engine/GameObject.h"
+#include "engine/Reflection.h"
+#include "engine/SceneFile.h"
+#include "game/GameTypes.h"
+#include "platform/PlatformTypes.h"
+
+namespace cp {
+namespace {
+
+TEST(ShippedScenes, PrepareWithoutErrors) {
+  Registry::get().reset();
+  RegisterEngineTypes();
+  RegisterPlatformTypes();
+  RegisterGameTypes();
+  for (const char* file : {"Splash.json", "MainMenu.json", "Gameplay.json"}) {
+    SCOPED_TRACE(file);
+    std::string error;
+    auto prepared = prepareSceneFile(std::string(CARPARK_SOURCE_DIR) + "/assets/scenes/" + file, error);
+    EXPECT_TRUE(prepared) << error;
+    EXPECT_EQ(error, "");
+  }
+}
+
+}  // namespace
+}  // namespace cp

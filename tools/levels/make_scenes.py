@@ -1,0 +1,841 @@
+#!/usr/bin/env python3
+"""Builds assets/scenes/Gameplay.json from the level table (levels.py) and the scene's shared
+pieces: the worlds, the six player cars, the HUD and its panels, the cutscenes and GameManager.
+
+  make_scenes.py           writes the scene
+  make_scenes.py --check   exits 1 when the committed scene differs from what the table gives
+"""
+
+import json
+import math
+import os
+import sys
+
+sys.dont_write_bytecode = True  # keep the source folder free of caches
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import levels as T  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+OUT = os.path.join(ROOT, "assets", "scenes", "Gameplay.json")
+
+CARS = 6
+STICKERS = 15
+PLOT = 70.0  # distance between neighbouring level plots of a world
+
+# Where each plot goes. Parking: a 5 x 5 grid around the origin. Reverse Parking: two rows north,
+# Vertical Parking: two rows south. The indoor areas of Vertical Parking stand in a column east of
+# every world, the never-shown Spiral Parking records in a column west.
+def parking_plot(i):
+    return ((i % 5 - 2) * PLOT, (i // 5 - 2) * PLOT)
+
+
+def reverse_plot(i):
+    return ((i % 5 - 2) * PLOT, 250.0 + (i // 5) * PLOT)
+
+
+def vertical_plot(i):
+    return ((i % 5 - 2) * PLOT, -250.0 - (i // 5) * PLOT)
+
+
+def indoor_origin(i):
+    return (330.0, -180.0 + 40.0 * i)
+
+
+def spiral_origin(i):
+    return (-330.0, -180.0 + 40.0 * i)
+
+
+# ---- small helpers ---------------------------------------------------------------------------
+
+def r3(v):
+    v = round(float(v), 3)
+    return 0.0 if v == 0 else v
+
+
+def vec(*xs):
+    return [r3(x) for x in xs]
+
+
+def comp(type_, fields=None, enabled=None):
+    c = {"type": type_}
+    if enabled is not None:
+        c["enabled"] = enabled
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def obj(name, position=None, rotation=None, scale=None, components=None, children=None,
+        active=True, tag=None, id_=None):
+    o = {}
+    if id_:
+        o["id"] = id_
+    o["name"] = name
+    if not active:
+        o["active"] = False
+    if tag:
+        o["tag"] = tag
+    if position is not None:
+        o["position"] = vec(*position)
+    if rotation is not None:
+        o["rotation"] = vec(*rotation)
+    if scale is not None:
+        o["scale"] = vec(*scale)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def mesh(primitive, material, extra=None):
+    return comp("MeshRenderer", {"mesh": primitive, "materials": [material] + (extra or [])})
+
+
+def box_collider(size, trigger=False):
+    f = {"shape": "Box", "size": vec(*size)}
+    if trigger:
+        f["isTrigger"] = True
+    return comp("Collider", f)
+
+
+def circle_collider(radius, trigger=False):
+    f = {"shape": "Circle", "radius": r3(radius)}
+    if trigger:
+        f["isTrigger"] = True
+    return comp("Collider", f)
+
+
+def look_rotation(frm, to):
+    """Euler angles (pitch, yaw, 0) of an object at `frm` looking at `to`."""
+    dx, dy, dz = to[0] - frm[0], to[1] - frm[1], to[2] - frm[2]
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return (pitch, yaw, 0)
+
+
+def rot2(x, z, yaw):
+    """(x, z) turned by yaw degrees (clockwise from above)."""
+    r = math.radians(yaw)
+    return (x * math.cos(r) + z * math.sin(r), -x * math.sin(r) + z * math.cos(r))
+
+
+# ---- assets -------------------------------------------------------------------------------------
+
+PARKED_PAINTS = [(0.75, 0.1, 0.1, 1), (0.15, 0.3, 0.75, 1), (0.85, 0.85, 0.82, 1), (0.2, 0.2, 0.22, 1)]
+# Each player car: its scene paint, then white, red and green for paints 0, 1 and 2.
+CAR_LOOKS = [
+    {"name": "Hatch", "paint": (0.1, 0.45, 0.85, 1), "length": 4.0, "width": 1.8, "cabin": (1.6, 0.55, 2.1, -0.2), "roof": 1.45},
+    {"name": "Sedan", "paint": (0.9, 0.45, 0.1, 1), "length": 4.4, "width": 1.85, "cabin": (1.65, 0.5, 2.3, -0.2), "roof": 1.4},
+    {"name": "Coupe", "paint": (0.95, 0.8, 0.1, 1), "length": 4.3, "width": 1.9, "cabin": (1.6, 0.42, 1.8, -0.4), "roof": 1.3},
+    {"name": "Suv", "paint": (0.2, 0.5, 0.25, 1), "length": 4.5, "width": 1.95, "cabin": (1.8, 0.7, 2.6, -0.3), "roof": 1.7},
+    {"name": "Pickup", "paint": (0.55, 0.1, 0.1, 1), "length": 4.5, "width": 1.9, "cabin": (1.75, 0.65, 1.6, 0.5), "roof": 1.65},
+    {"name": "Van", "paint": (0.6, 0.6, 0.65, 1), "length": 4.4, "width": 1.9, "cabin": (1.8, 0.85, 3.0, -0.5), "roof": 1.85},
+]
+GROUNDS = [("gen:asphalt", (1, 1, 1, 1)), ("gen:concrete", (1, 1, 1, 1)), ("gen:tiles", (1, 1, 1, 1)),
+           ("gen:gravel", (1, 1, 1, 1)), ("gen:sand", (1, 1, 1, 1)), ("gen:grass", (1, 1, 1, 1))]
+
+
+def assets():
+    textures = [{"name": "Ground%d" % (k + 1), "source": s, "tint": list(t)} for k, (s, t) in enumerate(GROUNDS)]
+    textures += [{"name": "RoadTex", "source": "gen:road"}, {"name": "ConcreteTex", "source": "gen:concrete"},
+                 {"name": "HazardTex", "source": "gen:hazard"}, {"name": "RimTex", "source": "gen:rim0"},
+                 {"name": "TilesTex", "source": "gen:tiles"}]
+    textures += [{"name": "Sticker%dTex" % k, "source": "gen:sticker%d" % k} for k in range(1, STICKERS + 1)]
+    materials = [
+        {"name": "GroundMat", "mainTexture": "Ground1", "mainTextureScale": [40, 40]},
+        {"name": "RoadMat", "mainTexture": "RoadTex", "mainTextureScale": [1, 12]},
+        {"name": "LineMat", "color": [0.95, 0.95, 0.95, 1], "shader": "unlit"},
+        {"name": "BayMat", "color": [0.2, 0.9, 0.3, 0.35], "shader": "transparent"},
+        {"name": "ConeMat", "color": [1, 0.45, 0.05, 1]},
+        {"name": "ConeBandMat", "color": [0.95, 0.95, 0.95, 1]},
+        {"name": "HazardMat", "mainTexture": "HazardTex", "mainTextureScale": [2, 1]},
+        {"name": "WallMat", "mainTexture": "ConcreteTex", "color": [0.8, 0.8, 0.78, 1]},
+        {"name": "PillarMat", "mainTexture": "ConcreteTex", "color": [0.95, 0.85, 0.4, 1]},
+        {"name": "BuildingMat", "mainTexture": "ConcreteTex", "color": [0.55, 0.6, 0.7, 1]},
+        {"name": "DoorMat", "color": [0.05, 0.05, 0.07, 1], "shader": "unlit"},
+        {"name": "IndoorFloorMat", "mainTexture": "TilesTex", "color": [0.7, 0.7, 0.72, 1], "mainTextureScale": [8, 8]},
+        {"name": "GlassMat", "color": [0.12, 0.16, 0.22, 1]},
+        {"name": "TyreMat", "color": [0.08, 0.08, 0.08, 1]},
+        {"name": "HeadlightMat", "color": [1, 1, 0.85, 1], "shader": "emissive"},
+        {"name": "BrakeLightMat", "color": [1, 0.05, 0.05, 1], "shader": "emissive"},
+        {"name": "ReverseLightMat", "color": [1, 1, 1, 1], "shader": "emissive"},
+        {"name": "IndicatorMat", "color": [1, 0.6, 0.05, 1], "shader": "emissive"},
+        {"name": "TreeMat", "color": [0.2, 0.5, 0.2, 1]},
+        {"name": "TrunkMat", "color": [0.4, 0.28, 0.15, 1]},
+        {"name": "LampMat", "color": [0.3, 0.3, 0.32, 1]},
+    ]
+    materials += [{"name": "Parked%dMat" % k, "color": list(c)} for k, c in enumerate(PARKED_PAINTS)]
+    for c, look in enumerate(CAR_LOOKS):
+        n = c + 1
+        materials += [
+            {"name": "Car%dPaint" % n, "color": list(look["paint"])},
+            {"name": "Car%dWhite" % n, "color": [0.95, 0.95, 0.95, 1]},
+            {"name": "Car%dRed" % n, "color": [0.85, 0.05, 0.05, 1]},
+            {"name": "Car%dGreen" % n, "color": [0.1, 0.7, 0.15, 1]},
+            {"name": "Car%dRim" % n, "mainTexture": "RimTex"},
+        ]
+    materials += [{"name": "Sticker%dMat" % k, "mainTexture": "Sticker%dTex" % k, "shader": "transparent"}
+                  for k in range(1, STICKERS + 1)]
+    sprites = [{"name": n, "source": "gen:" + s} for n, s in
+               [("Round", "round"), ("Circle", "circle"), ("Ring", "ring"), ("Arrow", "arrow"), ("Star", "star"),
+                ("Heart", "heart"), ("Coin", "coin"), ("Diamond", "diamond"), ("Gradient", "gradient"),
+                ("Triangle", "triangle")]]
+    clips = [{"name": "HitClip", "source": "gen:hit", "length": 0.3},
+             {"name": "EngineClip", "source": "gen:engine", "length": 2},
+             {"name": "ChimeClip", "source": "gen:chime", "length": 0.8},
+             {"name": "Music1", "source": "gen:music1", "length": 16},
+             {"name": "ClickClip", "source": "gen:click", "length": 0.1}]
+    meshes = [{"name": p, "primitive": p} for p in ["Box", "Plane", "Cylinder", "Sphere", "Wheel", "Cone", "Quad"]]
+    return {"textures": textures, "materials": materials, "sprites": sprites, "clips": clips, "meshes": meshes}
+
+
+# ---- templates ------------------------------------------------------------------------------------
+
+def car_shape(length, width, cabin, paint_mat, wheels_mat, roof=None):
+    """The boxes and wheels of a car, nose along +z, ground at y = 0 (children list)."""
+    cw, ch, cl, cz = cabin
+    wz = length / 2 - 0.8
+    wx = width / 2 - 0.12
+    kids = [
+        obj("Body", (0, 0.62, 0), scale=(width, 0.6, length), components=[mesh("Box", paint_mat)]),
+        obj("Cabin", (0, 0.92 + ch / 2, cz), scale=(cw, ch, cl), components=[mesh("Box", "GlassMat")]),
+    ]
+    for name, x, z in [("WheelFL", -wx, wz), ("WheelFR", wx, wz), ("WheelRL", -wx, -wz), ("WheelRR", wx, -wz)]:
+        kids.append(obj(name, (x, 0.32, z), scale=(0.7, 0.64, 0.64), components=[mesh("Wheel", wheels_mat)]))
+    return kids
+
+
+def templates():
+    t = {
+        "Cone": obj("Cone", tag="Obstacle", components=[circle_collider(0.3)], children=[
+            obj("Mesh", (0, 0.375, 0), scale=(0.5, 0.75, 0.5), components=[mesh("Cone", "ConeMat")]),
+            obj("Band", (0, 0.3, 0), scale=(0.34, 0.08, 0.34), components=[mesh("Cylinder", "ConeBandMat")]),
+            obj("Foot", (0, 0.02, 0), scale=(0.6, 0.04, 0.6), components=[mesh("Box", "ConeMat")]),
+        ]),
+        "Barrier": obj("Barrier", tag="Obstacle", components=[box_collider((2.0, 1, 0.4))], children=[
+            obj("Board", (0, 0.75, 0), scale=(2.0, 0.35, 0.12), components=[mesh("Box", "HazardMat")]),
+            obj("LegL", (-0.8, 0.3, 0), scale=(0.1, 0.6, 0.4), components=[mesh("Box", "WallMat")]),
+            obj("LegR", (0.8, 0.3, 0), scale=(0.1, 0.6, 0.4), components=[mesh("Box", "WallMat")]),
+        ]),
+        "Pillar": obj("Pillar", tag="Obstacle", scale=(0.8, 3.0, 0.8),
+                      components=[mesh("Box", "PillarMat"), box_collider((1, 1, 1))]),
+        "Tree": obj("Tree", children=[
+            obj("Trunk", (0, 1.0, 0), scale=(0.3, 1.0, 0.3), components=[mesh("Cylinder", "TrunkMat")]),
+            obj("Crown", (0, 3.0, 0), scale=(2.4, 2.6, 2.4), components=[mesh("Sphere", "TreeMat")]),
+        ]),
+        "Lamp": obj("Lamp", children=[
+            obj("Post", (0, 2.5, 0), scale=(0.15, 2.5, 0.15), components=[mesh("Cylinder", "LampMat")]),
+            obj("Head", (0, 5.0, 0.4), scale=(0.4, 0.15, 0.9), components=[mesh("Box", "HeadlightMat")]),
+        ]),
+    }
+    for p in range(len(PARKED_PAINTS)):
+        t["ParkedCar%d" % p] = obj("ParkedCar", tag="Obstacle",
+                                    components=[box_collider((1.9, 1, 4.4)), comp("BlobShadow", {"size": [2.1, 4.6]})],
+                                    children=car_shape(4.4, 1.9, (1.7, 0.55, 2.3, -0.2), "Parked%dMat" % p, "TyreMat"))
+    t["CutsceneCar"] = obj("CutsceneCar", children=car_shape(4.4, 1.9, (1.7, 0.55, 2.3, -0.2), "Car1Paint", "TyreMat"))
+    return t
+
+
+def use(template, name, position, yaw=0.0):
+    u = {"use": template, "name": name, "position": vec(*position)}
+    if yaw:
+        u["rotation"] = vec(0, yaw, 0)
+    return u
+
+
+# ---- level content ------------------------------------------------------------------------------------
+
+def obstacle_objects(obstacles):
+    out = []
+    counts = {}
+    for kind, x, z, yaw, extra in obstacles:
+        counts[kind] = counts.get(kind, 0) + 1
+        name = "%s%d" % (kind.capitalize(), counts[kind])
+        if kind == "cone":
+            out.append(use("Cone", name, (x, 0, z)))
+        elif kind == "barrier":
+            out.append(use("Barrier", name, (x, 0, z), yaw))
+        elif kind == "car":
+            out.append(use("ParkedCar%d" % (extra % len(PARKED_PAINTS)), name, (x, 0, z), yaw))
+        elif kind == "pillar":
+            out.append(use("Pillar", name, (x, 1.5, z)))
+        elif kind == "wall":
+            out.append(obj(name, (x, 0.6, z), (0, yaw, 0), (0.4, 1.2, extra), tag="Obstacle",
+                           components=[mesh("Box", "WallMat"), box_collider((1, 1, 1))]))
+        else:
+            raise ValueError("unknown obstacle kind " + kind)
+    return out
+
+
+def parking_spot(spot_id, bay, local_origin=(0, 0)):
+    """The parking spot: a small trigger at the bay's centre. Children 0..2 are the painted lines,
+    3 the celebration effect (shown after parking), 4 the bay's tint."""
+    x, z, yaw, w = bay
+    L = T.BAY_LENGTH
+    return obj("ParkingSpot", (x - local_origin[0], 0.5, z - local_origin[1]), (0, yaw, 0), tag="ParkingTrigger",
+               id_=spot_id, components=[box_collider((0.5, 1, 0.5), trigger=True)], children=[
+                   obj("LeftLine", (-w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
+                   obj("RightLine", (w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
+                   obj("EndLine", (0, -0.49, L / 2), scale=(w + 0.12, 0.02, 0.12), components=[mesh("Box", "LineMat")]),
+                   obj("Celebration", (0, 0.5, 0), active=False, components=[comp("ParticleSystem", {
+                       "count": 80, "color": [1, 0.85, 0.2, 1], "speed": 6, "lifetime": 2, "size": 0.3,
+                       "gravity": 5, "playOnAwake": True})]),
+                   obj("BayTint", (0, -0.495, 0), scale=(w / 10 * 0.9, 1, L / 10 * 0.95),
+                       components=[mesh("Plane", "BayMat")]),
+               ])
+
+
+def slot_lines(obstacles):
+    """Painted lines beside every parked car, so rows read as parking rows."""
+    out = []
+    k = 0
+    for kind, x, z, yaw, extra in obstacles:
+        if kind != "car":
+            continue
+        for side in (-1.3, 1.3):
+            dx, dz = rot2(side, 0, yaw)
+            k += 1
+            out.append(obj("Line%d" % k, (x + dx, 0.01, z + dz), (0, yaw, 0), (0.1, 0.02, T.BAY_LENGTH),
+                           components=[mesh("Box", "LineMat")]))
+    return out
+
+
+def level_object(name, level_id, plot, row, spot_id):
+    sx, sz, syaw = row["start"]
+    start_id = level_id + "_start"
+    kids = [
+        obj("CarStart", (sx, 0, sz), (0, syaw, 0), id_=start_id),
+        parking_spot(spot_id, row["bay"]),
+        obj("Obstacles", children=obstacle_objects(row["obstacles"])),
+        obj("Markings", children=slot_lines(row["obstacles"])),
+    ]
+    return obj(name, (plot[0], 0, plot[1]), active=False, id_=level_id, children=kids, components=[
+        comp("LevelHandler", {"carStartPos": start_id, "CarSecondPos": start_id, "ParkingPoint": spot_id,
+                              "playerCar": None})])
+
+
+def door_point(row):
+    bx, bz = row["building"]
+    return (bx, bz - T.BUILDING_DEPTH / 2)
+
+
+def vertical_level_object(i, row):
+    n = i + 1
+    level_id = "vl%d" % n
+    plot = vertical_plot(i)
+    indoor = indoor_origin(i)
+    sx, sz, syaw = row["start"]
+    qx, qz, qyaw = row["second"]
+    bx, bz = row["building"]
+    dx, dz = door_point(row)
+    outdoor = obj("Outdoor", children=[
+        obj("Building", (bx, T.BUILDING_DEPTH / 2 * 0 + 6, bz), scale=(T.BUILDING_WIDTH, 12, T.BUILDING_DEPTH),
+            tag="Obstacle", components=[mesh("Box", "BuildingMat"), box_collider((1, 1, 1))]),
+        obj("Door", (dx, 1.6, dz - 0.02), scale=(T.DOOR_WIDTH, 3.2, 1), rotation=(0, 0, 0),
+            components=[mesh("Quad", "DoorMat")]),
+        obj("Sign", (dx, 4.2, dz - 0.05), scale=(T.DOOR_WIDTH + 1, 0.8, 0.1), components=[mesh("Box", "HazardMat")]),
+        # The cutscene starts when the car reaches the door.
+        obj("CutsceneTrigger", (dx, 1, dz - 1.4), tag="PlayCutscene",
+            components=[box_collider((T.DOOR_WIDTH - 1, 2, 1.2), trigger=True)]),
+        obj("Obstacles", children=obstacle_objects(row["obstacles"])),
+        obj("Markings", children=slot_lines(row["obstacles"])),
+    ])
+    kids = [
+        outdoor,
+        obj("CarStart", (sx, 0, sz), (0, syaw, 0), id_=level_id + "_start"),
+        obj("CarSecondPos", (indoor[0] + qx - plot[0], 0, indoor[1] + qz - plot[1]), (0, qyaw, 0),
+            id_=level_id + "_second"),
+    ]
+    level = obj("VerticalParkingLevel%d" % n, (plot[0], 0, plot[1]), active=False, id_=level_id, children=kids,
+                components=[comp("LevelHandler", {"carStartPos": level_id + "_start",
+                                                  "CarSecondPos": level_id + "_second",
+                                                  "ParkingPoint": level_id + "_spot", "playerCar": None})])
+    W, D = T.INDOOR_WIDTH, T.INDOOR_DEPTH
+    interior = obj("VerticalParkingInterior%d" % n, (indoor[0], 0, indoor[1]), active=False, id_=level_id + "_in",
+                   children=[
+                       obj("Floor", (0, 0.005, 0), scale=(W / 10 + 0.2, 1, D / 10 + 0.2),
+                           components=[mesh("Plane", "IndoorFloorMat")]),
+                       obj("Walls", children=obstacle_objects(T.box_walls(0, 0, W, D))),
+                       parking_spot(level_id + "_spot", row["bay"]),
+                       obj("Obstacles", children=obstacle_objects(row["indoor"])),
+                       obj("Markings", children=slot_lines(row["indoor"])),
+                   ])
+    return level, interior
+
+
+def cutscene_object(i, row):
+    """The building cutscene of Vertical Parking level i: a car model drives in at the door."""
+    n = i + 1
+    plot = vertical_plot(i)
+    dx, dz = door_point(row)
+    door = (plot[0] + dx, 0, plot[1] + dz)
+    cam = (door[0] + 9, 4.5, door[2] - 13)
+    return obj("Cutscene%d" % n, door, active=False, id_="cut%d" % n, components=[
+        comp("PlayableDirector", {"duration": 3.0, "playOnAwake": True, "wrapMode": "Hold"}),
+        comp("KeyframeTrack", {"clip": "Enter", "target": "CutsceneCar", "property": "Position",
+                               "times": [0, 3], "values": [[0, 0, -12], [0, 0, 1.5]]}),
+    ], children=[
+        obj("CutsceneCamera", (cam[0] - door[0], cam[1], cam[2] - door[2]),
+            look_rotation(cam, (door[0], 1.2, door[2] - 3)),
+            components=[comp("Camera", {"depth": 3, "fieldOfView": 50})]),
+        use("CutsceneCar", "CutsceneCar", (0, 0, -12)),
+    ])
+
+
+def spiral_level_object(i, row):
+    n = i + 1
+    level_id = "sl%d" % n
+    ox, oz = spiral_origin(i)
+    sx, sz, syaw = row["start"]
+    qx, qz, qyaw = row["second"]
+    x, z, yaw, w = row["bay"]
+    L = T.BAY_LENGTH
+    spot = obj("ParkingSpot", (x, 0.5, z), (0, yaw, 0), id_=level_id + "_spot", children=[
+        obj("LeftLine", (-w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
+        obj("RightLine", (w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
+        obj("EndLine", (0, -0.49, L / 2), scale=(w + 0.12, 0.02, 0.12), components=[mesh("Box", "LineMat")]),
+        obj("Celebration", (0, 0.5, 0), active=False, components=[comp("ParticleSystem", {"count": 60})]),
+    ])
+    return obj("SpiralParkingLevel%d" % n, (ox, 0, oz), active=False, id_=level_id, children=[
+        obj("CarStart", (sx, 0, sz), (0, syaw, 0), id_=level_id + "_start"),
+        obj("CarSecondPos", (qx, 0, qz), (0, qyaw, 0), id_=level_id + "_second"),
+        spot,
+    ], components=[comp("LevelHandler", {"carStartPos": level_id + "_start", "CarSecondPos": level_id + "_second",
+                                         "ParkingPoint": level_id + "_spot", "playerCar": None})])
+
+
+# ---- worlds ------------------------------------------------------------------------------------------
+
+def ground(name, cx, cz, sx, sz):
+    return obj(name, (cx, 0, cz), scale=(sx / 10, 1, sz / 10), id_=None,
+               components=[mesh("Plane", "GroundMat")])
+
+
+def roads(plots, prefix):
+    """Road strips along the gaps between plots, with lamps and trees beside them."""
+    xs = sorted({p[0] for p in plots})
+    zs = sorted({p[1] for p in plots})
+    out = []
+    x0, x1 = xs[0] - PLOT / 2, xs[-1] + PLOT / 2
+    z0, z1 = zs[0] - PLOT / 2, zs[-1] + PLOT / 2
+    k = 0
+    for z in [z0] + [(a + b) / 2 for a, b in zip(zs, zs[1:])] + [z1]:
+        k += 1
+        out.append(obj("%sRoadX%d" % (prefix, k), (r3((x0 + x1) / 2), 0.01, z), (0, 90, 0),
+                       (0.8, 1, (x1 - x0) / 10), components=[mesh("Plane", "RoadMat")]))
+    for x in [x0] + [(a + b) / 2 for a, b in zip(xs, xs[1:])] + [x1]:
+        k += 1
+        out.append(obj("%sRoadZ%d" % (prefix, k), (x, 0.012, r3((z0 + z1) / 2)), None,
+                       (0.8, 1, (z1 - z0) / 10), components=[mesh("Plane", "RoadMat")]))
+    j = 0
+    for (px, pz) in plots:
+        for cx, cz in [(-PLOT / 2 + 5, -PLOT / 2 + 5), (PLOT / 2 - 5, PLOT / 2 - 5)]:
+            j += 1
+            out.append(use("Tree", "Tree%d" % j, (px + cx, 0, pz + cz)))
+        j += 1
+        out.append(use("Lamp", "Lamp%d" % j, (px - PLOT / 2 + 5, 0, pz + PLOT / 2 - 5), 135))
+    return out
+
+
+def plots_extent(plots):
+    xs = [p[0] for p in plots]
+    zs = [p[1] for p in plots]
+    return ((min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2,
+            max(xs) - min(xs) + PLOT + 20, max(zs) - min(zs) + PLOT + 20)
+
+
+def parking_world():
+    plots = [parking_plot(i) for i in range(len(T.PARKING))]
+    cx, cz, sx, sz = plots_extent(plots)
+    levels = [level_object("ParkingLevel%d" % (i + 1), "pl%d" % (i + 1), plots[i], row, "pl%d_spot" % (i + 1))
+              for i, row in enumerate(T.PARKING)]
+    return obj("ParkingWorld", active=False, id_="world0", children=[
+        ground("Ground", cx, cz, sx, sz), obj("Roads", children=roads(plots, "")), obj("Levels", children=levels)])
+
+
+def reverse_world():
+    plots = [reverse_plot(i) for i in range(len(T.REVERSE))]
+    cx, cz, sx, sz = plots_extent(plots)
+    levels = [level_object("ReverseParkingLevel%d" % (i + 1), "rl%d" % (i + 1), plots[i], row, "rl%d_spot" % (i + 1))
+              for i, row in enumerate(T.REVERSE)]
+    return obj("ReverseParkingWorld", active=False, id_="world1", children=[
+        ground("Ground", cx, cz, sx, sz), obj("Roads", children=roads(plots, "")), obj("Levels", children=levels)])
+
+
+def vertical_world():
+    plots = [vertical_plot(i) for i in range(len(T.VERTICAL))]
+    cx, cz, sx, sz = plots_extent(plots)
+    pairs = [vertical_level_object(i, row) for i, row in enumerate(T.VERTICAL)]
+    ix, iz = indoor_origin(0)
+    _, last = indoor_origin(len(T.VERTICAL) - 1)
+    # A skyline behind the plots; the cutscene hides it along with the outdoor part.
+    skyline = [obj("Tower%d" % (k + 1), (cx - sx / 2 + 20 + k * 45, 15, cz - sz / 2 - 12), scale=(18, 30, 14),
+                   components=[mesh("Box", "BuildingMat")]) for k in range(int(sx // 45))]
+    return obj("VerticalParkingWorld", active=False, id_="world3", children=[
+        obj("PlaneEnv", id_="planeEnv", children=[ground("Ground", cx, cz, sx, sz),
+                                                   obj("Roads", children=roads(plots, ""))]),
+        obj("VerticalBuilding", id_="verticalBuilding", children=skyline),
+        obj("BuildingLevelsEnvironment", active=False, id_="buildingEnv", children=[
+            obj("IndoorGround", (ix, -0.01, (iz + last) / 2), scale=(6, 1, (last - iz + 60) / 10),
+                components=[mesh("Plane", "WallMat")]),
+            obj("Interiors", children=[p[1] for p in pairs])]),
+        obj("Levels", children=[p[0] for p in pairs]),
+    ])
+
+
+# ---- player cars --------------------------------------------------------------------------------------
+
+def player_car(c):
+    n = c + 1
+    look = CAR_LOOKS[c]
+    L, W = look["length"], look["width"]
+    cid = "car%d" % n
+    shape = car_shape(L, W, look["cabin"], "Car%dPaint" % n, "Car%dRim" % n)
+    body = shape[0]
+    body["id"] = cid + "_body"
+    wheels = shape[2:]
+    for w in wheels:
+        w["id"] = "%s_%s" % (cid, w["name"])
+
+    def lamp(name, x, z, mat, y=0.7):
+        return obj(name, (x, y, z), scale=(0.35, 0.14, 0.06), components=[mesh("Box", mat)])
+
+    front, back = L / 2 + 0.01, -L / 2 - 0.01
+    lx = W / 2 - 0.3
+    headlights = obj("Headlights", id_=cid + "_lights", children=[
+        obj("FrontLights", children=[lamp("LampL", -lx, front, "HeadlightMat"), lamp("LampR", lx, front, "HeadlightMat")]),
+        obj("BrakeLights", active=False, children=[lamp("LampL", -lx, back, "BrakeLightMat"),
+                                                   lamp("LampR", lx, back, "BrakeLightMat")]),
+        obj("ReverseLights", active=False, children=[lamp("LampL", -lx + 0.35, back, "ReverseLightMat", 0.55),
+                                                     lamp("LampR", lx - 0.35, back, "ReverseLightMat", 0.55)]),
+    ])
+    stickers = obj("Stickers", id_=cid + "_stickers", children=[
+        obj("Sticker%d" % k, (0, 0.93, L / 2 - 0.9), (90, 0, 0), (1.1, 1.1, 1), active=False,
+            components=[mesh("Quad", "Sticker%dMat" % k)]) for k in range(1, STICKERS + 1)])
+    kids = [
+        body,
+        obj("RearViewCamera", (0, 1.35, -L / 2 + 0.2), (8, 180, 0), active=False,
+            components=[comp("Camera", {"depth": 2, "rect": [0.36, 0.74, 0.28, 0.22], "fieldOfView": 70})]),
+        obj("ChaseCamera", (0, 3.4, -7.8), (17, 0, 0), components=[comp("Camera", {"depth": 0, "fieldOfView": 60})]),
+        shape[1],
+        headlights,
+    ] + wheels + [
+        obj("IndicatorLeft", active=False, id_=cid + "_indL", children=[
+            lamp("Front", -W / 2 + 0.05, front, "IndicatorMat", 0.62), lamp("Back", -W / 2 + 0.05, back, "IndicatorMat", 0.62)]),
+        obj("IndicatorRight", active=False, id_=cid + "_indR", children=[
+            lamp("Front", W / 2 - 0.05, front, "IndicatorMat", 0.62), lamp("Back", W / 2 - 0.05, back, "IndicatorMat", 0.62)]),
+        stickers,
+    ]
+    return obj("Car%d%s" % (n, look["name"]), active=False, tag="Player", id_=cid, children=kids, components=[
+        comp("Rigidbody", {"mass": 1200, "drag": 0.1, "angularDrag": 0.05}),
+        box_collider((W, 1.4, L)),
+        comp("VehicleController", {
+            "playerControlled": True, "wheelbase": r3(L - 1.6), "trackWidth": r3(W - 0.24), "wheelRadius": 0.32,
+            "wheelFrontLeft": cid + "_WheelFL", "wheelFrontRight": cid + "_WheelFR",
+            "wheelRearLeft": cid + "_WheelRL", "wheelRearRight": cid + "_WheelRR",
+            "leftIndicatorLights": cid + "_indL", "rightIndicatorLights": cid + "_indR"}),
+        comp("LevelDecider", {"Headlights": cid + "_lights"}),
+        comp("BlobShadow", {"size": [r3(W + 0.3), r3(L + 0.3)]}),
+        comp("AudioSource", {"clip": "EngineClip", "loop": True, "playOnAwake": True, "volume": 0.4}),
+    ])
+
+
+# ---- HUD ---------------------------------------------------------------------------------------------
+
+def rt(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, stretch=False):
+    if stretch:
+        return comp("RectTransform", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+                                      "anchoredPosition": [0, 0]})
+    f = {"anchorMin": vec(*anchor), "anchorMax": vec(*anchor), "anchoredPosition": vec(*pos), "sizeDelta": vec(*size)}
+    if pivot:
+        f["pivot"] = vec(*pivot)
+    return comp("RectTransform", f)
+
+
+def image(color, sprite=None, raycast=True, extra=None):
+    f = {"color": list(color)}
+    if sprite:
+        f["sprite"] = sprite
+    if not raycast:
+        f["raycastTarget"] = False
+    if extra:
+        f.update(extra)
+    return comp("Image", f)
+
+
+def text(s, size=28, color=(1, 1, 1, 1), align="MiddleCenter", bold=False):
+    f = {"text": s, "fontSize": size, "color": list(color), "alignment": align}
+    if bold:
+        f["bold"] = True
+    return comp("Text", f)
+
+
+def label(name, s, anchor, pos, size, font=28, color=(1, 1, 1, 1), align="MiddleCenter", bold=False, id_=None,
+          active=True):
+    return obj(name, id_=id_, active=active, components=[rt(anchor, pos, size), text(s, font, color, align, bold)])
+
+
+def button(name, caption, anchor, pos, size, calls, color=(0.15, 0.55, 0.95, 1), id_=None, active=True):
+    return obj(name, id_=id_, active=active, components=[
+        rt(anchor, pos, size), image(color, "Round"), comp("Button", {"onClick": calls})],
+        children=[label("Label", caption, (0.5, 0.5), (0, 0), size, 30, bold=True)])
+
+
+def gm_call(method):
+    return [{"target": "gm", "method": "GameManager." + method}]
+
+
+def stars(name, color, active=True):
+    return obj(name, active=active, components=[rt((0.5, 0.5), (0, 110), (360, 100))], children=[
+        obj("Star%d" % (k + 1), components=[rt((0.5, 0.5), ((k - 1) * 110, 10 if k == 1 else 0), (90, 90)),
+                                              image(color, "Star", raycast=False)]) for k in range(3)])
+
+
+def hud():
+    dim = (0, 0, 0, 0.6)
+    complete = obj("LevelCompletePanel", active=False, id_="completePanel",
+                   components=[rt(stretch=True), image(dim)], children=[
+                       obj("Window", components=[rt((0.5, 0.5), (0, 0), (640, 520)), image((0.1, 0.16, 0.3, 0.95), "Round")],
+                           children=[
+                               label("LevelCompleteText", "LEVEL COMPLETE", (0.5, 0.5), (0, 200), (600, 70), 48,
+                                     (1, 0.85, 0.2, 1), bold=True),
+                               stars("StarsPanel", (1, 0.85, 0.2, 1)),
+                               label("RewardText", "Reward : 1000", (0.5, 0.5), (0, 10), (500, 50), 34),
+                               button("DoubleRewardButton", "x2 REWARD", (0.5, 0.5), (0, -70), (300, 70), [],
+                                      (0.95, 0.55, 0.1, 1)),
+                               obj("ButtonsPanel", components=[rt((0.5, 0.5), (0, -180), (600, 90))], children=[
+                                   button("MenuButton", "MENU", (0.5, 0.5), (-200, 0), (170, 76), gm_call("MainMenuBtn"),
+                                          (0.4, 0.4, 0.45, 1)),
+                                   button("RestartButton", "RESTART", (0.5, 0.5), (0, 0), (170, 76),
+                                          gm_call("CompleteLevelRestartBtn"), (0.95, 0.55, 0.1, 1)),
+                                   button("NextButton", "NEXT", (0.5, 0.5), (200, 0), (170, 76), gm_call("NextLevelButton"),
+                                          (0.15, 0.7, 0.3, 1)),
+                               ]),
+                           ])])
+    failed = obj("LevelFailedPanel", active=False, id_="failedPanel", components=[rt(stretch=True), image(dim)], children=[
+        obj("Window", components=[rt((0.5, 0.5), (0, 0), (620, 460)), image((0.3, 0.08, 0.08, 0.95), "Round")], children=[
+            label("FailedTitleText", "LEVEL FAILED", (0.5, 0.5), (0, 170), (600, 70), 48, (1, 0.4, 0.3, 1), bold=True),
+            stars("StarPanel", (0.35, 0.35, 0.38, 1)),
+            obj("ButtonsPanel", components=[rt((0.5, 0.5), (0, -130), (600, 90))], children=[
+                button("MainMenuButton", "MAIN MENU", (0.5, 0.5), (-140, 0), (240, 76), gm_call("MainMenuBtn"),
+                       (0.4, 0.4, 0.45, 1)),
+                button("RetryButton", "RETRY", (0.5, 0.5), (140, 0), (240, 76), gm_call("RetryLevelBtn"),
+                       (0.15, 0.7, 0.3, 1)),
+            ]),
+            obj("AdIcon", active=False, components=[rt((0.5, 0.5), (250, -90), (60, 60)), image((1, 1, 1, 1), "Triangle")]),
+        ])])
+    close_rate = [{"target": "ratePanel", "method": "PanelAnimator.PlayOut"}]
+    rate = obj("RatePanel", active=False, id_="ratePanel",
+               components=[rt(stretch=True), image((0, 0, 0, 0.5)), comp("PanelAnimator")], children=[
+                   obj("Window", components=[rt((0.5, 0.5), (0, 0), (560, 360)), image((0.95, 0.95, 0.97, 1), "Round")],
+                       children=[
+                           label("Title", "Enjoying Car Park?", (0.5, 0.5), (0, 110), (520, 60), 40, (0.1, 0.1, 0.15, 1),
+                                 bold=True),
+                           stars("Stars", (1, 0.75, 0.1, 1)),
+                           button("RateButton", "RATE US", (0.5, 0.5), (-130, -110), (220, 70),
+                                  gm_call("RateUs") + close_rate, (0.15, 0.7, 0.3, 1)),
+                           button("RatedButton", "ALREADY DID", (0.5, 0.5), (130, -110), (220, 70),
+                                  gm_call("Rated") + close_rate, (0.4, 0.4, 0.45, 1)),
+                       ])])
+    swipe = obj("SwipeTutorial", active=False, id_="swipe",
+                components=[rt(stretch=True), image((0, 0, 0, 0.45)), comp("PanelAnimator"),
+                            comp("Button", {"onClick": [{"method": "PanelAnimator.PlayOut"}]})], children=[
+                    obj("ArrowLeft", components=[rt((0.5, 0.5), (-140, 0), (120, 120)), image((1, 1, 1, 0.9), "Arrow", False)],
+                        rotation=(0, 0, 180)),
+                    obj("ArrowRight", components=[rt((0.5, 0.5), (140, 0), (120, 120)), image((1, 1, 1, 0.9), "Arrow", False)]),
+                    label("Hint", "Steer with the arrows or the wheel. Tap to start.", (0.5, 0.5), (0, -130), (900, 60), 34),
+                ])
+
+    def pad(name, pos, size, sprite, color, id_):
+        return obj(name, id_=id_, components=[rt((0, 0), pos, size, pivot=(0, 0)), image(color, sprite), comp("Button")])
+
+    mobile = obj("MobileUI", id_="mobileUI", components=[rt(stretch=True), comp("VehicleMobileControls", {
+        "arrowButtonsLayout": "arrows", "steeringWheelLayout": "wheelLayout",
+        "leftButton": "btnLeft", "rightButton": "btnRight", "gasButton": "btnGas", "brakeButton": "btnBrake",
+        "steeringWheel": "wheel", "gasPedal": "pedalGas", "brakePedal": "pedalBrake"})], children=[
+        obj("ArrowButtons", id_="arrows", components=[rt(stretch=True)], children=[
+            obj("Left", id_="btnLeft", components=[rt((0, 0), (40, 40), (150, 150), pivot=(0, 0)),
+                                                   image((1, 1, 1, 0.75), "Arrow"), comp("Button")], rotation=(0, 0, 180)),
+            pad("Right", (210, 40), (150, 150), "Arrow", (1, 1, 1, 0.75), "btnRight"),
+            obj("Gas", id_="btnGas", components=[rt((1, 0), (-40, 40), (130, 190), pivot=(1, 0)),
+                                                 image((0.2, 0.8, 0.3, 0.8), "Round"), comp("Button")]),
+            obj("Brake", id_="btnBrake", components=[rt((1, 0), (-190, 40), (130, 150), pivot=(1, 0)),
+                                                     image((0.9, 0.2, 0.2, 0.8), "Round"), comp("Button")]),
+        ]),
+        obj("SteeringWheelLayout", id_="wheelLayout", active=False, components=[rt(stretch=True)], children=[
+            obj("Wheel", id_="wheel", components=[rt((0, 0), (60, 40), (260, 260), pivot=(0, 0)),
+                                                  image((1, 1, 1, 0.8), "Ring")]),
+            obj("GasPedal", id_="pedalGas", components=[rt((1, 0), (-40, 40), (120, 200), pivot=(1, 0)),
+                                                        image((0.2, 0.8, 0.3, 0.8), "Round"), comp("Button")]),
+            obj("BrakePedal", id_="pedalBrake", components=[rt((1, 0), (-180, 40), (120, 160), pivot=(1, 0)),
+                                                            image((0.9, 0.2, 0.2, 0.8), "Round"), comp("Button")]),
+        ]),
+        obj("Dashboard", components=[rt((0.5, 0), (0, 30), (300, 90), pivot=(0.5, 0)), image((0, 0, 0, 0.45), "Round"),
+                                     comp("VehicleDashboard", {"speedText": "speedText", "gearText": "gearText"})],
+            children=[label("Speed", "0", (0.5, 0.5), (-60, 0), (140, 80), 44, bold=True, id_="speedText"),
+                      label("Gear", "1", (0.5, 0.5), (80, 0), (80, 80), 44, (1, 0.85, 0.2, 1), bold=True, id_="gearText")]),
+        obj("GearLever", id_="gearLever", components=[
+            rt((1, 0.5), (-60, 0), (60, 220), pivot=(1, 0.5)), image((0, 0, 0, 0.45), "Round"),
+            comp("Slider", {"minValue": 0, "maxValue": 1, "handleRect": "gearHandle",
+                            "onValueChanged": [{"method": "GearSlider.OnValueChanged"}]}),
+            comp("GearSlider")], children=[
+            obj("Handle", id_="gearHandle", components=[rt((0.5, 0.5), (0, 0), (56, 56)), image((1, 1, 1, 0.95), "Circle")]),
+            label("Drive", "D", (0.5, 1), (-50, -20), (40, 40), 26),
+            label("Reverse", "R", (0.5, 0), (-50, 20), (40, 40), 26),
+        ]),
+        button("ResetButton", "RESET", (1, 1), (-200, -50), (140, 60), gm_call("Reset"), (0.4, 0.4, 0.45, 0.9)),
+    ])
+    return obj("HUD", components=[comp("Canvas", {"referenceResolution": [1280, 720], "sortingOrder": 0})], children=[
+        obj("ReverseViewFrame", id_="reverseFrame", active=False, components=[
+            rt((0.5, 1), (0, -10), (370, 170), pivot=(0.5, 1)), image((1, 1, 1, 0.9), "Ring", False)]),
+        obj("LevelBadge", components=[rt((0, 1), (20, -20), (220, 70), pivot=(0, 1)), image((0, 0, 0, 0.5), "Round")],
+            children=[label("Caption", "LEVEL", (0, 0.5), (70, 0), (120, 60), 30, bold=True),
+                      label("LevelText", "1", (0, 0.5), (170, 0), (80, 60), 38, (1, 0.85, 0.2, 1), bold=True,
+                            id_="levelText")]),
+        obj("LivesBadge", components=[rt((0, 1), (260, -20), (170, 70), pivot=(0, 1)), image((0, 0, 0, 0.5), "Round")],
+            children=[obj("Heart", components=[rt((0, 0.5), (45, 0), (50, 50)), image((1, 0.25, 0.3, 1), "Heart", False)]),
+                      label("LivesText", "3", (0, 0.5), (115, 0), (80, 60), 38, bold=True, id_="livesText")]),
+        label("NoticeText", "", (0.5, 0.5), (0, 160), (900, 80), 44, (1, 0.9, 0.3, 1), bold=True, id_="noticeText"),
+        obj("ParkingCircle", id_="parkingCircle", active=False, components=[
+            rt((0.5, 0.5), (0, 40), (200, 200)), image((0.2, 0.9, 0.3, 0.9), "Ring", False)]),
+        mobile,
+        swipe,
+        complete,
+        failed,
+        rate,
+    ])
+
+
+# ---- GameManager ------------------------------------------------------------------------------------
+
+def game_manager():
+    f = {
+        "swipe_Tutorial": "swipe", "mobileUI": "mobileUI", "hitCounter": 3, "hitCounterText": "livesText",
+        "gameplayNotifyText": "noticeText", "levelText": "levelText", "currentLevel": 0, "currentMode": 0,
+        "RateUsPanel": "ratePanel",
+        "ParkingLevels": ["pl%d" % (i + 1) for i in range(len(T.PARKING))],
+        "ReverseParkingLevels": ["rl%d" % (i + 1) for i in range(len(T.REVERSE))],
+        "SpiralParkingLevels": ["sl%d" % (i + 1) for i in range(len(T.SPIRAL))],
+        "VerticalParkingLevels": ["vl%d" % (i + 1) for i in range(len(T.VERTICAL))],
+        "VerticalParkingInteriorLevels": ["vl%d_in" % (i + 1) for i in range(len(T.VERTICAL))],
+        "ParkingWorld": "world0", "ReverseParkingWorld": "world1", "SpiralParkingWorld": "world2",
+        "VerticalParkingWorld": "world3", "levelCompletePannel": "completePanel", "levelFailedPannel": "failedPanel",
+        "playerCars": ["car%d" % (c + 1) for c in range(CARS)],
+        "playerCarsBodies": ["car%d_body" % (c + 1) for c in range(CARS)],
+        "playerCars_Material_1": ["Car%dWhite" % (c + 1) for c in range(CARS)],
+        "playerCars_Material_2": ["Car%dRed" % (c + 1) for c in range(CARS)],
+        "playerCars_Material_3": ["Car%dGreen" % (c + 1) for c in range(CARS)],
+    }
+    for k in range(10):
+        f["car%dStickerParent" % (k + 1)] = ("car%d_stickers" % (k + 1)) if k < CARS else None
+    f.update({
+        "parkingCircle": "parkingCircle", "playerCars_Parent": "playerCars", "ReverseViewImage": "reverseFrame",
+        "GroundTextures": ["Ground%d" % (k + 1) for k in range(len(GROUNDS))], "GroundMat": "GroundMat",
+        "AlCutscenesParent": "cutscenes", "Cutscenes": ["cut%d" % (i + 1) for i in range(len(T.VERTICAL))],
+        "VerticalBuilding": "verticalBuilding", "BuildingLevelsEnvironment": "buildingEnv", "PlaneEnv": "planeEnv",
+        "HitSound": "hitSound", "SpiralCrashCollider": "spiralCrash", "player": None,
+    })
+    return obj("GameManager", id_="gm", components=[comp("GameManager", f)])
+
+
+def scene():
+    objects = [
+        game_manager(),
+        obj("DirectionalLight", (0, 30, 0), (50, -35, 0), components=[comp("Light", {"color": [1, 0.96, 0.88, 1],
+                                                                                     "intensity": 1.1})]),
+        parking_world(),
+        reverse_world(),
+        obj("SpiralParkingWorld", active=False, id_="world2"),
+        obj("SpiralParkingLevels", children=[spiral_level_object(i, row) for i, row in enumerate(T.SPIRAL)]),
+        vertical_world(),
+        obj("AlCutscenesParent", active=False, id_="cutscenes",
+            children=[cutscene_object(i, row) for i, row in enumerate(T.VERTICAL)]),
+        obj("PlayerCars", id_="playerCars", children=[player_car(c) for c in range(CARS)]),
+        obj("SpiralCrashCollider", (spiral_origin(0)[0], 0.5, spiral_origin(0)[1]), active=False, id_="spiralCrash",
+            components=[box_collider((6, 1, 1))]),
+        obj("HitSound", id_="hitSound", components=[comp("AudioSource", {"clip": "HitClip", "playOnAwake": False})]),
+        obj("ParkedSound", components=[comp("AudioSource", {"clip": "ChimeClip", "playOnAwake": False})]),
+        obj("GameplayMusic", components=[comp("AudioSource", {"clip": "Music1", "loop": True, "playOnAwake": True,
+                                                              "volume": 0.5})]),
+        hud(),
+    ]
+    return {"scene": "Gameplay", "assets": assets(), "templates": templates(), "objects": objects}
+
+
+def dump(v, indent=0):
+    """JSON with one line per object that fits in 110 columns, nesting otherwise."""
+    flat = json.dumps(v, ensure_ascii=False)
+    if len(flat) + indent <= 110 or not isinstance(v, (dict, list)) or not v:
+        return flat
+    pad = " " * (indent + 1)
+    if isinstance(v, list):
+        return "[\n" + ",\n".join(pad + dump(x, indent + 1) for x in v) + "\n" + " " * indent + "]"
+    return "{\n" + ",\n".join(pad + json.dumps(k) + ": " + dump(x, indent + 1) for k, x in v.items()) + \
+        "\n" + " " * indent + "}"
+
+
+def overlapping_obstacles():
+    """Pairs of obstacles of one level standing in each other (walls may meet walls)."""
+    def box(o):
+        kind, x, z, yaw, extra = o
+        half = {"cone": (0.3, 0.3), "barrier": (1.0, 0.2), "car": (0.95, 2.2), "wall": (0.2, extra / 2),
+                "pillar": (0.4, 0.4)}[kind]
+        return x, z, yaw, half[0], half[1]
+
+    def points(b):
+        x, z, yaw, hx, hz = b
+        (fx, fz), (rx, rz) = T._axes(yaw)
+        return [(x + rx * hx * a + fx * hz * c, z + rz * hx * a + fz * hz * c)
+                for a in (-1, -0.5, 0, 0.5, 1) for c in (-1, -0.5, 0, 0.5, 1)]
+
+    def inside(b, p):
+        x, z, yaw, hx, hz = b
+        (fx, fz), (rx, rz) = T._axes(yaw)
+        dx, dz = p[0] - x, p[1] - z
+        return abs(dx * rx + dz * rz) < hx - 0.01 and abs(dx * fx + dz * fz) < hz - 0.01
+
+    groups = [("Parking %d" % (i + 1), r["obstacles"]) for i, r in enumerate(T.PARKING)]
+    groups += [("Reverse Parking %d" % (i + 1), r["obstacles"]) for i, r in enumerate(T.REVERSE)]
+    for i, r in enumerate(T.VERTICAL):
+        groups.append(("Vertical Parking %d outdoors" % (i + 1), r["obstacles"]))
+        groups.append(("Vertical Parking %d indoors" % (i + 1), r["indoor"] + T.box_walls(0, 0, T.INDOOR_WIDTH, T.INDOOR_DEPTH)))
+    found = []
+    for name, obs in groups:
+        for k, a in enumerate(obs):
+            for b in obs[k + 1:]:
+                if a[0] == "wall" and b[0] == "wall":
+                    continue
+                if any(inside(box(b), p) for p in points(box(a))) or any(inside(box(a), p) for p in points(box(b))):
+                    found.append("%s: %s overlaps %s" % (name, a, b))
+    return found
+
+
+def render():
+    return dump(scene()) + "\n"
+
+
+def main(argv):
+    problems = overlapping_obstacles()
+    if problems:
+        sys.stderr.write("level table: obstacles stand in each other:\n  " + "\n  ".join(problems) + "\n")
+        return 1
+    text_out = render()
+    if "--check" in argv:
+        try:
+            with open(OUT, encoding="utf-8") as f:
+                current = f.read()
+        except OSError:
+            current = None
+        if current != text_out:
+            sys.stderr.write("assets/scenes/Gameplay.json is stale: run tools/levels/make_scenes.py and commit it\n")
+            return 1
+        return 0
+    os.makedirs(os.path.dirname(OUT), exist_ok=True)
+    with open(OUT, "w", encoding="utf-8") as f:
+        f.write(text_out)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
