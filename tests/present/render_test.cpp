@@ -153,6 +153,15 @@ class PresentCounter final : public Behaviour {
   static void Reflect(TypeBuilder<PresentCounter>& t) { t.method("Count", &PresentCounter::Count); }
 };
 
+// The X pointer of the test display sits over the window's centre, so the server may report
+// real motion there at any time. Park it outside the window and drop what it already sent, so
+// only the events a test pushes move the pointer.
+void parkRealPointer() {
+  SDL_WarpMouseGlobal(0, 0);
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
+}
+
 void pushMouse(Uint32 type, glm::vec2 p) {
   SDL_Event e{};
   e.type = type;
@@ -165,6 +174,7 @@ void pushMouse(Uint32 type, glm::vec2 p) {
 }
 
 TEST_F(PresentTest, ClickReachesOnlyAnUncoveredInteractableButton) {
+  parkRealPointer();
   if (!Registry::get().find("PresentCounter")) Registry::get().add<PresentCounter>();
   UiSystem ui;
   engine.addSystem(&ui);
@@ -203,6 +213,7 @@ TEST_F(PresentTest, ClickReachesOnlyAnUncoveredInteractableButton) {
 }
 
 TEST_F(PresentTest, KeysAndPointerReachTheInputModel) {
+  parkRealPointer();
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.keysym.sym = SDLK_SPACE;
