@@ -1,0 +1,147 @@
+// game.scene_load: loading the shipped gameplay scene into a live scene, against parsing its
+// data alone.
+// game.frame: 60 s of simulated driving in a Parking level, headless, with every behaviour of
+// the scene live, against the same 60 s with only that level's physics and the car.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/Engine.h"
+#include "engine/EngineTypes.h"
+#include "engine/Log.h"
+#include "engine/PhysicsData.h"
+#include "engine/SceneFile.h"
+#include "engine/UI.h"
+#include "game/GameTypes.h"
+#include "game/state/MainMenuHandler.h"
+#include "physics/PhysicsSystem.h"
+#include "platform/PlatformTypes.h"
+#include "platform/PrefStore.h"
+#include "platform/VehicleController.h"
+#include "platform/VehicleInput.h"
+
+namespace cp {
+namespace {
+
+const std::string kAssets = std::string(CARPARK_SOURCE_DIR) + "/assets";
+
+void registerOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Log::setEcho(false);
+  RegisterEngineTypes();
+  RegisterPlatformTypes();
+  RegisterGameTypes();
+}
+
+// An engine as the app sets it up, with the gameplay scene loaded at Parking level `level`.
+struct Level {
+  std::unique_ptr<PhysicsSystem> physics;
+  UiSystem ui;
+  Engine engine;
+
+  Level(int level, bool onlyPhysics) {
+    registerOnce();
+    engine.makeCurrent();
+    physics = installPhysics(engine);
+    if (!onlyPhysics) engine.addSystem(&ui);
+    engine.scenes().setBuildList({{"Splash", "scenes/Splash.json"}, {"MainMenu", "scenes/MainMenu.json"}, {"Gameplay", "scenes/Gameplay.json"}});
+    engine.scenes().setPreparer(makeSceneFilePreparer(kAssets));
+    MainMenuHandler::ModeSelected = 0;
+    MainMenuHandler::ParkinglevelIndex = level;
+    VehicleInput::player().reset();
+  }
+  void load() {
+    if (!engine.scenes().LoadSceneNow(2)) throw std::runtime_error("gameplay scene refused");
+  }
+  void start(bool onlyPhysics) {
+    engine.tick(1.f / 60.f);
+    if (onlyPhysics) {
+      // Everything but the car's controller and the colliders stops.
+      for (Component* c : engine.FindComponentsOfType(Behaviour::StaticType(), true)) {
+        auto* b = static_cast<Behaviour*>(c);
+        if (!dynamic_cast<Collider*>(b) && !dynamic_cast<VehicleController*>(b)) b->setEnabled(false);
+      }
+    }
+  }
+  ~Level() { engine.removeSystem(&ui); }
+
+  // 60 s at 60 frames a second: round the lot in a slow weave.
+  void drive() {
+    for (int f = 0; f < 3600; ++f) {
+      DriveCommand c;
+      c.throttle = (f / 300) % 2 ? 0.6f : 0.f;
+      c.brake = (f / 300) % 2 ? 0.f : 0.5f;
+      c.steer = ((f / 120) % 3) - 1.f;
+      VehicleInput::player().set(VehicleInput::Source::Driver, c);
+      engine.tick(1.f / 60.f);
+    }
+  }
+};
+
+std::string gameplayText() {
+  std::ifstream in(kAssets + "/scenes/Gameplay.json");
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void BM_game_scene_load(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto level = std::make_unique<Level>(3, false);
+    state.ResumeTiming();
+    level->load();
+    state.PauseTiming();
+    level.reset();
+    state.ResumeTiming();
+  }
+}
+void BM_game_scene_load_baseline(benchmark::State& state) {
+  const std::string text = gameplayText();
+  for (auto _ : state) {
+    auto doc = nlohmann::json::parse(text);
+    benchmark::DoNotOptimize(doc);
+  }
+}
+
+void BM_game_frame(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto level = std::make_unique<Level>(3, false);
+    level->load();
+    level->start(false);
+    state.ResumeTiming();
+    level->drive();
+    state.PauseTiming();
+    level.reset();
+    state.ResumeTiming();
+  }
+}
+void BM_game_frame_baseline(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto level = std::make_unique<Level>(3, true);
+    level->load();
+    level->start(true);
+    state.ResumeTiming();
+    level->drive();
+    state.PauseTiming();
+    level.reset();
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_game_scene_load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_game_scene_load_baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_game_frame)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_game_frame_baseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace cp
+
+BENCHMARK_MAIN();
