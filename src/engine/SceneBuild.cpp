@@ -63,7 +63,7 @@ class BuiltRefs final : public JsonReferences {
 
 void PreparedSceneFile::writeField(Component* component, const FieldSet& f, const Value& v) {
   std::string error;
-  if (!f.field->set(component, v, error)) Log::error(file + ": " + f.where + ": " + error);
+  if (!f.field->set(component, v, error)) Log::error(file + ": " + std::string(where(f.where)) + ": " + error);
 }
 
 void PreparedSceneFile::buildObject(Engine& engine, Scene& target, const ObjectSpec& spec) {
@@ -100,7 +100,7 @@ void PreparedSceneFile::writeLateFields() {
     Value v;
     JsonError e;
     if (!jsonToValue(f.names, f.field->type, refs, v, e)) {
-      Log::error(file + ": " + f.where + e.where + ": " + e.what);
+      Log::error(file + ": " + std::string(where(f.where)) + e.where + ": " + e.what);
       continue;
     }
     writeField(w.component, f, v);

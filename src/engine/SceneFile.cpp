@@ -1,10 +1,15 @@
 // Preparing a scene file: parse, expand templates, convert every value and check every name,
 // collecting all errors before anything is built.
+//
+// Most of the work is reading keys that turn out fine, so the JSON pointer of a key is kept as a
+// chain of segments on the stack (Path, and Note inside template copies) and written out only
+// when an error needs it, or kept in one shared buffer when a later check might.
 #include "engine/SceneFile.h"
 
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <unordered_set>
 
 #include "engine/Engine.h"
@@ -20,23 +25,83 @@ using scenefile::ComponentSpec;
 using scenefile::FieldSet;
 using scenefile::ObjectSpec;
 using scenefile::PreparedSceneFile;
+using scenefile::Where;
 
 namespace {
 
 constexpr std::size_t kMaxErrors = 20;
 constexpr int kMaxTemplateDepth = 16;
 
-std::string escapeKey(std::string_view k) {
-  std::string out;
+void appendEscaped(std::string& out, std::string_view k) {
   for (char c : k) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
+    if (c == '~' || c == '/') {
+      for (char d : k) {
+        if (d == '~') out += "~0";
+        else if (d == '/') out += "~1";
+        else out += d;
+      }
+      return;
+    }
   }
-  return out;
+  out += k;  // the usual key, with nothing to escape
 }
-std::string at(const std::string& ptr, std::string_view key) { return ptr + "/" + escapeKey(key); }
-std::string at(const std::string& ptr, std::size_t index) { return ptr + "/" + std::to_string(index); }
+
+// A JSON pointer as a chain of segments, each living on the stack of the code reading that
+// level (keys point into the document or at literals). Written out only when needed.
+struct Path {
+  const Path* parent = nullptr;  // null for the root, which is ""
+  std::string_view key;
+  std::size_t index = 0;
+  bool isIndex = false;
+  // Where this pointer's text already stands in the kept-pointer buffer: the many pointers kept
+  // below one level copy it rather than writing every level again.
+  mutable Where kept;
+  mutable bool isKept = false;
+
+  constexpr Path() = default;
+  constexpr Path(const Path& parentPath, std::string_view k) : parent(&parentPath), key(k) {}
+  constexpr Path(const Path& parentPath, std::size_t i) : parent(&parentPath), index(i), isIndex(true) {}
+  Path(const Path&) = delete;  // passed by reference: the levels below point at it
+  Path& operator=(const Path&) = delete;
+
+  void appendSegment(std::string& out) const {
+    out += '/';
+    if (isIndex) out += std::to_string(index);
+    else appendEscaped(out, key);
+  }
+  void appendTo(std::string& out) const {
+    if (!parent) return;
+    parent->appendTo(out);
+    appendSegment(out);
+  }
+  std::string str() const {
+    std::string out;
+    appendTo(out);
+    return out;
+  }
+};
+
+const Path kRoot;
+
+// What a template copy adds to pointers: " (copy 3 of /objects/0/children/1)", the use site's
+// pointer followed by the note of the copy that site is in.
+struct Note {
+  const Path* site = nullptr;
+  const Note* outer = nullptr;
+  long long index = 0;
+  mutable Where kept;  // as for Path
+  mutable bool isKept = false;
+};
+
+void appendNote(std::string& out, const Note* note) {
+  if (!note) return;
+  out += " (copy ";
+  out += std::to_string(note->index);
+  out += " of ";
+  note->site->appendTo(out);
+  appendNote(out, note->outer);
+  out += ')';
+}
 
 const char* jsonKind(const json& j) {
   switch (j.type()) {
@@ -53,7 +118,7 @@ const char* jsonKind(const json& j) {
 struct Copy {
   bool active = false;
   long long index = 0;
-  std::string note;  // appended to pointers: " (copy 3 of /objects/0/children/1)"
+  const Note* note = nullptr;  // appended to pointers; null outside templates
 };
 
 struct RefCheck {
@@ -61,7 +126,7 @@ struct RefCheck {
   std::string name;           // id; empty for a binding on its own object
   const TypeInfo* type = nullptr;
   int owner = -1;             // the object whose field names it
-  std::string where;
+  Where where;
 };
 
 struct AssetKey {
@@ -71,6 +136,18 @@ struct AssetKey {
 };
 struct AssetKeyHash {
   std::size_t operator()(const AssetKey& k) const { return std::hash<std::string>()(k.name) ^ std::size_t(k.kind); }
+};
+
+// Siblings by parent index and name (the names live in the prepared objects).
+struct SiblingKey {
+  int parent;
+  std::string_view name;
+  bool operator==(const SiblingKey&) const = default;
+};
+struct SiblingKeyHash {
+  std::size_t operator()(const SiblingKey& k) const {
+    return std::hash<std::string_view>()(k.name) ^ (std::size_t(k.parent) * 0x9e3779b97f4a7c15ull);
+  }
 };
 
 // The type an asset property takes, from the shape of its default value. Asset properties that
@@ -98,14 +175,17 @@ class Preparer;
 class CheckingRefs final : public JsonReferences {
  public:
   explicit CheckingRefs(Preparer& p) : p_(p) {}
+  // The field being converted: its object, and its pointer (kept only if it names something).
   int owner = -1;
-  std::string where;
+  const Path* path = nullptr;
+  const Copy* copy = nullptr;
   bool object(const std::string& name, ObjectPtr& out, std::string& error) override;
   bool component(const std::string& name, const TypeInfo& type, ComponentPtr& out, std::string& error) override;
   bool asset(AssetKind kind, const std::string& name, std::shared_ptr<Asset>& out, std::string& error) override;
   bool bindingTarget(const std::string& name, const TypeInfo& type, GameObject*& out, std::string& error) override;
 
  private:
+  void note(RefCheck::Kind kind, const std::string& name, const TypeInfo* type);
   Preparer& p_;
 };
 
@@ -136,6 +216,14 @@ class Preparer {
     return builtins_ ? builtins_->find(kind, name) : nullptr;
   }
 
+  // Writes a pointer (and the copy's note) into the prepared file's buffer of kept pointers.
+  Where keep(const Path& ptr, const Copy& copy) {
+    std::size_t begin = out_->whereText.size();
+    keepPath(ptr);
+    keepNote(copy.note);
+    return since(begin);
+  }
+
  private:
   const json& doc_;
   const AssetSet* builtins_;
@@ -146,10 +234,41 @@ class Preparer {
   std::unordered_set<std::string> reported_;
   std::unordered_map<AssetKey, std::shared_ptr<Asset>, AssetKeyHash> assets_;
   std::vector<RefCheck> refChecks_;
-  std::vector<std::string> objectWhere_;      // pointer of each object, for errors
-  std::unordered_map<std::string, std::string> idWhere_;
-  std::vector<std::string> templateStack_;   // templates being expanded (catches a template using itself)
+  std::vector<Where> objectWhere_;  // pointer of each object, for errors
+  std::vector<Where> idWhere_;      // pointer of each object's id, for errors
+  std::vector<std::string_view> templateStack_;  // templates being expanded (catches a template using itself)
   const json* templates_ = nullptr;
+  const Path assetsPath_{kRoot, "assets"};
+  const Path templatesPath_{kRoot, "templates"};
+  const Path objectsPath_{kRoot, "objects"};
+
+  std::string_view kept(Where w) const { return out_->where(w); }
+  Where since(std::size_t begin) const {
+    return Where{std::uint32_t(begin), std::uint32_t(out_->whereText.size() - begin)};
+  }
+  // Appends (copying) a part already in the buffer: std::string::append copes with its own text.
+  void copyKept(Where w) { out_->whereText.append(out_->whereText, w.begin, w.size); }
+
+  void keepPath(const Path& p) {
+    if (!p.parent) return;
+    if (p.isKept) return copyKept(p.kept);
+    std::size_t begin = out_->whereText.size();
+    keepPath(*p.parent);
+    p.appendSegment(out_->whereText);
+    p.kept = since(begin);
+    p.isKept = true;
+  }
+  void keepNote(const Note* n) {
+    if (!n) return;
+    if (n->isKept) return copyKept(n->kept);
+    std::size_t begin = out_->whereText.size();
+    out_->whereText += " (copy " + std::to_string(n->index) + " of ";
+    keepPath(*n->site);
+    keepNote(n->outer);
+    out_->whereText += ')';
+    n->kept = since(begin);
+    n->isKept = true;
+  }
 
   void error(const std::string& where, const std::string& what) {
     if (errors_.size() >= kMaxErrors) {
@@ -158,20 +277,23 @@ class Preparer {
     }
     errors_.push_back(out_->file + ": " + (where.empty() ? "" : where + ": ") + what);
   }
-  // Inside a template, one mistake would otherwise be reported once per copy.
-  void error(const std::string& where, const Copy& copy, const std::string& what) {
+  void error(const Path& where, const std::string& what) { error(where.str(), what); }
+  // Inside a template, one mistake would otherwise be reported once per copy. `where` is the
+  // pointer without the copy's note.
+  void error(std::string where, const Copy& copy, const std::string& what) {
     if (copy.active && !reported_.insert(where + '\n' + what).second) return;
-    error(where + copy.note, what);
+    appendNote(where, copy.note);
+    error(where, what);
   }
+  void error(const Path& where, const Copy& copy, const std::string& what) { error(where.str(), copy, what); }
 
-  bool allowKeys(const json& obj, const std::string& ptr, const Copy& copy, std::initializer_list<const char*> keys,
+  bool allowKeys(const json& obj, const Path& ptr, const Copy& copy, std::initializer_list<std::string_view> keys,
                  const char* what) {
     bool ok = true;
     for (auto it = obj.begin(); it != obj.end(); ++it) {
-      bool known = false;
-      for (const char* k : keys) known = known || it.key() == k;
-      if (!known) {
-        error(at(ptr, it.key()), copy, std::string("unknown key \"") + it.key() + "\" in " + what);
+      const std::string& key = it.key();
+      if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+        error(Path(ptr, key), copy, "unknown key \"" + key + "\" in " + what);
         ok = false;
       }
     }
@@ -181,7 +303,7 @@ class Preparer {
   // --- values ---
 
   // A string, with "${...}" replaced inside a template copy.
-  bool text(const json& j, const std::string& ptr, const Copy& copy, std::string& out) {
+  bool text(const json& j, const Path& ptr, const Copy& copy, std::string& out) {
     if (!j.is_string()) {
       error(ptr, copy, std::string("expected a string, got ") + jsonKind(j));
       return false;
@@ -199,12 +321,14 @@ class Preparer {
     return true;
   }
 
-  // Converts `j` for `type`; false (with the error reported) when it does not fit.
-  bool convert(const json& j, const TypeDesc& type, const std::string& ptr, const Copy& copy, int owner, Value& out,
+  // Converts `j` for `type`; false (with the error reported) when it does not fit. A value that
+  // names objects is also kept, as JSON (`substituted`), for building.
+  bool convert(const json& j, const TypeDesc& type, const Path& ptr, const Copy& copy, int owner, Value& out,
                json* substituted = nullptr) {
     const json* src = &j;
     json sub;
-    if (copy.active) {
+    // Most values in a template have no "${...}": they are read as they are, not copied.
+    if (copy.active && scenefile::needsSubstitution(j)) {
       std::string why;
       if (!scenefile::substituteFor(j, type, copy.index, sub, why)) {
         error(ptr, copy, why);
@@ -213,18 +337,19 @@ class Preparer {
       src = &sub;
     }
     refs_.owner = owner;
-    refs_.where = ptr + copy.note;
+    refs_.path = &ptr;
+    refs_.copy = &copy;
     JsonError e;
     if (!jsonToValue(*src, type, refs_, out, e)) {
-      error(ptr + e.where, copy, e.what);
+      error(ptr.str() + e.where, copy, e.what);
       return false;
     }
-    if (substituted) *substituted = copy.active ? std::move(sub) : j;
+    if (substituted) *substituted = src == &sub ? std::move(sub) : j;
     return true;
   }
 
   template <class T>
-  bool convertTo(const json& j, ValueKind kind, const std::string& ptr, const Copy& copy, T& out) {
+  bool convertTo(const json& j, ValueKind kind, const Path& ptr, const Copy& copy, T& out) {
     TypeDesc d;
     d.kind = kind;
     Value v;
@@ -233,10 +358,10 @@ class Preparer {
     return true;
   }
 
-  bool integer(const json& parent, const char* key, const std::string& ptr, const Copy& copy, int& out) {
+  bool integer(const json& parent, const char* key, const Path& ptr, const Copy& copy, int& out) {
     auto it = parent.find(key);
     if (it == parent.end()) return true;
-    return convertTo(*it, ValueKind::Int, at(ptr, key), copy, out);
+    return convertTo(*it, ValueKind::Int, Path(ptr, key), copy, out);
   }
 
   // --- root and assets ---
@@ -247,16 +372,16 @@ class Preparer {
       return;
     }
     Copy none;
-    allowKeys(doc_, "", none, {"scene", "assets", "templates", "objects"}, "the scene");
+    allowKeys(doc_, kRoot, none, {"scene", "assets", "templates", "objects"}, "the scene");
     auto name = doc_.find("scene");
     if (name == doc_.end()) error("", "missing \"scene\": the scene's name");
-    else text(*name, "/scene", none, out_->sceneName);
+    else text(*name, Path(kRoot, "scene"), none, out_->sceneName);
 
     if (auto a = doc_.find("assets"); a != doc_.end()) readAssets(*a);
 
     if (auto t = doc_.find("templates"); t != doc_.end()) {
       if (t->is_object()) templates_ = &*t;
-      else error("/templates", std::string("expected an object of templates by name, got ") + jsonKind(*t));
+      else error(templatesPath_, std::string("expected an object of templates by name, got ") + jsonKind(*t));
     }
 
     auto objects = doc_.find("objects");
@@ -265,21 +390,22 @@ class Preparer {
       return;
     }
     if (!objects->is_array()) {
-      error("/objects", std::string("expected an array of objects, got ") + jsonKind(*objects));
+      error(objectsPath_, std::string("expected an array of objects, got ") + jsonKind(*objects));
       return;
     }
     out_->objects.reserve(objects->size());
     objectWhere_.reserve(objects->size());
-    for (std::size_t i = 0; i < objects->size(); ++i) readNode((*objects)[i], at("/objects", i), -1, none);
+    idWhere_.reserve(objects->size());
+    for (std::size_t i = 0; i < objects->size(); ++i) readNode((*objects)[i], Path(objectsPath_, i), -1, none);
   }
 
   void readAssets(const json& a) {
     if (!a.is_object()) {
-      error("/assets", std::string("expected an object of asset lists, got ") + jsonKind(a));
+      error(assetsPath_, std::string("expected an object of asset lists, got ") + jsonKind(a));
       return;
     }
     Copy none;
-    allowKeys(a, "/assets", none, {"textures", "materials", "sprites", "clips", "meshes"}, "assets");
+    allowKeys(a, assetsPath_, none, {"textures", "materials", "sprites", "clips", "meshes"}, "assets");
     // Textures first: materials and sprites name them.
     static const std::pair<const char*, AssetKind> kinds[] = {{"textures", AssetKind::Texture},
                                                               {"materials", AssetKind::Material},
@@ -289,16 +415,16 @@ class Preparer {
     for (const auto& [key, kind] : kinds) {
       auto list = a.find(key);
       if (list == a.end()) continue;
-      std::string ptr = at("/assets", key);
+      Path ptr(assetsPath_, key);
       if (!list->is_array()) {
         error(ptr, std::string("expected an array, got ") + jsonKind(*list));
         continue;
       }
-      for (std::size_t i = 0; i < list->size(); ++i) readAsset((*list)[i], at(ptr, i), kind);
+      for (std::size_t i = 0; i < list->size(); ++i) readAsset((*list)[i], Path(ptr, i), kind);
     }
   }
 
-  void readAsset(const json& j, const std::string& ptr, AssetKind kind) {
+  void readAsset(const json& j, const Path& ptr, AssetKind kind) {
     Copy none;
     if (!j.is_object()) {
       error(ptr, std::string("expected an asset object, got ") + jsonKind(j));
@@ -310,15 +436,16 @@ class Preparer {
       error(ptr, std::string("a ") + assetKindName(kind) + " needs a \"name\"");
       return;
     }
-    if (!text(*name, at(ptr, "name"), none, asset->name)) return;
+    Path namePtr(ptr, "name");
+    if (!text(*name, namePtr, none, asset->name)) return;
     if (asset->name.empty()) {
-      error(at(ptr, "name"), "an asset's name cannot be empty");
+      error(namePtr, "an asset's name cannot be empty");
       return;
     }
     auto props = asset->propertyNames();
     for (auto it = j.begin(); it != j.end(); ++it) {
       if (it.key() == "name") continue;
-      std::string where = at(ptr, it.key());
+      Path where(ptr, it.key());
       Value current;
       if (std::find(props.begin(), props.end(), it.key()) == props.end() || !asset->getProperty(it.key(), current)) {
         std::string list;
@@ -333,7 +460,7 @@ class Preparer {
     }
     AssetKey key{kind, asset->name};
     if (assets_.count(key)) {
-      error(at(ptr, "name"), std::string("two ") + assetKindName(kind) + "s named \"" + asset->name + "\"");
+      error(namePtr, std::string("two ") + assetKindName(kind) + "s named \"" + asset->name + "\"");
       return;
     }
     assets_.emplace(key, asset);
@@ -343,148 +470,168 @@ class Preparer {
   // --- objects ---
 
   // An object, or a use of a template (which may stand for several objects).
-  void readNode(const json& j, const std::string& ptr, int parent, const Copy& copy) {
+  void readNode(const json& j, const Path& ptr, int parent, const Copy& copy) {
     if (!j.is_object()) {
       error(ptr, copy, std::string("expected an object, got ") + jsonKind(j));
       return;
     }
     if (j.contains("use")) readUse(j, ptr, parent, copy);
-    else readObject(j, ptr, parent, copy, nullptr, {}, copy);
+    else readObject(j, ptr, parent, copy, nullptr, nullptr, copy);
   }
 
-  void readUse(const json& use, const std::string& ptr, int parent, const Copy& outer) {
+  void readUse(const json& use, const Path& ptr, int parent, const Copy& outer) {
     if (!allowKeys(use, ptr, outer,
                    {"use", "repeat", "start", "overrides", "id", "name", "active", "tag", "position", "rotation", "scale",
                     "components", "children"},
                    "a template use"))
       return;
     std::string name;
-    if (!text(use["use"], at(ptr, "use"), outer, name)) return;
+    Path usePtr(ptr, "use");
+    if (!text(use["use"], usePtr, outer, name)) return;
     auto body = templates_ ? templates_->find(name) : json::const_iterator{};
     if (!templates_ || body == templates_->end()) {
-      error(at(ptr, "use"), outer, "unknown template \"" + name + "\"");
+      error(usePtr, outer, "unknown template \"" + name + "\"");
       return;
     }
     if (std::find(templateStack_.begin(), templateStack_.end(), name) != templateStack_.end()) {
-      error(at(ptr, "use"), outer, "template \"" + name + "\" uses itself");
+      error(usePtr, outer, "template \"" + name + "\" uses itself");
       return;
     }
     if (int(templateStack_.size()) >= kMaxTemplateDepth) {
-      error(at(ptr, "use"), outer, "templates nest more than " + std::to_string(kMaxTemplateDepth) + " deep");
+      error(usePtr, outer, "templates nest more than " + std::to_string(kMaxTemplateDepth) + " deep");
       return;
     }
     int repeat = 1, start = 0;
     if (!integer(use, "repeat", ptr, outer, repeat) || !integer(use, "start", ptr, outer, start)) return;
     if (repeat < 0) {
-      error(at(ptr, "repeat"), outer, "repeat must not be negative");
+      error(Path(ptr, "repeat"), outer, "repeat must not be negative");
       return;
     }
+    Path bodyPtr(templatesPath_, name);
     if (!body->is_object()) {
-      error(at("/templates", name), std::string("a template is an object, got ") + jsonKind(*body));
+      error(bodyPtr, std::string("a template is an object, got ") + jsonKind(*body));
       return;
     }
     if (body->contains("use")) {
-      error(at(at("/templates", name), "use"), "a template cannot be a template use itself (use it from its children)");
+      error(Path(bodyPtr, "use"), "a template cannot be a template use itself (use it from its children)");
       return;
     }
     templateStack_.push_back(name);
-    std::string bodyPtr = at("/templates", name);
     for (int k = 0; k < repeat; ++k) {
-      Copy copy;
-      copy.active = true;
-      copy.index = (long long)start + k;
-      std::string note = " (copy " + std::to_string(copy.index) + " of " + ptr + outer.note + ")";
-      copy.note = note;
-      Copy site = copy;
-      site.note = outer.note;
-      readObject(*body, bodyPtr, parent, copy, &use, ptr, site);
+      Note note;
+      note.site = &ptr;
+      note.outer = outer.note;
+      note.index = (long long)start + k;
+      Copy copy{true, note.index, &note};
+      Copy site{true, note.index, outer.note};
+      readObject(*body, bodyPtr, parent, copy, &use, &ptr, site);
       if (errors_.size() >= kMaxErrors) break;
     }
     templateStack_.pop_back();
   }
 
+  static Copy withNote(const Copy& c, const Note* note) { return Copy{c.active, c.index, note}; }
+
   // Reads a plain object (or a template's body, then the keys its use site adds) and its children.
-  void readObject(const json& j, const std::string& ptr, int parent, const Copy& copy, const json* site,
-                  const std::string& sitePtr, const Copy& siteCopy) {
+  void readObject(const json& j, const Path& ptr, int parent, const Copy& copy, const json* site, const Path* sitePtr,
+                  const Copy& siteCopy) {
     if (!allowKeys(j, ptr, copy, {"id", "name", "active", "tag", "position", "rotation", "scale", "components", "children"},
                    site ? "a template" : "an object"))
       return;
     int index = int(out_->objects.size());
     out_->objects.emplace_back();
-    objectWhere_.push_back(site ? sitePtr + siteCopy.note + " (copy " + std::to_string(copy.index) + ")" : ptr + copy.note);
+    if (site) {
+      std::size_t begin = out_->whereText.size();
+      keep(*sitePtr, siteCopy);
+      out_->whereText += " (copy " + std::to_string(copy.index) + ")";
+      objectWhere_.push_back(since(begin));
+    } else {
+      objectWhere_.push_back(keep(ptr, copy));
+    }
+    idWhere_.emplace_back();
     ObjectSpec spec;
     spec.parent = parent;
-    std::string id, idWhere;
-    readObjectKeys(j, ptr, copy, index, spec, id, idWhere);
+    std::string id;
+    readObjectKeys(j, ptr, copy, index, spec, id);
+    Copy siteKeys = withNote(copy, siteCopy.note);  // the use site's values, pointed at there
     if (site) {
-      readObjectKeys(*site, sitePtr, copy, index, spec, id, idWhere, &siteCopy.note);
-      if (auto o = site->find("overrides"); o != site->end()) readOverrides(*o, at(sitePtr, "overrides"), copy, siteCopy.note, index, spec);
+      readObjectKeys(*site, *sitePtr, siteKeys, index, spec, id);
+      if (auto o = site->find("overrides"); o != site->end()) readOverrides(*o, Path(*sitePtr, "overrides"), siteKeys, index, spec);
     }
     if (spec.name.empty() && !j.contains("name") && !(site && site->contains("name")))
       error(ptr, copy, "an object needs a \"name\"");
-    if (!id.empty()) registerId(id, idWhere, index);
+    if (!id.empty()) registerId(id, index);
     out_->objects[std::size_t(index)] = std::move(spec);
 
     readChildren(j, ptr, index, copy);
-    if (site) readChildren(*site, sitePtr, index, withNote(copy, siteCopy.note));
+    if (site) readChildren(*site, *sitePtr, index, siteKeys);
   }
 
-  static Copy withNote(const Copy& c, const std::string& note) {
-    Copy out = c;
-    out.note = note;
-    return out;
-  }
-
-  void readChildren(const json& j, const std::string& ptr, int index, const Copy& copy) {
+  void readChildren(const json& j, const Path& ptr, int index, const Copy& copy) {
     auto children = j.find("children");
     if (children == j.end()) return;
-    std::string where = at(ptr, "children");
+    Path where(ptr, "children");
     if (!children->is_array()) {
       error(where, copy, std::string("expected an array of objects, got ") + jsonKind(*children));
       return;
     }
     for (std::size_t i = 0; i < children->size(); ++i) {
       if (errors_.size() >= kMaxErrors) return;
-      readNode((*children)[i], at(where, i), index, copy);
+      readNode((*children)[i], Path(where, i), index, copy);
     }
   }
 
-  // The plain keys of an object (children aside). A template use site passes its own pointer
-  // note: its values replace the template's, and its components come after the template's.
-  void readObjectKeys(const json& j, const std::string& ptr, const Copy& bodyCopy, int index, ObjectSpec& spec,
-                      std::string& id, std::string& idWhere, const std::string* siteNote = nullptr) {
-    Copy copy = siteNote ? withNote(bodyCopy, *siteNote) : bodyCopy;
-    if (auto it = j.find("name"); it != j.end()) {
-      std::string where = at(ptr, "name");
-      if (text(*it, where, copy, spec.name)) {
+  // The plain keys of an object (children aside). A template use site passes its own copy (the
+  // note its pointers take): its values replace the template's, and its components come after.
+  void readObjectKeys(const json& j, const Path& ptr, const Copy& copy, int index, ObjectSpec& spec, std::string& id) {
+    // One pass finds every key (a lookup each would search the object eight times); they are
+    // then read in a fixed order, so errors come out in that order.
+    const json *name = nullptr, *idValue = nullptr, *tag = nullptr, *active = nullptr, *position = nullptr,
+               *scale = nullptr, *rotation = nullptr, *components = nullptr;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      std::string_view key = it.key();
+      if (key == "name") name = &*it;
+      else if (key == "id") idValue = &*it;
+      else if (key == "tag") tag = &*it;
+      else if (key == "active") active = &*it;
+      else if (key == "position") position = &*it;
+      else if (key == "scale") scale = &*it;
+      else if (key == "rotation") rotation = &*it;
+      else if (key == "components") components = &*it;
+    }
+    if (name) {
+      Path where(ptr, "name");
+      if (text(*name, where, copy, spec.name)) {
         if (spec.name.empty()) error(where, copy, "an object's name cannot be empty");
         else if (spec.name.find('/') != std::string::npos) error(where, copy, "an object's name cannot contain '/'");
       }
     }
-    if (auto it = j.find("id"); it != j.end()) {
-      idWhere = at(ptr, "id") + copy.note;
-      if (text(*it, at(ptr, "id"), copy, id) && id.empty()) error(at(ptr, "id"), copy, "an id cannot be empty");
+    if (idValue) {
+      Path where(ptr, "id");
+      idWhere_[std::size_t(index)] = keep(where, copy);
+      if (text(*idValue, where, copy, id) && id.empty()) error(where, copy, "an id cannot be empty");
     }
-    if (auto it = j.find("tag"); it != j.end()) text(*it, at(ptr, "tag"), copy, spec.tag);
-    if (auto it = j.find("active"); it != j.end()) convertTo(*it, ValueKind::Bool, at(ptr, "active"), copy, spec.active);
-    if (auto it = j.find("position"); it != j.end()) convertTo(*it, ValueKind::Vec3, at(ptr, "position"), copy, spec.position);
-    if (auto it = j.find("scale"); it != j.end()) convertTo(*it, ValueKind::Vec3, at(ptr, "scale"), copy, spec.scale);
-    if (auto it = j.find("rotation"); it != j.end()) {
+    if (tag) text(*tag, Path(ptr, "tag"), copy, spec.tag);
+    if (active) convertTo(*active, ValueKind::Bool, Path(ptr, "active"), copy, spec.active);
+    if (position) convertTo(*position, ValueKind::Vec3, Path(ptr, "position"), copy, spec.position);
+    if (scale) convertTo(*scale, ValueKind::Vec3, Path(ptr, "scale"), copy, spec.scale);
+    if (rotation) {
       glm::vec3 euler{0.f};
-      if (convertTo(*it, ValueKind::Vec3, at(ptr, "rotation"), copy, euler)) spec.rotation = quatFromEuler(euler);
+      if (convertTo(*rotation, ValueKind::Vec3, Path(ptr, "rotation"), copy, euler)) spec.rotation = quatFromEuler(euler);
     }
-    if (auto it = j.find("components"); it != j.end()) {
-      std::string where = at(ptr, "components");
-      if (!it->is_array()) {
-        error(where, copy, std::string("expected an array of components, got ") + jsonKind(*it));
+    if (components) {
+      Path where(ptr, "components");
+      if (!components->is_array()) {
+        error(where, copy, std::string("expected an array of components, got ") + jsonKind(*components));
         return;
       }
-      spec.components.reserve(spec.components.size() + it->size());
-      for (std::size_t i = 0; i < it->size(); ++i) readComponent((*it)[i], at(where, i), copy, index, spec);
+      spec.components.reserve(spec.components.size() + components->size());
+      for (std::size_t i = 0; i < components->size(); ++i)
+        readComponent((*components)[i], Path(where, i), copy, index, spec);
     }
   }
 
-  void readComponent(const json& j, const std::string& ptr, const Copy& copy, int owner, ObjectSpec& spec) {
+  void readComponent(const json& j, const Path& ptr, const Copy& copy, int owner, ObjectSpec& spec) {
     if (!j.is_object()) {
       error(ptr, copy, std::string("expected a component object, got ") + jsonKind(j));
       return;
@@ -496,35 +643,36 @@ class Preparer {
       return;
     }
     std::string typeName;
-    if (!text(*t, at(ptr, "type"), copy, typeName)) return;
+    Path typePtr(ptr, "type");
+    if (!text(*t, typePtr, copy, typeName)) return;
     const TypeInfo* type = Registry::get().find(typeName);
     if (!type) {
-      error(at(ptr, "type"), copy, "unknown component type \"" + typeName + "\"");
+      error(typePtr, copy, "unknown component type \"" + typeName + "\"");
       return;
     }
     if (!type->create) {
-      error(at(ptr, "type"), copy, "the type " + typeName + " cannot be added to an object");
+      error(typePtr, copy, "the type " + typeName + " cannot be added to an object");
       return;
     }
     ComponentSpec cs;
     cs.type = type;
-    if (auto e = j.find("enabled"); e != j.end()) setField(cs, "enabled", *e, at(ptr, "enabled"), copy, owner);
-    if (auto f = j.find("fields"); f != j.end()) readFields(cs, *f, at(ptr, "fields"), copy, owner);
+    if (auto e = j.find("enabled"); e != j.end()) setField(cs, "enabled", *e, Path(ptr, "enabled"), copy, owner);
+    if (auto f = j.find("fields"); f != j.end()) readFields(cs, *f, Path(ptr, "fields"), copy, owner);
     spec.components.push_back(std::move(cs));
   }
 
-  void readFields(ComponentSpec& cs, const json& fields, const std::string& ptr, const Copy& copy, int owner) {
+  void readFields(ComponentSpec& cs, const json& fields, const Path& ptr, const Copy& copy, int owner) {
     if (!fields.is_object()) {
       error(ptr, copy, std::string("expected an object of fields by name, got ") + jsonKind(fields));
       return;
     }
     cs.fields.reserve(cs.fields.size() + fields.size());
-    for (auto it = fields.begin(); it != fields.end(); ++it) setField(cs, it.key(), it.value(), at(ptr, it.key()), copy, owner);
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+      setField(cs, it.key(), it.value(), Path(ptr, it.key()), copy, owner);
   }
 
   // Records one field value; a later value for the same field (an override) replaces it.
-  void setField(ComponentSpec& cs, const std::string& name, const json& v, const std::string& ptr, const Copy& copy,
-                int owner) {
+  void setField(ComponentSpec& cs, const std::string& name, const json& v, const Path& ptr, const Copy& copy, int owner) {
     const FieldInfo* field = cs.type->findField(name);
     if (!field) {
       error(ptr, copy, "unknown field \"" + name + "\" of " + cs.type->name);
@@ -532,9 +680,9 @@ class Preparer {
     }
     FieldSet f;
     f.field = field;
-    f.where = ptr + copy.note;
     f.namesObjects = typeNamesObjects(field->type);
     if (!convert(v, field->type, ptr, copy, owner, f.value, f.namesObjects ? &f.names : nullptr)) return;
+    f.where = keep(ptr, copy);
     if (f.namesObjects) f.value = Value();
     for (auto& existing : cs.fields)
       if (existing.field == field) {
@@ -545,15 +693,13 @@ class Preparer {
   }
 
   // "overrides": {"Image": {"color": [...]}} sets fields of the copy's component of that type.
-  void readOverrides(const json& o, const std::string& ptr, const Copy& bodyCopy, const std::string& siteNote, int owner,
-                     ObjectSpec& spec) {
-    Copy copy = withNote(bodyCopy, siteNote);
+  void readOverrides(const json& o, const Path& ptr, const Copy& copy, int owner, ObjectSpec& spec) {
     if (!o.is_object()) {
       error(ptr, copy, std::string("expected an object of fields by component type, got ") + jsonKind(o));
       return;
     }
     for (auto it = o.begin(); it != o.end(); ++it) {
-      std::string where = at(ptr, it.key());
+      Path where(ptr, it.key());
       ComponentSpec* target = nullptr;
       for (auto& cs : spec.components)
         if (cs.type->name == it.key()) {
@@ -568,13 +714,11 @@ class Preparer {
     }
   }
 
-  void registerId(const std::string& id, const std::string& where, int index) {
+  void registerId(const std::string& id, int index) {
     auto [it, inserted] = out_->ids.emplace(id, index);
-    if (!inserted) {
-      error(where, "duplicate id \"" + id + "\" (first at " + idWhere_[id] + ")");
-      return;
-    }
-    idWhere_.emplace(id, where);
+    if (!inserted)
+      error(std::string(kept(idWhere_[std::size_t(index)])),
+            "duplicate id \"" + id + "\" (first at " + std::string(kept(idWhere_[std::size_t(it->second)])) + ")");
   }
 
   // --- checks once every object is known ---
@@ -588,10 +732,11 @@ class Preparer {
   void checkReferences() {
     for (const RefCheck& r : refChecks_) {
       int object = r.owner;
+      std::string where(kept(r.where));
       if (!r.name.empty()) {
         auto it = out_->ids.find(r.name);
         if (it == out_->ids.end()) {
-          error(r.where, "no object with id \"" + r.name + "\"");
+          error(where, "no object with id \"" + r.name + "\"");
           continue;
         }
         object = it->second;
@@ -599,32 +744,33 @@ class Preparer {
       if (r.kind == RefCheck::Kind::Object || object < 0) continue;
       if (declares(object, *r.type)) continue;
       std::string who = r.name.empty() ? "its own object" : "object \"" + r.name + "\"";
-      if (r.kind == RefCheck::Kind::Component) error(r.where, who + " has no " + r.type->name);
-      else error(r.where, "the binding's target (" + who + ") has no " + r.type->name);
+      if (r.kind == RefCheck::Kind::Component) error(where, who + " has no " + r.type->name);
+      else error(where, "the binding's target (" + who + ") has no " + r.type->name);
     }
   }
 
   void checkSiblingNames() {
-    // Key: parent index and name.
-    std::unordered_map<std::string, int> seen;
+    std::unordered_map<SiblingKey, int, SiblingKeyHash> seen;
     seen.reserve(out_->objects.size());
     for (std::size_t i = 0; i < out_->objects.size(); ++i) {
       const ObjectSpec& o = out_->objects[i];
-      std::string key = std::to_string(o.parent) + '/' + o.name;
-      auto [it, inserted] = seen.emplace(std::move(key), int(i));
+      auto [it, inserted] = seen.emplace(SiblingKey{o.parent, o.name}, int(i));
       if (!inserted)
-        error(objectWhere_[i], "two siblings named \"" + o.name + "\" (the other at " +
-                                   objectWhere_[std::size_t(it->second)] + ")");
+        error(std::string(kept(objectWhere_[i])), "two siblings named \"" + o.name + "\" (the other at " +
+                                                      std::string(kept(objectWhere_[std::size_t(it->second)])) + ")");
     }
   }
 };
 
+void CheckingRefs::note(RefCheck::Kind kind, const std::string& name, const TypeInfo* type) {
+  p_.noteRef({kind, name, type, owner, p_.keep(*path, *copy)});
+}
 bool CheckingRefs::object(const std::string& name, ObjectPtr&, std::string&) {
-  p_.noteRef({RefCheck::Kind::Object, name, nullptr, owner, where});
+  note(RefCheck::Kind::Object, name, nullptr);
   return true;
 }
 bool CheckingRefs::component(const std::string& name, const TypeInfo& type, ComponentPtr&, std::string&) {
-  p_.noteRef({RefCheck::Kind::Component, name, &type, owner, where});
+  note(RefCheck::Kind::Component, name, &type);
   return true;
 }
 bool CheckingRefs::asset(AssetKind kind, const std::string& name, std::shared_ptr<Asset>& out, std::string& error) {
@@ -633,7 +779,7 @@ bool CheckingRefs::asset(AssetKind kind, const std::string& name, std::shared_pt
   return out != nullptr;
 }
 bool CheckingRefs::bindingTarget(const std::string& name, const TypeInfo& type, GameObject*&, std::string&) {
-  p_.noteRef({RefCheck::Kind::BindingTarget, name, &type, owner, where});
+  note(RefCheck::Kind::BindingTarget, name, &type);
   return true;
 }
 

@@ -2,11 +2,13 @@
 // What preparing a scene file leaves for building (internal to the scene-file loader): every
 // object with its transform, components and already converted field values, so building only
 // creates objects and writes values.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -16,12 +18,19 @@
 
 namespace cp::scenefile {
 
+// A JSON pointer kept for an error line that may come later: a piece of
+// PreparedSceneFile::whereText, so keeping one costs no allocation of its own.
+struct Where {
+  std::uint32_t begin = 0;
+  std::uint32_t size = 0;
+};
+
 struct FieldSet {
   const FieldInfo* field = nullptr;
   Value value;                 // ready to write, unless the value names objects
   nlohmann::json names;        // a value naming objects: converted once every object exists
   bool namesObjects = false;
-  std::string where;           // JSON pointer, for the error line should the write still fail
+  Where where;                 // for the error line should the write still fail
   // Written after every object exists: values naming objects, and static fields.
   bool late() const { return namesObjects || field->isStatic; }
 };
@@ -49,6 +58,9 @@ class PreparedSceneFile final : public PreparedScene {
   std::vector<std::shared_ptr<Asset>> assets;
   std::vector<ObjectSpec> objects;          // parents before children, in file order
   std::unordered_map<std::string, int> ids;  // id -> object index
+  std::string whereText;                     // every kept pointer, back to back
+
+  std::string_view where(Where w) const { return std::string_view(whereText).substr(w.begin, w.size); }
 
   int objectCount() const override { return int(objects.size()); }
   bool buildSome(Engine& engine, Scene& target, int maxObjects) override;

@@ -245,6 +245,18 @@ bool evalIndexExpression(std::string_view expr, long long i, json& out, std::str
 
 bool hasExpression(std::string_view s) { return s.find("${") != std::string_view::npos; }
 
+bool needsSubstitution(const json& j) {
+  switch (j.type()) {
+    case json::value_t::string: return hasExpression(j.get_ref<const std::string&>());
+    case json::value_t::array:
+    case json::value_t::object:
+      for (const auto& e : j)
+        if (needsSubstitution(e)) return true;
+      return false;
+    default: return false;
+  }
+}
+
 bool substituteText(const std::string& text, long long i, std::string& out, std::string& error) {
   out.clear();
   std::size_t pos = 0;

@@ -15,6 +15,8 @@ namespace cp::scenefile {
 bool evalIndexExpression(std::string_view expr, long long i, nlohmann::json& out, std::string& error);
 
 bool hasExpression(std::string_view s);
+// Whether any string in `j` holds "${": without one, substituteFor would answer `j` unchanged.
+bool needsSubstitution(const nlohmann::json& j);
 // Replaces each "${...}" in `text` by its value.
 bool substituteText(const std::string& text, long long i, std::string& out, std::string& error);
 // `j` with every "${...}" replaced, shaped for `type` (numbers where it takes numbers).

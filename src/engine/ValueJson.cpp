@@ -69,9 +69,10 @@ bool readInt(const json& j, int& out) {
 }
 
 bool readNumbers(const json& j, int n, float* out, JsonError& e) {
-  std::string what = (n == 4 ? "a colour of 4 numbers" : "a vector of " + std::to_string(n) + " numbers");
-  if (!j.is_array()) return expected(e, what, j);
-  if (int(j.size()) != n) return fail(e, "expected " + what + ", got " + std::to_string(j.size()) + " elements");
+  // Built only for an error: vectors are the commonest values of a scene.
+  auto what = [n] { return n == 4 ? std::string("a colour of 4 numbers") : "a vector of " + std::to_string(n) + " numbers"; };
+  if (!j.is_array()) return expected(e, what(), j);
+  if (int(j.size()) != n) return fail(e, "expected " + what() + ", got " + std::to_string(j.size()) + " elements");
   for (int i = 0; i < n; ++i)
     if (!readFloat(j[std::size_t(i)], out[i])) return fail(e, "expected a number, got " + std::string(jsonTypeName(j[std::size_t(i)])), "/" + std::to_string(i));
   return true;
@@ -134,11 +135,11 @@ bool readBinding(const json& j, JsonReferences& refs, Binding& out, JsonError& e
   auto dot = method.find('.');
   if (dot == std::string::npos || dot == 0 || dot + 1 == method.size())
     return fail(e, "method \"" + method + "\" is not \"Class.Method\"", "/method");
-  std::string cls = method.substr(0, dot);
+  std::string_view cls = std::string_view(method).substr(0, dot);
   const TypeInfo* type = Registry::get().find(cls);
-  if (!type) return fail(e, "unknown class \"" + cls + "\"", "/method");
+  if (!type) return fail(e, "unknown class \"" + std::string(cls) + "\"", "/method");
   const MethodInfo* info = type->findMethod(std::string_view(method).substr(dot + 1));
-  if (!info) return fail(e, "unknown method \"" + method.substr(dot + 1) + "\" of " + cls, "/method");
+  if (!info) return fail(e, "unknown method \"" + method.substr(dot + 1) + "\" of " + std::string(cls), "/method");
 
   Binding b;
   b.method = method;
@@ -237,7 +238,7 @@ bool jsonToValue(const json& j, const TypeDesc& type, JsonReferences& refs, Valu
       if (!j.is_string()) return expected(e, "an object's name", j);
       ObjectPtr p;
       std::string why;
-      if (!refs.object(j.get<std::string>(), p, why)) return fail(e, why);
+      if (!refs.object(j.get_ref<const std::string&>(), p, why)) return fail(e, why);
       out = Value(p);
       return true;
     }
@@ -251,7 +252,7 @@ bool jsonToValue(const json& j, const TypeDesc& type, JsonReferences& refs, Valu
       if (!j.is_string()) return expected(e, "the name of an object with a " + t->name, j);
       ComponentPtr p;
       std::string why;
-      if (!refs.component(j.get<std::string>(), *t, p, why)) return fail(e, why);
+      if (!refs.component(j.get_ref<const std::string&>(), *t, p, why)) return fail(e, why);
       out = Value(p);
       return true;
     }
@@ -263,7 +264,7 @@ bool jsonToValue(const json& j, const TypeDesc& type, JsonReferences& refs, Valu
       if (!j.is_string()) return expected(e, std::string("a ") + assetKindName(type.assetKind) + " name", j);
       std::shared_ptr<Asset> a;
       std::string why;
-      if (!refs.asset(type.assetKind, j.get<std::string>(), a, why)) return fail(e, why);
+      if (!refs.asset(type.assetKind, j.get_ref<const std::string&>(), a, why)) return fail(e, why);
       out = Value(std::move(a));
       return true;
     }

@@ -1,9 +1,31 @@
 #include "game/GameTypes.h"
 
 #include "engine/Reflection.h"
+#include "game/gameplay/AITrigger.h"
+#include "game/gameplay/ChangeMatScript.h"
+#include "game/gameplay/CompleteEndScreen.h"
+#include "game/gameplay/ComponentEnablerDisabler.h"
+#include "game/gameplay/CutSceneManager.h"
+#include "game/gameplay/Cutscene_Handler.h"
+#include "game/gameplay/FailedEndScreen.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/GameplayCamera.h"
+#include "game/gameplay/GearLever.h"
+#include "game/gameplay/HoldButton.h"
 #include "game/gameplay/LevelDecider.h"
 #include "game/gameplay/LevelHandler.h"
+#include "game/gameplay/LightIndicator.h"
+#include "game/gameplay/MyUIManager.h"
+#include "game/gameplay/PauseEndScreen.h"
+#include "game/gameplay/Speed_Up_Script.h"
+#include "game/menu/DailyRewardUI.h"
+#include "game/menu/DailyRewards.h"
+#include "game/menu/DailyRewardsInterface.h"
+#include "game/menu/ModeSelection.h"
+#include "game/menu/ParkingLevelSelection.h"
+#include "game/menu/PopUpManager.h"
+#include "game/menu/SettingPanel.h"
+#include "game/menu/SettingsHandler.h"
 #include "game/state/Customization.h"
 #include "game/state/LoadingBarScript.h"
 #include "game/state/MainMenuHandler.h"
@@ -26,6 +48,31 @@ void RegisterGameTypes() {
   r.add<GameManager>();
   r.add<LevelHandler>();
   r.add<LevelDecider>();
+  r.add<MyUIManager>();
+  r.add<CompleteEndScreen>();
+  r.add<FailedEndScreen>();
+  r.add<PauseEndScreen>();
+  r.add<GearLever>();  // after the platform's GearSlider
+  r.add<LightIndicator>();
+  r.add<HoldButton>();
+  r.add<AITrigger>();
+  r.add<ChangeMatScript>();
+  r.add<Speed_Up_Script>();
+  r.add<GameplayCamera>();
+  r.add<Cutscene_Handler>();
+  // The cutscene family's gate acts before its intro controller on the first frame.
+  r.add<ComponentEnablerDisabler>(ComponentEnablerDisabler::kExecutionOrder);
+  r.add<CutSceneManager>();
+
+  // Main menu.
+  r.add<ModeSelection>();
+  r.add<ParkingLevelSelection>();
+  r.add<PopUpManager>();
+  r.add<SettingPanel>();
+  r.add<SettingsHandler>();
+  r.add<DailyRewards>();
+  r.add<DailyRewardsInterface>();
+  r.add<DailyRewardUI>();
 }
 
 }  // namespace cp

@@ -24,6 +24,7 @@
 #include "game/state/MainMenuHandler.h"
 #include "game/state/Prefs.h"
 #include "platform/AdService.h"
+#include "platform/PlatformTypes.h"
 #include "platform/PrefStore.h"
 
 namespace cp::test {
@@ -73,6 +74,10 @@ class GameTest : public ::testing::Test {
     registerUiTypes();
     registerRenderTypes();
     registerAnimationTypes();
+    // The vehicle package and the body data come before the game's types (some game classes
+    // extend the package's, and the registry links a class to its base when it is added).
+    registerPhysicsDataTypes();
+    RegisterPlatformTypes();
     RegisterGameTypes();
     Log::setEcho(false);
     Log::clear();

@@ -164,6 +164,8 @@ def assets():
         {"name": "TreeMat", "color": [0.2, 0.5, 0.2, 1]},
         {"name": "TrunkMat", "color": [0.4, 0.28, 0.15, 1]},
         {"name": "LampMat", "color": [0.3, 0.3, 0.32, 1]},
+        {"name": "ConeHitMat", "color": [0.55, 0.25, 0.08, 1]},
+        {"name": "AICarMat", "color": [0.95, 0.8, 0.1, 1]},
     ]
     materials += [{"name": "Parked%dMat" % k, "color": list(c)} for k, c in enumerate(PARKED_PAINTS)]
     for c, look in enumerate(CAR_LOOKS):
@@ -185,6 +187,8 @@ def assets():
              {"name": "EngineClip", "source": "gen:engine", "length": 2},
              {"name": "ChimeClip", "source": "gen:chime", "length": 0.8},
              {"name": "Music1", "source": "gen:music1", "length": 16},
+             {"name": "Music2", "source": "gen:music2", "length": 16},
+             {"name": "Music3", "source": "gen:music3", "length": 16},
              {"name": "ClickClip", "source": "gen:click", "length": 0.1}]
     meshes = [{"name": p, "primitive": p} for p in ["Box", "Plane", "Cylinder", "Sphere", "Wheel", "Cone", "Quad"]]
     return {"textures": textures, "materials": materials, "sprites": sprites, "clips": clips, "meshes": meshes}
@@ -208,7 +212,7 @@ def car_shape(length, width, cabin, paint_mat, wheels_mat, roof=None):
 
 def templates():
     t = {
-        "Cone": obj("Cone", tag="Obstacle", components=[circle_collider(0.3)], children=[
+        "Cone": obj("Cone", tag="Obstacle", components=[circle_collider(0.3), comp("ChangeMatScript", {"ObjectMat": "ConeHitMat"})], children=[
             obj("Mesh", (0, 0.375, 0), scale=(0.5, 0.75, 0.5), components=[mesh("Cone", "ConeMat")]),
             obj("Band", (0, 0.3, 0), scale=(0.34, 0.08, 0.34), components=[mesh("Cylinder", "ConeBandMat")]),
             obj("Foot", (0, 0.02, 0), scale=(0.6, 0.04, 0.6), components=[mesh("Box", "ConeMat")]),
@@ -233,6 +237,14 @@ def templates():
         t["ParkedCar%d" % p] = obj("ParkedCar", tag="Obstacle",
                                     components=[box_collider((1.9, 1, 4.4)), comp("BlobShadow", {"size": [2.1, 4.6]})],
                                     children=car_shape(4.4, 1.9, (1.7, 0.55, 2.3, -0.2), "Parked%dMat" % p, "TyreMat"))
+    # The AI car: its four wheels come first (AITrigger turns them on with the drive).
+    ai_shape = car_shape(4.4, 1.9, (1.7, 0.55, 2.3, -0.2), "AICarMat", "TyreMat")
+    for w in ai_shape[2:]:
+        w["components"].append(comp("AutoRotator", {"angularSpeed": [360, 0, 0]}, enabled=False))
+    t["AICar"] = obj("AICar", components=[
+        comp("Rigidbody", {"mass": 1200, "isKinematic": True}), box_collider((1.9, 1, 4.4)),
+        comp("PathFollower", {"speed": 7, "faceAlongPath": True}), comp("BlobShadow", {"size": [2.1, 4.6]})],
+        children=ai_shape[2:] + ai_shape[:2])
     t["CutsceneCar"] = obj("CutsceneCar", children=car_shape(4.4, 1.9, (1.7, 0.55, 2.3, -0.2), "Car1Paint", "TyreMat"))
     return t
 
@@ -301,6 +313,22 @@ def slot_lines(obstacles):
     return out
 
 
+# Levels with an AI car on the road beside the plot: it sets off when the player nears the bay.
+AI_LEVELS = {"pl6", "pl13", "pl20", "rl5"}
+
+
+def ai_traffic(level_id, plot, bay):
+    x0 = -PLOT / 2 + 2.0  # the road along the plot's west side, in plot coordinates
+    points = [vec(plot[0] + x0, 0, plot[1] + z) for z in (-PLOT / 2 + 4, 0, PLOT / 2 - 4)]
+    car = use("AICar", "AICar", (x0, 0, -PLOT / 2 + 4))
+    car["overrides"] = {"PathFollower": {"points": points}}
+    return [
+        car,
+        obj("AITrigger", (bay[0], 0.5, bay[1]), components=[
+            box_collider((14, 1, 14), trigger=True), comp("AITrigger", {"aiCar": level_id + "_ai"})]),
+    ]
+
+
 def level_object(name, level_id, plot, row, spot_id):
     sx, sz, syaw = row["start"]
     start_id = level_id + "_start"
@@ -310,6 +338,10 @@ def level_object(name, level_id, plot, row, spot_id):
         obj("Obstacles", children=obstacle_objects(row["obstacles"])),
         obj("Markings", children=slot_lines(row["obstacles"])),
     ]
+    if level_id in AI_LEVELS:
+        traffic = ai_traffic(level_id, plot, row["bay"])
+        traffic[0]["id"] = level_id + "_ai"
+        kids.append(obj("Traffic", children=traffic))
     return obj(name, (plot[0], 0, plot[1]), active=False, id_=level_id, children=kids, components=[
         comp("LevelHandler", {"carStartPos": start_id, "CarSecondPos": start_id, "ParkingPoint": spot_id,
                               "playerCar": None})])
@@ -372,9 +404,18 @@ def cutscene_object(i, row):
     door = (plot[0] + dx, 0, plot[1] + dz)
     cam = (door[0] + 9, 4.5, door[2] - 13)
     return obj("Cutscene%d" % n, door, active=False, id_="cut%d" % n, components=[
-        comp("PlayableDirector", {"duration": 3.0, "playOnAwake": True, "wrapMode": "Hold"}),
+        # 4.5 s: the car rolls up to the door and in while the camera swings round behind it;
+        # when the timeline ends the player's car stands indoors (GameManager.CutSceneDelay).
+        comp("PlayableDirector", {"duration": 4.5, "playOnAwake": True, "wrapMode": "Hold"}),
         comp("KeyframeTrack", {"clip": "Enter", "target": "CutsceneCar", "property": "Position",
-                               "times": [0, 3], "values": [[0, 0, -12], [0, 0, 1.5]]}),
+                               "times": [0, 3, 4.5], "values": [[0, 0, -12], [0, 0, -2], [0, 0, 2.5]]}),
+        comp("KeyframeTrack", {"clip": "Enter", "target": "CutsceneCamera", "property": "Position",
+                               "times": [0, 4.5], "values": [vec(cam[0] - door[0], cam[1], cam[2] - door[2]),
+                                                             vec(3, 3.2, -11)]}),
+        comp("KeyframeTrack", {"clip": "Enter", "target": "CutsceneCamera", "property": "Rotation",
+                               "times": [0, 4.5], "values": [vec(*look_rotation(cam, (door[0], 1.2, door[2] - 3))),
+                                                             vec(*look_rotation((door[0] + 3, 3.2, door[2] - 11),
+                                                                                (door[0], 1.2, door[2])))]}),
     ], children=[
         obj("CutsceneCamera", (cam[0] - door[0], cam[1], cam[2] - door[2]),
             look_rotation(cam, (door[0], 1.2, door[2] - 3)),
@@ -517,7 +558,6 @@ def player_car(c):
         body,
         obj("RearViewCamera", (0, 1.35, -L / 2 + 0.2), (8, 180, 0), active=False,
             components=[comp("Camera", {"depth": 2, "rect": [0.36, 0.74, 0.28, 0.22], "fieldOfView": 70})]),
-        obj("ChaseCamera", (0, 3.4, -7.8), (17, 0, 0), components=[comp("Camera", {"depth": 0, "fieldOfView": 60})]),
         shape[1],
         headlights,
     ] + wheels + [
@@ -526,10 +566,11 @@ def player_car(c):
         obj("IndicatorRight", active=False, id_=cid + "_indR", children=[
             lamp("Front", W / 2 - 0.05, front, "IndicatorMat", 0.62), lamp("Back", W / 2 - 0.05, back, "IndicatorMat", 0.62)]),
         stickers,
+        # The body's collider, on a child of its own so trigger volumes can tell the player's car.
+        obj("PlayerCollider", tag="PlayerCollider", components=[box_collider((W, 1.4, L))]),
     ]
     return obj("Car%d%s" % (n, look["name"]), active=False, tag="Player", id_=cid, children=kids, components=[
         comp("Rigidbody", {"mass": 1200, "drag": 0.1, "angularDrag": 0.05}),
-        box_collider((W, 1.4, L)),
         comp("VehicleController", {
             "playerControlled": True, "wheelbase": r3(L - 1.6), "trackWidth": r3(W - 0.24), "wheelRadius": 0.32,
             "wheelFrontLeft": cid + "_WheelFL", "wheelFrontRight": cid + "_WheelFR",
@@ -586,6 +627,94 @@ def gm_call(method):
     return [{"target": "gm", "method": "GameManager." + method}]
 
 
+def hud_call(method):
+    return [{"target": "hud", "method": "MyUIManager." + method}]
+
+
+def hold(down, up):
+    """Press-and-hold bindings for a control (the brake pedal, the indicators)."""
+    return comp("HoldButton", {"onDown": down, "onUp": up})
+
+
+def pause_panel():
+    return obj("PausePanel", id_="pausePanel", active=False, components=[
+        rt(stretch=True), image((0, 0, 0, 0.6)), comp("PauseEndScreen", {
+            "pauseTitleText": "pauseTitle", "pauseBtnsPannel": "pauseButtons", "iconAd": "pauseAdIcon"})], children=[
+        obj("Window", components=[rt((0.5, 0.5), (0, 0), (560, 420)), image((0.12, 0.14, 0.22, 0.96), "Round")], children=[
+            label("PauseTitleText", "PAUSED", (0.5, 0.5), (0, 140), (500, 70), 50, (1, 0.85, 0.2, 1), bold=True,
+                  id_="pauseTitle", active=False),
+            obj("ButtonsPanel", id_="pauseButtons", active=False, components=[rt((0.5, 0.5), (0, -20), (520, 200))],
+                children=[
+                    button("ResumeButton", "RESUME", (0.5, 0.5), (0, 50), (260, 70), hud_call("PauseBack"),
+                           (0.15, 0.7, 0.3, 1)),
+                    button("RestartButton", "RESTART", (0.5, 0.5), (-135, -45), (240, 70), gm_call("RetryLevelBtn"),
+                           (0.95, 0.55, 0.1, 1)),
+                    button("HomeButton", "HOME", (0.5, 0.5), (135, -45), (240, 70), hud_call("HomeBtnPress"),
+                           (0.4, 0.4, 0.45, 1)),
+                ]),
+            obj("AdIcon", id_="pauseAdIcon", active=False,
+                components=[rt((0.5, 0.5), (230, -160), (60, 60)), image((1, 1, 1, 1), "Triangle", False)]),
+        ])])
+
+
+def settings_panel():
+    def row(name, y, caption, on_id, off_id, on_text, off_text, calls):
+        return obj(name, components=[rt((0.5, 0.5), (0, y), (520, 70))], children=[
+            label("Caption", caption, (0.5, 0.5), (-150, 0), (200, 60), 32, align="MiddleLeft"),
+            obj("Toggle", components=[rt((0.5, 0.5), (120, 0), (220, 64)), image((0.2, 0.25, 0.35, 1), "Round"),
+                                      comp("Button", {"onClick": calls})], children=[
+                label("On", on_text, (0.5, 0.5), (0, 0), (220, 60), 30, (0.4, 1, 0.5, 1), bold=True, id_=on_id),
+                label("Off", off_text, (0.5, 0.5), (0, 0), (220, 60), 30, (1, 0.45, 0.4, 1), bold=True, id_=off_id,
+                      active=False)])])
+
+    quality = obj("Quality", components=[rt((0.5, 0.5), (0, -10), (520, 70))], children=[
+        label("Caption", "QUALITY", (0.5, 0.5), (-150, 0), (200, 60), 32, align="MiddleLeft"),
+        obj("Toggle", components=[rt((0.5, 0.5), (120, 0), (220, 64)), image((0.2, 0.25, 0.35, 1), "Round"),
+                                  comp("Button", {"onClick": hud_call("GameQualityBtnPress")})], children=[
+            label("High", "HIGH", (0.5, 0.5), (0, 0), (220, 60), 30, bold=True, id_="qualityHigh"),
+            label("Medium", "MEDIUM", (0.5, 0.5), (0, 0), (220, 60), 30, bold=True, id_="qualityMed", active=False),
+            label("Low", "LOW", (0.5, 0.5), (0, 0), (220, 60), 30, bold=True, id_="qualityLow", active=False)])])
+
+    def choice(name, x, caption, calls, hilight_id):
+        return obj(name, components=[rt((0.5, 0.5), (x, 0), (200, 64)), image((0.2, 0.25, 0.35, 1), "Round"),
+                                     comp("Button", {"onClick": calls})], children=[
+            obj("Hilight", id_=hilight_id, active=False,
+                components=[rt(stretch=True), image((1, 0.85, 0.2, 0.9), "Ring", False)]),
+            label("Label", caption, (0.5, 0.5), (0, 0), (200, 60), 28, bold=True)])
+
+    controls = obj("Controls", components=[rt((0.5, 0.5), (0, -95), (520, 70))], children=[
+        choice("Arrows", -110, "ARROWS", hud_call("ArrowsPress"), "arrowsHilight"),
+        choice("Wheel", 110, "WHEEL", hud_call("SteerPress"), "steerHilight")])
+    return obj("SettingPanel", id_="settingPanel", active=False,
+               components=[rt(stretch=True), image((0, 0, 0, 0.6))], children=[
+        obj("Window", components=[rt((0.5, 0.5), (0, 0), (600, 500)), image((0.12, 0.14, 0.22, 0.96), "Round")], children=[
+            label("Title", "SETTINGS", (0.5, 0.5), (0, 200), (500, 60), 44, (1, 0.85, 0.2, 1), bold=True),
+            row("Music", 130, "MUSIC", "musicOn", "musicOff", "ON", "OFF", hud_call("MusicBtnPress")),
+            row("Sound", 60, "SOUND", "soundOn", "soundOff", "ON", "OFF", hud_call("SoundBtnPress")),
+            quality,
+            controls,
+            button("SaveButton", "SAVE", (0.5, 0.5), (-110, -190), (200, 64), hud_call("SaveSettingBtn"),
+                   (0.15, 0.7, 0.3, 1)),
+            button("BackButton", "BACK", (0.5, 0.5), (110, -190), (200, 64), hud_call("SettingBack"),
+                   (0.4, 0.4, 0.45, 1)),
+        ])])
+
+
+def hud_manager():
+    return obj("HUDManager", id_="hud", components=[comp("MyUIManager", {
+        "settingPannel": "settingPanel", "musicOn": "musicOn", "musicOff": "musicOff", "soundOn": "soundOn",
+        "soundOff": "soundOff", "highQuality": "qualityHigh", "medQuality": "qualityMed", "lowQuality": "qualityLow",
+        "steerHilighter": "steerHilight", "arrowsHilighter": "arrowsHilight", "pausePannel": "pausePanel",
+        "gameplayMusic": "gameplayMusic", "parkingCircleSound": "parkedSound",
+        "renders": ["renders1", "renders2", "renders3"], "bgmMusic": ["Music1", "Music2", "Music3"],
+        "bgmMusicIndex": 0})], children=[
+        # Driving aids on the HUD: the indicator buttons' behaviour and its tick.
+        obj("Indicators", id_="indicators", components=[comp("LightIndicator", {"indicatorSound": "indicatorSound"})]),
+        obj("IndicatorSound", id_="indicatorSound", active=False, components=[
+            comp("AudioSource", {"clip": "ClickClip", "loop": True, "playOnAwake": True, "volume": 0.6})]),
+    ])
+
+
 def stars(name, color, active=True):
     return obj(name, active=active, components=[rt((0.5, 0.5), (0, 110), (360, 100))], children=[
         obj("Star%d" % (k + 1), components=[rt((0.5, 0.5), ((k - 1) * 110, 10 if k == 1 else 0), (90, 90)),
@@ -594,17 +723,30 @@ def stars(name, color, active=True):
 
 def hud():
     dim = (0, 0, 0, 0.6)
+    complete_stars = stars("StarsPanel", (1, 0.85, 0.2, 1), active=False)
+    complete_stars["id"] = "completeStars"
     complete = obj("LevelCompletePanel", active=False, id_="completePanel",
-                   components=[rt(stretch=True), image(dim)], children=[
+                   components=[rt(stretch=True), image(dim), comp("CompleteEndScreen", {
+                       "reward_btn": "doubleReward", "reward_val": "rewardText", "levelCompleteText": "completeTitle",
+                       "starsPannel": "completeStars", "completeBtnPannel": "completeButtons",
+                       "completeSound": "completeSound", "Complete2Sound": "starsSound",
+                       "equipRewardPannel": "equipReward"})], children=[
                        obj("Window", components=[rt((0.5, 0.5), (0, 0), (640, 520)), image((0.1, 0.16, 0.3, 0.95), "Round")],
                            children=[
                                label("LevelCompleteText", "LEVEL COMPLETE", (0.5, 0.5), (0, 200), (600, 70), 48,
-                                     (1, 0.85, 0.2, 1), bold=True),
-                               stars("StarsPanel", (1, 0.85, 0.2, 1)),
-                               label("RewardText", "Reward : 1000", (0.5, 0.5), (0, 10), (500, 50), 34),
-                               button("DoubleRewardButton", "x2 REWARD", (0.5, 0.5), (0, -70), (300, 70), [],
-                                      (0.95, 0.55, 0.1, 1)),
-                               obj("ButtonsPanel", components=[rt((0.5, 0.5), (0, -180), (600, 90))], children=[
+                                     (1, 0.85, 0.2, 1), bold=True, id_="completeTitle", active=False),
+                               complete_stars,
+                               label("RewardText", "Reward : 1000", (0.5, 0.5), (0, 10), (500, 50), 34, id_="rewardText",
+                                     active=False),
+                               button("DoubleRewardButton", "x2 REWARD", (0.5, 0.5), (0, -70), (300, 70),
+                                      [{"target": "completePanel", "method": "CompleteEndScreen.double_reward"}],
+                                      (0.95, 0.55, 0.1, 1), id_="doubleReward", active=False),
+                               obj("Renders", children=[
+                                   obj("Render%d" % (k + 1), id_="renders%d" % (k + 1), active=False, components=[
+                                       rt((0.5, 0.5), (250, 200), (80, 80)), image(c, "Star", raycast=False)])
+                                   for k, c in enumerate([(1, 0.85, 0.2, 1), (0.75, 0.75, 0.8, 1), (0.8, 0.5, 0.25, 1)])]),
+                               obj("ButtonsPanel", id_="completeButtons", active=False,
+                                   components=[rt((0.5, 0.5), (0, -180), (600, 90))], children=[
                                    button("MenuButton", "MENU", (0.5, 0.5), (-200, 0), (170, 76), gm_call("MainMenuBtn"),
                                           (0.4, 0.4, 0.45, 1)),
                                    button("RestartButton", "RESTART", (0.5, 0.5), (0, 0), (170, 76),
@@ -612,18 +754,36 @@ def hud():
                                    button("NextButton", "NEXT", (0.5, 0.5), (200, 0), (170, 76), gm_call("NextLevelButton"),
                                           (0.15, 0.7, 0.3, 1)),
                                ]),
-                           ])])
-    failed = obj("LevelFailedPanel", active=False, id_="failedPanel", components=[rt(stretch=True), image(dim)], children=[
+                           ]),
+                       obj("EquipRewardPanel", id_="equipReward", active=False,
+                           components=[rt(stretch=True), image((0, 0, 0, 0.5)), comp("PanelAnimator")], children=[
+                               obj("Window", components=[rt((0.5, 0.5), (0, 0), (520, 260)),
+                                                         image((0.1, 0.3, 0.16, 0.97), "Round")], children=[
+                                   obj("Coin", components=[rt((0.5, 0.5), (0, 60), (80, 80)), image((1, 1, 1, 1), "Coin", False)]),
+                                   label("Message", "+1000 coins!", (0.5, 0.5), (0, -10), (480, 50), 36, bold=True),
+                                   button("OkButton", "OK", (0.5, 0.5), (0, -80), (180, 64),
+                                          [{"target": "equipReward", "method": "PanelAnimator.PlayOut"}],
+                                          (0.15, 0.7, 0.3, 1)),
+                               ])]),
+                   ])
+    failed_stars = stars("StarPanel", (0.35, 0.35, 0.38, 1), active=False)
+    failed_stars["id"] = "failedStars"
+    failed = obj("LevelFailedPanel", active=False, id_="failedPanel", components=[
+        rt(stretch=True), image(dim), comp("FailedEndScreen", {
+            "failedTitleText": "failedTitle", "starPannel": "failedStars", "failedBtnsPannel": "failedButtons",
+            "iconADs": "failedAdIcon", "failedSound": "failedSound"})], children=[
         obj("Window", components=[rt((0.5, 0.5), (0, 0), (620, 460)), image((0.3, 0.08, 0.08, 0.95), "Round")], children=[
-            label("FailedTitleText", "LEVEL FAILED", (0.5, 0.5), (0, 170), (600, 70), 48, (1, 0.4, 0.3, 1), bold=True),
-            stars("StarPanel", (0.35, 0.35, 0.38, 1)),
-            obj("ButtonsPanel", components=[rt((0.5, 0.5), (0, -130), (600, 90))], children=[
+            label("FailedTitleText", "LEVEL FAILED", (0.5, 0.5), (0, 170), (600, 70), 48, (1, 0.4, 0.3, 1), bold=True,
+                  id_="failedTitle", active=False),
+            failed_stars,
+            obj("ButtonsPanel", id_="failedButtons", active=False, components=[rt((0.5, 0.5), (0, -130), (600, 90))], children=[
                 button("MainMenuButton", "MAIN MENU", (0.5, 0.5), (-140, 0), (240, 76), gm_call("MainMenuBtn"),
                        (0.4, 0.4, 0.45, 1)),
                 button("RetryButton", "RETRY", (0.5, 0.5), (140, 0), (240, 76), gm_call("RetryLevelBtn"),
                        (0.15, 0.7, 0.3, 1)),
             ]),
-            obj("AdIcon", active=False, components=[rt((0.5, 0.5), (250, -90), (60, 60)), image((1, 1, 1, 1), "Triangle")]),
+            obj("AdIcon", id_="failedAdIcon", active=False,
+                components=[rt((0.5, 0.5), (250, -90), (60, 60)), image((1, 1, 1, 1), "Triangle")]),
         ])])
     close_rate = [{"target": "ratePanel", "method": "PanelAnimator.PlayOut"}]
     rate = obj("RatePanel", active=False, id_="ratePanel",
@@ -661,7 +821,8 @@ def hud():
             obj("Gas", id_="btnGas", components=[rt((1, 0), (-40, 40), (130, 190), pivot=(1, 0)),
                                                  image((0.2, 0.8, 0.3, 0.8), "Round"), comp("Button")]),
             obj("Brake", id_="btnBrake", components=[rt((1, 0), (-190, 40), (130, 150), pivot=(1, 0)),
-                                                     image((0.9, 0.2, 0.2, 0.8), "Round"), comp("Button")]),
+                                                     image((0.9, 0.2, 0.2, 0.8), "Round"), comp("Button"),
+                                                     hold(gm_call("OnBrakeDown"), gm_call("OnBrakeUp"))]),
         ]),
         obj("SteeringWheelLayout", id_="wheelLayout", active=False, components=[rt(stretch=True)], children=[
             obj("Wheel", id_="wheel", components=[rt((0, 0), (60, 40), (260, 260), pivot=(0, 0)),
@@ -669,7 +830,8 @@ def hud():
             obj("GasPedal", id_="pedalGas", components=[rt((1, 0), (-40, 40), (120, 200), pivot=(1, 0)),
                                                         image((0.2, 0.8, 0.3, 0.8), "Round"), comp("Button")]),
             obj("BrakePedal", id_="pedalBrake", components=[rt((1, 0), (-180, 40), (120, 160), pivot=(1, 0)),
-                                                            image((0.9, 0.2, 0.2, 0.8), "Round"), comp("Button")]),
+                                                            image((0.9, 0.2, 0.2, 0.8), "Round"), comp("Button"),
+                                                            hold(gm_call("OnBrakeDown"), gm_call("OnBrakeUp"))]),
         ]),
         obj("Dashboard", components=[rt((0.5, 0), (0, 30), (300, 90), pivot=(0.5, 0)), image((0, 0, 0, 0.45), "Round"),
                                      comp("VehicleDashboard", {"speedText": "speedText", "gearText": "gearText"})],
@@ -678,14 +840,33 @@ def hud():
         obj("GearLever", id_="gearLever", components=[
             rt((1, 0.5), (-60, 0), (60, 220), pivot=(1, 0.5)), image((0, 0, 0, 0.45), "Round"),
             comp("Slider", {"minValue": 0, "maxValue": 1, "handleRect": "gearHandle",
-                            "onValueChanged": [{"method": "GearSlider.OnValueChanged"}]}),
-            comp("GearSlider")], children=[
+                            "onValueChanged": [{"method": "GearLever.OnValueChanged"}]}),
+            comp("GearLever")], children=[
             obj("Handle", id_="gearHandle", components=[rt((0.5, 0.5), (0, 0), (56, 56)), image((1, 1, 1, 0.95), "Circle")]),
             label("Drive", "D", (0.5, 1), (-50, -20), (40, 40), 26),
             label("Reverse", "R", (0.5, 0), (-50, 20), (40, 40), 26),
         ]),
         button("ResetButton", "RESET", (1, 1), (-200, -50), (140, 60), gm_call("Reset"), (0.4, 0.4, 0.45, 0.9)),
+        button("TorqueResetButton", "POWER", (1, 1), (-350, -50), (140, 60), gm_call("OnResetEngineTorque"),
+               (0.4, 0.4, 0.45, 0.9)),
+        button("DragResetButton", "ROLL", (1, 1), (-500, -50), (140, 60), gm_call("OnResetDrag"), (0.4, 0.4, 0.45, 0.9)),
+        obj("LeftIndicatorButton", components=[
+            rt((0.5, 0), (-230, 40), (90, 70), pivot=(0.5, 0)), image((1, 0.6, 0.05, 0.85), "Arrow"), comp("Button"),
+            hold([{"target": "indicators", "method": "LightIndicator.LeftIndicatorBtnDown"}],
+                 [{"target": "indicators", "method": "LightIndicator.LeftIndicatorBtnUp"}])], rotation=(0, 0, 180)),
+        obj("RightIndicatorButton", components=[
+            rt((0.5, 0), (230, 40), (90, 70), pivot=(0.5, 0)), image((1, 0.6, 0.05, 0.85), "Arrow"), comp("Button"),
+            hold([{"target": "indicators", "method": "LightIndicator.RightIndicatorBtnDown"}],
+                 [{"target": "indicators", "method": "LightIndicator.RightIndicatorBtnUp"}])]),
     ])
+    corner = [
+        button("PauseButton", "II", (1, 1), (-60, -50), (80, 70), hud_call("PauseBtnPress"), (0.1, 0.1, 0.15, 0.8)),
+        button("SettingsButton", "SET", (1, 1), (-60, -130), (80, 70), hud_call("SettingBtnPress"), (0.1, 0.1, 0.15, 0.8)),
+        button("MusicButton", "TRK", (1, 1), (-60, -210), (80, 70), hud_call("MusicChange"), (0.1, 0.1, 0.15, 0.8)),
+        button("TopViewButton", "TOP", (1, 1), (-60, -290), (80, 70),
+               [{"target": "gameplayCamera", "method": "GameplayCamera.ToggleTopView"}], (0.1, 0.1, 0.15, 0.8)),
+        button("HomeButton", "HOME", (0, 1), (500, -55), (120, 60), hud_call("HomeBtnPress"), (0.1, 0.1, 0.15, 0.8)),
+    ]
     return obj("HUD", components=[comp("Canvas", {"referenceResolution": [1280, 720], "sortingOrder": 0})], children=[
         obj("ReverseViewFrame", id_="reverseFrame", active=False, components=[
             rt((0.5, 1), (0, -10), (370, 170), pivot=(0.5, 1)), image((1, 1, 1, 0.9), "Ring", False)]),
@@ -700,10 +881,13 @@ def hud():
         obj("ParkingCircle", id_="parkingCircle", active=False, components=[
             rt((0.5, 0.5), (0, 40), (200, 200)), image((0.2, 0.9, 0.3, 0.9), "Ring", False)]),
         mobile,
+    ] + corner + [
         swipe,
         complete,
         failed,
         rate,
+        pause_panel(),
+        settings_panel(),
     ])
 
 
@@ -755,9 +939,16 @@ def scene():
         obj("SpiralCrashCollider", (spiral_origin(0)[0], 0.5, spiral_origin(0)[1]), active=False, id_="spiralCrash",
             components=[box_collider((6, 1, 1))]),
         obj("HitSound", id_="hitSound", components=[comp("AudioSource", {"clip": "HitClip", "playOnAwake": False})]),
-        obj("ParkedSound", components=[comp("AudioSource", {"clip": "ChimeClip", "playOnAwake": False})]),
-        obj("GameplayMusic", components=[comp("AudioSource", {"clip": "Music1", "loop": True, "playOnAwake": True,
-                                                              "volume": 0.5})]),
+        obj("ParkedSound", id_="parkedSound", components=[comp("AudioSource", {"clip": "ChimeClip", "playOnAwake": False})]),
+        obj("CompleteSound", id_="completeSound", components=[comp("AudioSource", {"clip": "ChimeClip", "playOnAwake": False})]),
+        obj("StarsSound", id_="starsSound", components=[comp("AudioSource", {"clip": "ClickClip", "playOnAwake": False})]),
+        obj("FailedSound", id_="failedSound", components=[comp("AudioSource", {"clip": "HitClip", "playOnAwake": False})]),
+        obj("GameplayMusic", id_="gameplayMusic", components=[comp("AudioSource", {
+            "clip": "Music1", "loop": True, "playOnAwake": True, "volume": 0.5})]),
+        # Follows the player's car from behind and above; the HUD's TOP button looks straight down.
+        obj("GameplayCamera", (0, 4, -8), id_="gameplayCamera", components=[
+            comp("Camera", {"depth": 0, "fieldOfView": 60}), comp("GameplayCamera")]),
+        hud_manager(),
         hud(),
     ]
     return {"scene": "Gameplay", "assets": assets(), "templates": templates(), "objects": objects}

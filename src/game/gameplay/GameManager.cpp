@@ -3,10 +3,13 @@
 #include <string>
 
 #include "engine/Device.h"
+#include "engine/Director.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/PhysicsData.h"
 #include "engine/Render.h"
 #include "engine/Settings.h"
+#include "game/gameplay/LevelDecider.h"
 #include "game/gameplay/LevelHandler.h"
 #include "game/state/Customization.h"
 #include "game/state/GameMode.h"
@@ -15,6 +18,7 @@
 #include "game/state/PrefKeys.h"
 #include "game/state/Prefs.h"
 #include "platform/AdService.h"
+#include "platform/VehicleController.h"
 
 namespace cp {
 
@@ -99,6 +103,7 @@ void GameManager::Reflect(TypeBuilder<GameManager>& t) {
       .method("Reset", &GameManager::Reset)
       .method("ClearPrefsBtn", &GameManager::ClearPrefsBtn)
       .method("PlayCutscenes", &GameManager::PlayCutscenes)
+      .method("CutSceneDelay", &GameManager::cutSceneDelayBinding)
       .method("OnBrakeDown", &GameManager::OnBrakeDown)
       .method("OnBrakeUp", &GameManager::OnBrakeUp)
       .method("OnReverseViewCam", &GameManager::OnReverseViewCam)
@@ -379,18 +384,144 @@ void GameManager::Reset() {
 
 void GameManager::ClearPrefsBtn() { Prefs::store().Clear(); }
 
-// ---- Building cutscene and driving aids: filled in with the cutscenes and the driving aids ----
+// ---- The player car ----
 
-void GameManager::PlayCutscenes() {}
-Routine GameManager::CutSceneDelay(float /*delay*/) { co_return; }
+GameObject* GameManager::playerCarObject(const char* what) {
+  const int car = Customization::selectedCar;
+  if (car < 0 || car >= int(playerCars.size())) {
+    Log::error(std::string(what) + ": Customization.selectedCar " + str(car) + " is outside playerCars (" +
+               str(int(playerCars.size())) + " cars); skipped");
+    return nullptr;
+  }
+  return playerCars[std::size_t(car)].get();
+}
 
-void GameManager::OnBrakeDown() {}
-void GameManager::OnBrakeUp() {}
-void GameManager::OnReverseViewCam() {}
-void GameManager::OffReverseViewCam() {}
-void GameManager::OnResetEngineTorque() {}
-void GameManager::OnResetDrag() {}
-void GameManager::PlayerSpeed() {}
-void GameManager::CarSoundDisable() {}
+Rigidbody* GameManager::playerCarBody(const char* what) {
+  GameObject* car = playerCarObject(what);
+  return car ? car->GetComponent<Rigidbody>() : nullptr;
+}
+
+VehicleController* GameManager::playerCarVehicle(const char* what) {
+  GameObject* car = playerCarObject(what);
+  return car ? car->GetComponent<VehicleController>() : nullptr;
+}
+
+// ---- Building cutscene of Vertical Parking ----
+
+namespace {
+// The element at the Vertical Parking level index of one of the per-level lists, or null with
+// one error line.
+GameObject* verticalAt(const std::vector<Ref<GameObject>>& list, const char* listName) {
+  const int i = MainMenuHandler::VerticalParkinglevelIndex;
+  if (i < 0 || i >= int(list.size())) {
+    Log::error(std::string("building cutscene: MainMenuHandler.VerticalParkinglevelIndex ") + str(i) +
+               " is outside GameManager." + listName + " (" + str(int(list.size())) + "); skipped");
+    return nullptr;
+  }
+  return list[std::size_t(i)].get();
+}
+}  // namespace
+
+void GameManager::PlayCutscenes() {
+  GameObject* cutscene = verticalAt(Cutscenes, "Cutscenes");
+  if (!cutscene) return;
+  cutscene->SetActive(true);  // showing it wakes and plays its timeline
+  auto* director = cutscene->GetComponent<PlayableDirector>();
+  if (!director) {
+    Log::error("building cutscene: " + cutscene->path() + " has no PlayableDirector; the car stays outside");
+    return;
+  }
+  StartRoutine(CutSceneDelay(float(director->duration)));
+}
+
+Routine GameManager::CutSceneDelay(float delay) {
+  co_await Wait(delay);
+  show(AlCutscenesParent, false);
+  show(PlaneEnv, false);
+  show(BuildingLevelsEnvironment, true);
+  if (GameObject* interior = verticalAt(VerticalParkingInteriorLevels, "VerticalParkingInteriorLevels"))
+    interior->SetActive(true);
+  GameObject* car = playerCarObject("building cutscene");
+  if (!car) co_return;
+  car->SetActive(true);
+  GameObject* level = verticalAt(VerticalParkingLevels, "VerticalParkingLevels");
+  LevelHandler* anchors = level ? level->GetComponent<LevelHandler>() : nullptr;
+  if (!anchors || !anchors->CarSecondPos) {
+    if (level) Log::error("building cutscene: " + level->path() + " has no LevelHandler with a CarSecondPos");
+    co_return;
+  }
+  const Transform& second = anchors->CarSecondPos->transform();
+  car->transform().setPosition(second.position());
+  car->transform().setRotation(second.rotation());
+}
+
+// ---- Driving aids ----
+
+namespace {
+// Child `index` of the active player vehicle's light group (1 brake, 2 reversing), or null.
+GameObject* activeLights(std::size_t index) {
+  VehicleController* vehicle = VehicleController::ActivePlayerVehicle();
+  if (!vehicle) return nullptr;
+  auto* judge = vehicle->gameObject().GetComponent<LevelDecider>();
+  GameObject* lights = judge ? judge->Headlights.get() : nullptr;
+  if (!lights || lights->children().size() <= index) return nullptr;
+  return lights->children()[index];
+}
+void showActiveLights(std::size_t index, bool on) {
+  if (GameObject* o = activeLights(index)) o->SetActive(on);
+}
+// The player car's rear-view camera: its second child.
+GameObject* rearViewCamera(GameObject* car) {
+  if (!car || car->children().size() < 2) return nullptr;
+  return car->children()[1];
+}
+}  // namespace
+
+void GameManager::OnBrakeDown() {
+  showActiveLights(1, true);
+  if (Rigidbody* rb = playerCarBody("brake")) rb->drag = kBrakeDrag;
+}
+
+void GameManager::OnBrakeUp() {
+  showActiveLights(1, false);
+  if (Rigidbody* rb = playerCarBody("brake")) rb->drag = kReleasedDrag;
+}
+
+void GameManager::OnReverseViewCam() {
+  showActiveLights(2, true);
+  if (GameObject* cam = rearViewCamera(playerCarObject("rear view"))) cam->SetActive(true);
+  show(ReverseViewImage, true);
+}
+
+void GameManager::OffReverseViewCam() {
+  showActiveLights(2, false);
+  if (GameObject* cam = rearViewCamera(playerCarObject("rear view"))) cam->SetActive(false);
+  show(ReverseViewImage, false);
+}
+
+void GameManager::OnResetEngineTorque() {
+  if (VehicleController* v = playerCarVehicle("torque reset")) v->MaxEngineTorque = kResetTorque;
+}
+
+void GameManager::OnResetDrag() {
+  if (Rigidbody* rb = playerCarBody("drag reset")) rb->drag = kResetDrag;
+}
+
+void GameManager::PlayerSpeed() {
+  const int mode = MainMenuHandler::ModeSelected;
+  if (mode != GameMode::Parking && mode != GameMode::ReverseParking) return;
+  if (VehicleController* v = playerCarVehicle("drive type")) v->DriveType = DriveType::RearWheelDrive;
+}
+
+void GameManager::CarSoundDisable() {
+  GameObject* parent = playerCars_Parent.get();
+  if (!parent) return;
+  for (GameObject* child : parent->children()) {
+    if (!child->activeInHierarchy()) continue;
+    if (auto* vehicle = child->GetComponent<VehicleController>()) vehicle->KillEngine();
+    Log::info(child->name + "Sound Disable");
+    return;
+  }
+}
 
 }  // namespace cp

@@ -15,6 +15,9 @@
 
 namespace cp {
 
+class Rigidbody;
+class VehicleController;
+
 class GameManager : public Behaviour {
   CP_TYPE(GameManager, Behaviour)
  public:
@@ -102,6 +105,8 @@ class GameManager : public Behaviour {
   // Building cutscene of Vertical Parking.
   void PlayCutscenes();
   Routine CutSceneDelay(float delay);
+  // Starts CutSceneDelay (so a binding or the driver can run it by name).
+  void cutSceneDelayBinding(float delay) { StartRoutine(CutSceneDelay(delay)); }
 
   // Driving aids.
   void OnBrakeDown();
@@ -112,6 +117,19 @@ class GameManager : public Behaviour {
   void OnResetDrag();
   void PlayerSpeed();
   void CarSoundDisable();
+
+  // Air drag and torque values of the driving aids.
+  static constexpr float kBrakeDrag = 3.f;
+  static constexpr float kReleasedDrag = 0.1f;
+  static constexpr float kReverseDrag = 1.f;
+  static constexpr float kResetDrag = 0.05f;
+  static constexpr float kResetTorque = 1700.f;
+
+  // The player car of this run: playerCars[Customization.selectedCar], or null with one error
+  // line naming `what` when the index is outside the list.
+  GameObject* playerCarObject(const char* what);
+  Rigidbody* playerCarBody(const char* what);
+  VehicleController* playerCarVehicle(const char* what);
 
  private:
   // What the controller uses of one parking mode.

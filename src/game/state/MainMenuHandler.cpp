@@ -2,12 +2,26 @@
 
 #include <string>
 
+#include "engine/Device.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
+#include "game/menu/MenuHelpers.h"
+#include "game/menu/ParkingLevelSelection.h"
+#include "game/menu/PopUpManager.h"
 #include "game/state/Customization.h"
+#include "game/state/GameMode.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/Prefs.h"
+#include "game/state/SettingsModel.h"
+#include "platform/AdService.h"
+#include "platform/AnalyticsService.h"
+#include "platform/AutoRotator.h"
+#include "platform/CloudService.h"
 
 namespace cp {
+
+using menu::show;
+using menu::showing;
 
 Ref<MainMenuHandler> MainMenuHandler::instance;
 int MainMenuHandler::ModeSelected = 0;
@@ -22,6 +36,17 @@ int MainMenuHandler::coinsText = 0;
 int MainMenuHandler::diamondText = 0;
 bool MainMenuHandler::isRewardNavigation = false;
 int MainMenuHandler::rewardedCarIndex = 0;
+
+const MenuMode* menuMode(int mode) {
+  namespace K = PrefKeys;
+  static const MenuMode modes[GameMode::Count] = {
+      {GameMode::Parking, K::ParkingLevelsCompleted, 24, &MainMenuHandler::ParkinglevelIndex},
+      {GameMode::ReverseParking, K::ReverseParkingLevelsCompleted, 9, &MainMenuHandler::ReversParkinglevelIndex},
+      {GameMode::SpiralParking, K::SpiralParkingLevelsCompleted, 9, &MainMenuHandler::SpiralParkinglevelIndex},
+      {GameMode::VerticalParking, K::VerticalParkingLevelsCompleted, 9, &MainMenuHandler::VerticalParkinglevelIndex},
+  };
+  return mode >= 0 && mode < GameMode::Count ? &modes[mode] : nullptr;
+}
 
 void MainMenuHandler::resetStatics() {
   instance.reset();
@@ -40,26 +65,109 @@ void MainMenuHandler::resetStatics() {
 }
 
 void MainMenuHandler::Reflect(TypeBuilder<MainMenuHandler>& t) {
-  t.staticField("instance", &MainMenuHandler::instance)
-      .staticField("ModeSelected", &MainMenuHandler::ModeSelected)
-      .staticField("ParkinglevelIndex", &MainMenuHandler::ParkinglevelIndex)
-      .staticField("ReversParkinglevelIndex", &MainMenuHandler::ReversParkinglevelIndex)
-      .staticField("SpiralParkinglevelIndex", &MainMenuHandler::SpiralParkinglevelIndex)
-      .staticField("VerticalParkinglevelIndex", &MainMenuHandler::VerticalParkinglevelIndex)
-      .staticField("ModePanel", &MainMenuHandler::ModePanel)
-      .staticField("currentMode", &MainMenuHandler::currentMode)
-      .staticField("currentLevel", &MainMenuHandler::currentLevel)
-      .staticField("coinsText", &MainMenuHandler::coinsText)
-      .staticField("diamondText", &MainMenuHandler::diamondText)
-      .staticField("isRewardNavigation", &MainMenuHandler::isRewardNavigation)
-      .staticField("rewardedCarIndex", &MainMenuHandler::rewardedCarIndex)
-      .field("modeSelectionPannel", &MainMenuHandler::modeSelectionPannel)
-      .field("parkingLevelSelection", &MainMenuHandler::parkingLevelSelection)
-      .field("ReverseParkingLevelSelection", &MainMenuHandler::ReverseParkingLevelSelection)
-      .field("VerticalParkingLevelSelection", &MainMenuHandler::VerticalParkingLevelSelection)
-      .field("ParkingLoadingPanel", &MainMenuHandler::ParkingLoadingPanel)
-      .method("IsGameStartedFirstTime", &MainMenuHandler::IsGameStartedFirstTime)
-      .method("OnlevelNext", &MainMenuHandler::OnlevelNext);
+  using M = MainMenuHandler;
+  t.staticField("instance", &M::instance)
+      .staticField("ModeSelected", &M::ModeSelected)
+      .staticField("ParkinglevelIndex", &M::ParkinglevelIndex)
+      .staticField("ReversParkinglevelIndex", &M::ReversParkinglevelIndex)
+      .staticField("SpiralParkinglevelIndex", &M::SpiralParkinglevelIndex)
+      .staticField("VerticalParkinglevelIndex", &M::VerticalParkinglevelIndex)
+      .staticField("ModePanel", &M::ModePanel)
+      .staticField("currentMode", &M::currentMode)
+      .staticField("currentLevel", &M::currentLevel)
+      .staticField("coinsText", &M::coinsText)
+      .staticField("diamondText", &M::diamondText)
+      .staticField("isRewardNavigation", &M::isRewardNavigation)
+      .staticField("rewardedCarIndex", &M::rewardedCarIndex)
+      .field("mainMenuStartPannel", &M::mainMenuStartPannel)
+      .field("carSelectionPannel", &M::carSelectionPannel)
+      .field("modeSelectionPannel", &M::modeSelectionPannel)
+      .field("levelSelectionPannel", &M::levelSelectionPannel)
+      .field("parkingLevelSelection", &M::parkingLevelSelection)
+      .field("ReverseParkingLevelSelection", &M::ReverseParkingLevelSelection)
+      .field("VerticalParkingLevelSelection", &M::VerticalParkingLevelSelection)
+      .field("ParkingLoadingPanel", &M::ParkingLoadingPanel)
+      .field("garageCars", &M::garageCars)
+      .field("MainCamera", &M::MainCamera)
+      .field("CarSelectionCamera", &M::CarSelectionCamera)
+      .field("topBar", &M::topBar)
+      .field("exitBtn", &M::exitBtn)
+      .field("exitSprite", &M::exitSprite)
+      .field("backSprite", &M::backSprite)
+      .field("settingBtn", &M::settingBtn)
+      .field("coinsTextUI", &M::coinsTextUI)
+      .field("diamondTextUI", &M::diamondTextUI)
+      .field("settingPannel", &M::settingPannel)
+      .field("settingGuiPannel", &M::settingGuiPannel)
+      .field("dailyRewardPannel", &M::dailyRewardPannel)
+      .field("rateUsPannel", &M::rateUsPannel)
+      .field("vedioPanel_level_unlock", &M::vedioPanel_level_unlock)
+      .field("watchVideoPannel", &M::watchVideoPannel)
+      .field("carRimSelector", &M::carRimSelector)
+      .field("carColorSelector", &M::carColorSelector)
+      .field("carStickerSelector", &M::carStickerSelector)
+      .field("outline", &M::outline)
+      .field("mainMenuMusic", &M::mainMenuMusic)
+      .field("levelMenuMusic", &M::levelMenuMusic)
+      .field("selectBtnSound", &M::selectBtnSound)
+      .field("musicOn", &M::musicOn)
+      .field("musicOff", &M::musicOff)
+      .field("soundOn", &M::soundOn)
+      .field("soundOff", &M::soundOff)
+      .field("highQuality", &M::highQuality)
+      .field("medQuality", &M::medQuality)
+      .field("lowQuality", &M::lowQuality)
+      .field("arrowsHilighter", &M::arrowsHilighter)
+      .field("steerHilighter", &M::steerHilighter)
+      .field("parkingLevelSelectionScript", &M::parkingLevelSelectionScript)
+      .field("clearLevelSprite", &M::clearLevelSprite)
+      .field("selectedLevelSprite", &M::selectedLevelSprite)
+      .method("IsGameStartedFirstTime", &M::IsGameStartedFirstTime)
+      .method("NextMenuBtn", &M::NextMenuBtn)
+      .method("BackMenuBtn", &M::BackMenuBtn)
+      .method("DailyRewardBtnPress", &M::DailyRewardBtnPress)
+      .method("DailyRewardBack", &M::DailyRewardBack)
+      .method("SettingBtnPress", &M::SettingBtnPress)
+      .method("SettingBtnBack", &M::SettingBtnBack)
+      .method("SettingPannelOff", &M::SettingPannelOff)
+      .method("RateUsPress", &M::RateUsPress)
+      .method("RateUsBack", &M::RateUsBack)
+      .method("RateUsYes", &M::RateUsYes)
+      .method("RateUsBtnPress", &M::RateUsBtnPress)
+      .method("MoreGamesBtnPress", &M::MoreGamesBtnPress)
+      .method("PrivacyBtnPress", &M::PrivacyBtnPress)
+      .method("ShowAdInter", &M::ShowAdInter)
+      .method("DisplayCoinsDiamondUI", &M::DisplayCoinsDiamondUI)
+      .method("OnSelectMethod", &M::OnSelectMethod)
+      .method("OnTestFunctionCall", &M::OnTestFunctionCall)
+      .method("OnModeSelectionNext", &M::OnModeSelectionNext)
+      .method("OnSelectParkingLevel", &M::OnSelectParkingLevel)
+      .method("OnSelectReverseParkingLevel", &M::OnSelectReverseParkingLevel)
+      .method("OnSelectSpiralParkingLevel", &M::OnSelectSpiralParkingLevel)
+      .method("OnSelectVerticalParkingLevel", &M::OnSelectVerticalParkingLevel)
+      .method("OnlevelNext", &M::OnlevelNext)
+      .method("SelectMode", &M::SelectMode)
+      .method("ControlsPress", &M::ControlsPress)
+      .method("MusicPress", &M::MusicPress)
+      .method("SoundPress", &M::SoundPress)
+      .method("GameQualityPress", &M::GameQualityPress)
+      .method("MusicBtnPress", &M::MusicBtnPress)
+      .method("SoundBtnPress", &M::SoundBtnPress)
+      .method("GameQualityBtnPress", &M::GameQualityBtnPress)
+      .method("ArrowsPress", &M::ArrowsPress)
+      .method("SteerPress", &M::SteerPress)
+      .method("ShowRewardedAd", &M::ShowRewardedAd)
+      .method("ShowRewardedAd_diamond", &M::ShowRewardedAd_diamond)
+      .method("ShowRewardedAd_unlockLevel", &M::ShowRewardedAd_unlockLevel)
+      .method("WatchAd_200Reward", &M::WatchAd_200Reward)
+      .method("WatchAd_10Reward", &M::WatchAd_10Reward)
+      .method("WatchAd_200Coins", &M::WatchAd_200Coins)
+      .method("AdCash", &M::AdCash)
+      .method("Addiamonds", &M::Addiamonds)
+      .method("UnlockLevel_Next", &M::UnlockLevel_Next)
+      .method("WatchVideoBtnClick", &M::WatchVideoBtnClick)
+      .method("watchVideoNo", &M::watchVideoNo)
+      .method("LoadBanner", &M::LoadBanner);
 }
 
 void MainMenuHandler::Awake() {
@@ -119,16 +227,395 @@ void MainMenuHandler::IsGameStartedFirstTime() {
   Prefs::writeInt(K::IsGameStartedFirstTime, 0);
 }
 
+// ---- first frame -----------------------------------------------------------------------------
+
+void MainMenuHandler::Start() {
+  Device::get().setScreenSleep(false);
+
+  if (ModePanel) {
+    ModePanel = false;
+    show(modeSelectionPannel, true);
+    show(carSelectionPannel, false);
+    show(mainMenuStartPannel, false);
+  }
+
+  coinsText = Prefs::readInt(PrefKeys::Coins);
+  diamondText = Prefs::readInt(PrefKeys::Diamonds);
+  DisplayCoinsDiamondUI();
+
+  // The sound setting silences effects, never the menu music.
+  for (auto* music : {&mainMenuMusic, &levelMenuMusic})
+    if (*music)
+      if (auto* src = (*music)->GetComponent<AudioSource>()) src->ignoreListenerVolume = true;
+
+  // A sound setting stored as off holds after a restart: the listener volume follows it from
+  // the menu's first frame on, not only from the next press of the sound button.
+  AudioListener::volume = Prefs::readInt(PrefKeys::Sound) != 0 ? 1.f : 0.f;
+
+  if (Prefs::readInt(PrefKeys::Music) == 1) {
+    show(levelMenuMusic, false);
+    show(mainMenuMusic, true);
+  } else {
+    show(levelMenuMusic, false);
+    show(mainMenuMusic, false);
+  }
+
+  if (isRewardNavigation) {
+    show(mainMenuStartPannel, false);
+    show(carSelectionPannel, true);
+    // The guided reward walk of the garage sits on this object.
+    for (auto& c : gameObject().components())
+      if (c->type().name == "RewardNavigation")
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) b->setEnabled(true);
+  }
+
+  AnalyticsService::get().Initialize();
+  AnalyticsService::get().ProgressionStart("Main Menu");
+  CloudService::get().LogAnalyticsEvent("Main_Menu");
+}
+
+// ---- navigation ------------------------------------------------------------------------------
+
+MainMenuHandler::Screen MainMenuHandler::currentScreen() const {
+  if (showing(mainMenuStartPannel)) return Screen::Start;
+  if (showing(carSelectionPannel)) return Screen::Garage;
+  if (showing(modeSelectionPannel)) return Screen::Mode;
+  if (showing(parkingLevelSelection) || showing(ReverseParkingLevelSelection) || showing(VerticalParkingLevelSelection))
+    return Screen::Grid;
+  return Screen::None;
+}
+
+void MainMenuHandler::playClick() {
+  if (selectBtnSound) selectBtnSound->Play();
+}
+
+void MainMenuHandler::setExitImage(const std::shared_ptr<Sprite>& sprite) { menu::setSprite(exitBtn.get(), sprite); }
+
+void MainMenuHandler::reopenGarageSubPanel(bool fromModePanel) {
+  Component* garage = Customization::instance.get();
+  Component* blending = menu::registeredInstance("CameraBlending");
+  auto subShowing = [&](const char* field) {
+    GameObject* o = menu::objectField(garage, field);
+    return o && o->activeInHierarchy();
+  };
+  if (subShowing("rimPannel")) {
+    menu::callByName(garage, "Customization.RimPannel");
+    menu::playIn(carRimSelector);
+  } else if (subShowing("paintHilighter")) {
+    menu::callByName(garage, "Customization.ColorsPannel");
+    if (fromModePanel) menu::callByName(blending, "CameraBlending.PaintBtnPress");
+    menu::playIn(carColorSelector);
+  } else if (subShowing("stickerPannel")) {
+    menu::callByName(garage, "Customization.StickerPannel");
+    if (fromModePanel) menu::callByName(blending, "CameraBlending.StickerBtnPress");
+    menu::playIn(carStickerSelector);
+  }
+  menu::playIn(outline);
+}
+
+void MainMenuHandler::NextMenuBtn() {
+  switch (currentScreen()) {
+    case Screen::Start:
+      show(mainMenuStartPannel, false);
+      show(carSelectionPannel, true);
+      setExitImage(backSprite);
+      reopenGarageSubPanel(false);
+      AnalyticsService::get().ProgressionStart("Car Customization");
+      CloudService::get().LogAnalyticsEvent("Car_Customization");
+      break;
+    case Screen::Garage:
+      show(garageCars, false);
+      show(MainCamera, true);
+      show(modeSelectionPannel, true);
+      show(carSelectionPannel, false);
+      setExitImage(backSprite);
+      AdService::get().ShowInterstitial();
+      AnalyticsService::get().ProgressionStart("Driver Customization");
+      CloudService::get().LogAnalyticsEvent("Driver_Customization");
+      break;
+    case Screen::Grid:
+      show(ParkingLoadingPanel, true);
+      show(levelSelectionPannel, false);
+      show(topBar, false);
+      AdService::get().ShowInterstitial();
+      break;
+    case Screen::Mode:  // the mode panel has its own next button
+    case Screen::None:
+      break;
+  }
+  playClick();
+}
+
+void MainMenuHandler::BackMenuBtn() {
+  switch (currentScreen()) {
+    case Screen::Start:
+      if (showing(dailyRewardPannel)) {
+        ShowAdInter();
+        show(dailyRewardPannel, false);
+        show(settingBtn, true);
+        setExitImage(exitSprite);
+      } else {
+        if (PopUpManager::instance)
+          PopUpManager::instance->onMainButtonClicked("Exit");
+        else
+          Log::error("MainMenuHandler.BackMenuBtn: no PopUpManager for the exit popup");
+        ShowAdInter();
+      }
+      break;
+    case Screen::Garage: {
+      Component* carSelection = menu::registeredInstance("Car_Selection");
+      if (GameObject* pos = menu::objectField(carSelection, "PaintChangeCameraPos"); pos && CarSelectionCamera)
+        CarSelectionCamera->transform().setPosition(pos->transform().position());
+      if (GameObject* rotator = menu::objectField(carSelection, "Rotator"))
+        if (auto* r = rotator->GetComponent<AutoRotator>()) r->setEnabled(true);
+      show(carSelectionPannel, false);
+      show(mainMenuStartPannel, true);
+      setExitImage(exitSprite);
+      break;
+    }
+    case Screen::Mode:
+      show(MainCamera, false);
+      show(garageCars, true);
+      show(modeSelectionPannel, false);
+      show(carSelectionPannel, true);
+      reopenGarageSubPanel(true);
+      break;
+    case Screen::Grid:
+      ShowAdInter();
+      show(parkingLevelSelection, false);
+      show(ReverseParkingLevelSelection, false);
+      show(VerticalParkingLevelSelection, false);
+      show(modeSelectionPannel, true);
+      break;
+    case Screen::None:
+      break;
+  }
+  playClick();
+}
+
+void MainMenuHandler::DailyRewardBtnPress() {
+  show(dailyRewardPannel, true);
+  show(settingBtn, false);
+  setExitImage(backSprite);
+}
+
+void MainMenuHandler::DailyRewardBack() {
+  ShowAdInter();
+  show(settingBtn, true);
+  show(dailyRewardPannel, false);
+}
+
+void MainMenuHandler::SettingBtnPress() {
+  show(settingPannel, true);
+  show(topBar, false);
+  ControlsPress();
+  MusicPress();
+  SoundPress();
+  GameQualityPress();
+  menu::playIn(settingGuiPannel);
+}
+
+void MainMenuHandler::SettingBtnBack() {
+  ShowAdInter();
+  show(settingPannel, false);
+  show(topBar, true);
+}
+
+void MainMenuHandler::SettingPannelOff() { SettingBtnBack(); }
+
+void MainMenuHandler::RateUsPress() {
+  show(rateUsPannel, true);
+  setExitImage(backSprite);
+}
+
+void MainMenuHandler::RateUsBack() { show(rateUsPannel, false); }
+
+void MainMenuHandler::RateUsYes() {}
+
+namespace {
+void openPopup(const char* kind) {
+  if (PopUpManager::instance)
+    PopUpManager::instance->onMainButtonClicked(kind);
+  else
+    Log::error(std::string("MainMenuHandler: no PopUpManager for the \"") + kind + "\" popup");
+}
+}  // namespace
+
+void MainMenuHandler::RateUsBtnPress() {
+  openPopup("Rate");
+  playClick();
+}
+
+void MainMenuHandler::MoreGamesBtnPress() {
+  openPopup("More");
+  playClick();
+}
+
+void MainMenuHandler::PrivacyBtnPress() {
+  openPopup("Privacy");
+  playClick();
+}
+
+void MainMenuHandler::ShowAdInter() { AdService::get().ShowInterstitial(); }
+
+void MainMenuHandler::DisplayCoinsDiamondUI() {
+  if (coinsTextUI) coinsTextUI->text = std::to_string(coinsText);
+  if (diamondTextUI) diamondTextUI->text = std::to_string(diamondText);
+}
+
+void MainMenuHandler::OnSelectMethod() { Log::info("Hello This is Test 1"); }
+
+void MainMenuHandler::OnTestFunctionCall() { Log::info("Testing Ad Function"); }
+
+// ---- mode and level selection ----------------------------------------------------------------
+
+void MainMenuHandler::OnModeSelectionNext() {
+  show(modeSelectionPannel, false);
+  switch (ModeSelected) {
+    case GameMode::Parking: show(parkingLevelSelection, true); break;
+    case GameMode::ReverseParking: show(ReverseParkingLevelSelection, true); break;
+    case GameMode::VerticalParking: show(VerticalParkingLevelSelection, true); break;
+    default: break;  // no grid for Spiral Parking or any other value
+  }
+}
+
+void MainMenuHandler::OnSelectParkingLevel(int index) { selectLevel(GameMode::Parking, index); }
+void MainMenuHandler::OnSelectReverseParkingLevel(int index) { selectLevel(GameMode::ReverseParking, index); }
+void MainMenuHandler::OnSelectSpiralParkingLevel(int index) { selectLevel(GameMode::SpiralParking, index); }
+void MainMenuHandler::OnSelectVerticalParkingLevel(int index) { selectLevel(GameMode::VerticalParking, index); }
+
+void MainMenuHandler::selectLevel(int mode, int index) {
+  const MenuMode* m = menuMode(mode);
+  if (!m) return;
+  *m->levelIndex = index;
+
+  ParkingLevelSelection* grid =
+      mode < int(parkingLevelSelectionScript.size()) ? parkingLevelSelectionScript[std::size_t(mode)].get() : nullptr;
+  if (!grid) {
+    Log::error("MainMenuHandler: parkingLevelSelectionScript has no grid for mode " + std::to_string(mode) +
+               "; level " + std::to_string(index) + " is chosen but not painted");
+    return;
+  }
+  auto& buttons = grid->levelButtons;
+  for (int i = 0; i <= Prefs::readInt(m->progressKey); ++i) {
+    if (i >= int(buttons.size())) {
+      Log::error(grid->gameObject().name + ": no level button " + std::to_string(i) + " to paint for " + m->progressKey +
+                 " " + std::to_string(Prefs::readInt(m->progressKey)));
+      break;
+    }
+    if (buttons[std::size_t(i)]) menu::setSprite(&buttons[std::size_t(i)]->gameObject(), clearLevelSprite);
+  }
+  if (index < 0 || index >= int(buttons.size())) {
+    Log::error(grid->gameObject().name + ": no level button " + std::to_string(index) + " to mark as chosen");
+    return;
+  }
+  if (buttons[std::size_t(index)]) menu::setSprite(&buttons[std::size_t(index)]->gameObject(), selectedLevelSprite);
+}
+
 void MainMenuHandler::OnlevelNext() {
   // Showing the panel starts its loader.
-  if (ParkingLoadingPanel) ParkingLoadingPanel->SetActive(true);
-  for (auto* grid : {&parkingLevelSelection, &ReverseParkingLevelSelection, &VerticalParkingLevelSelection})
-    if (*grid) (*grid)->SetActive(false);
+  show(ParkingLoadingPanel, true);
+  show(parkingLevelSelection, false);
+  show(ReverseParkingLevelSelection, false);
+  show(VerticalParkingLevelSelection, false);
   Log::info("Mode Selected " + std::to_string(ModeSelected));
   Log::info("1st Mode Level " + std::to_string(ParkinglevelIndex));
   Log::info("2nd Mode Level " + std::to_string(ReversParkinglevelIndex));
   Log::info("3rd Mode Level " + std::to_string(SpiralParkinglevelIndex));
   Log::info("4th Mode Level " + std::to_string(VerticalParkinglevelIndex));
 }
+
+void MainMenuHandler::SelectMode(int mode) { currentMode = mode; }
+
+// ---- settings panel --------------------------------------------------------------------------
+
+SettingsIndicators MainMenuHandler::indicators() const {
+  SettingsIndicators ind;
+  ind.musicOn = musicOn;
+  ind.musicOff = musicOff;
+  ind.soundOn = soundOn;
+  ind.soundOff = soundOff;
+  ind.highQuality = highQuality;
+  ind.medQuality = medQuality;
+  ind.lowQuality = lowQuality;
+  ind.arrowsHilighter = arrowsHilighter;
+  ind.steerHilighter = steerHilighter;
+  return ind;
+}
+
+void MainMenuHandler::ControlsPress() { SettingsModel::ControlsPress(indicators()); }
+void MainMenuHandler::MusicPress() { SettingsModel::MusicPress(indicators()); }
+void MainMenuHandler::SoundPress() { SettingsModel::SoundPress(indicators()); }
+void MainMenuHandler::GameQualityPress() { SettingsModel::GameQualityPress(indicators()); }
+
+void MainMenuHandler::MusicBtnPress() {
+  if (SettingsModel::MusicToggle(indicators()) == 1) {
+    // The level-menu music belongs to the mode panel and the grids.
+    const bool levelScreens = showing(modeSelectionPannel) || showing(levelSelectionPannel);
+    show(levelMenuMusic, levelScreens);
+    show(mainMenuMusic, !levelScreens);
+  } else {
+    show(levelMenuMusic, false);
+    show(mainMenuMusic, false);
+  }
+}
+
+void MainMenuHandler::SoundBtnPress() { SettingsModel::SoundToggle(indicators()); }
+void MainMenuHandler::GameQualityBtnPress() { SettingsModel::QualityStep(indicators()); }
+void MainMenuHandler::ArrowsPress() { SettingsModel::ArrowsPress(indicators()); }
+void MainMenuHandler::SteerPress() { SettingsModel::SteerPress(indicators()); }
+
+// ---- rewarded offers -------------------------------------------------------------------------
+
+void MainMenuHandler::offerRewarded(void (MainMenuHandler::*success)()) {
+  AdService& ads = AdService::get();
+  if (!ads.IsRewardedAvailable()) {
+    ads.ShowVideoNotAvailableNotice();
+    return;
+  }
+  // The reward is paid a frame later: a menu unloaded by then is paid nothing.
+  ads.ShowRewarded([self = Ref<MainMenuHandler>(this), success] {
+    if (MainMenuHandler* h = self.get()) (h->*success)();
+  });
+}
+
+void MainMenuHandler::ShowRewardedAd() { offerRewarded(&MainMenuHandler::WatchAd_200Reward); }
+void MainMenuHandler::ShowRewardedAd_diamond() { offerRewarded(&MainMenuHandler::WatchAd_10Reward); }
+void MainMenuHandler::ShowRewardedAd_unlockLevel() { offerRewarded(&MainMenuHandler::UnlockLevel_Next); }
+
+void MainMenuHandler::WatchAd_200Reward() { AdCash(kVideoCoins); }
+void MainMenuHandler::WatchAd_10Reward() { Addiamonds(kVideoDiamonds); }
+void MainMenuHandler::WatchAd_200Coins() {}
+
+void MainMenuHandler::AdCash(int reward) {
+  const int total = Prefs::readInt(PrefKeys::Coins) + reward;
+  Prefs::writeInt(PrefKeys::Coins, total);
+  if (coinsTextUI) coinsTextUI->text = std::to_string(total);
+}
+
+void MainMenuHandler::Addiamonds(int reward) {
+  const int total = Prefs::readInt(PrefKeys::Diamonds) + reward;
+  Prefs::writeInt(PrefKeys::Diamonds, total);
+  if (diamondTextUI) diamondTextUI->text = std::to_string(total);
+}
+
+void MainMenuHandler::UnlockLevel_Next() {
+  show(vedioPanel_level_unlock, false);
+  const int mode = ModeSelected;
+  if (mode != GameMode::Parking && mode != GameMode::ReverseParking && mode != GameMode::VerticalParking) return;
+  const MenuMode* m = menuMode(mode);
+  Prefs::writeInt(m->progressKey, Prefs::readInt(m->progressKey) + 1);
+  ParkingLevelSelection* grid =
+      mode < int(parkingLevelSelectionScript.size()) ? parkingLevelSelectionScript[std::size_t(mode)].get() : nullptr;
+  if (grid)
+    grid->UnlockLevels();
+  else
+    Log::error("MainMenuHandler.UnlockLevel_Next: parkingLevelSelectionScript has no grid for mode " + std::to_string(mode));
+}
+
+void MainMenuHandler::WatchVideoBtnClick() { show(watchVideoPannel, true); }
+void MainMenuHandler::watchVideoNo() { show(watchVideoPannel, false); }
+
+void MainMenuHandler::LoadBanner() { AdService::get().RequestBanner(); }
 
 }  // namespace cp

@@ -1,0 +1,492 @@
+#!/usr/bin/env python3
+"""Builds assets/scenes/MainMenu.json: the menu scene with its start screen, top bar, garage
+view, mode panel, the three level grids, loading panel, settings, daily reward, rate-us panel,
+the confirm popup, the video offers and the music.
+
+  make_menu.py           writes the scene
+  make_menu.py --check   exits 1 when the committed scene differs from what this gives
+"""
+
+import json
+import os
+import sys
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+OUT = os.path.join(ROOT, "assets", "scenes", "MainMenu.json")
+
+PRIZES = [100, 5, 200, 10, 300, 15, 500]  # day 1..7: coins on odd days, diamonds on even days
+GRIDS = [  # mode value, id prefix, object name, title, level count
+    (0, "pk", "ParkingLevelSelection", "PARKING", 25),
+    (1, "rv", "ReverseParkingLevelSelection", "REVERSE PARKING", 10),
+    (3, "vt", "VerticalParkingLevelSelection", "VERTICAL PARKING", 10),
+]
+SELECT = {0: "OnSelectParkingLevel", 1: "OnSelectReverseParkingLevel", 3: "OnSelectVerticalParkingLevel"}
+
+WHITE = [1, 1, 1, 1]
+GOLD = [1, 0.82, 0.2, 1]
+DIM = [0.02, 0.03, 0.07, 0.78]
+BOX = [0.1, 0.13, 0.22, 0.97]
+GREEN = [0.16, 0.72, 0.32, 1]
+BLUE = [0.16, 0.5, 0.95, 1]
+RED = [0.9, 0.26, 0.24, 1]
+ORANGE = [1, 0.55, 0.12, 1]
+GREY = [0.55, 0.58, 0.66, 1]
+
+
+# ---- helpers ---------------------------------------------------------------------------------
+
+def comp(type_, fields=None, enabled=None):
+    c = {"type": type_}
+    if enabled is not None:
+        c["enabled"] = enabled
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def rt(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(100, 100), pivot=None):
+    f = {"anchorMin": list(amin), "anchorMax": list(amax or amin), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+    if pivot:
+        f["pivot"] = list(pivot)
+    return comp("RectTransform", f)
+
+
+def full():
+    return rt((0, 0), (1, 1), (0, 0), (0, 0))
+
+
+def obj(name, components=None, children=None, id_=None, active=True, **kw):
+    o = {}
+    if id_:
+        o["id"] = id_
+    o["name"] = name
+    if not active:
+        o["active"] = False
+    o.update(kw)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def image(color=WHITE, sprite=None, raycast=None):
+    f = {"color": color}
+    if sprite:
+        f["sprite"] = sprite
+    if raycast is not None:
+        f["raycastTarget"] = raycast
+    return comp("Image", f)
+
+
+def text(s, size=28, color=WHITE, align="MiddleCenter", bold=False):
+    f = {"text": s, "fontSize": size, "color": color, "alignment": align}
+    if bold:
+        f["bold"] = True
+    return comp("Text", f)
+
+
+def label(s, size=28, color=WHITE, bold=True, id_=None, name="Label", **kw):
+    return obj(name, [full(), text(s, size, color, bold=bold)], id_=id_, **kw)
+
+
+def call(method, target="menu", arg=None):
+    b = {"target": target, "method": method}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def button(name, caption, rect, onclick, color=GREEN, sprite="Round", size=30, id_=None, children=None, active=True,
+           interactable=None):
+    fields = {"onClick": onclick if isinstance(onclick, list) else [onclick]}
+    if interactable is not None:
+        fields["interactable"] = interactable
+    kids = [label(caption, size)] if caption else []
+    return obj(name, [rect, image(color, sprite), comp("Button", fields)], (children or []) + kids, id_=id_, active=active)
+
+
+def icon(name, sprite, rect, color=WHITE, id_=None, active=True):
+    return obj(name, [rect, image(color, sprite, raycast=False)], id_=id_, active=active)
+
+
+def panel(name, id_, children, active=False, color=DIM, components=None):
+    return obj(name, [full(), image(color)] + (components or []), children, id_=id_, active=active)
+
+
+def box(name, size, children, id_=None, components=None, pos=(0, 0)):
+    return obj(name, [rt((0.5, 0.5), None, pos, size), image(BOX, "Round")] + (components or []), children, id_=id_)
+
+
+def title(s, y=-36, size=44, color=GOLD):
+    return obj("Title", [rt((0.5, 1), (0.5, 1), (0, y), (900, 70), (0.5, 1)), text(s, size, color, bold=True)])
+
+
+# ---- assets ----------------------------------------------------------------------------------
+
+def assets():
+    textures = [
+        {"name": "FloorTex", "source": "gen:tiles"},
+        {"name": "LevelLockedTex", "source": "gen:round", "tint": [0.36, 0.38, 0.44, 1]},
+        {"name": "LevelClearTex", "source": "gen:round", "tint": [0.2, 0.68, 0.35, 1]},
+        {"name": "LevelSelectedTex", "source": "gen:round", "tint": [1, 0.6, 0.1, 1]},
+        {"name": "ArrowTex", "source": "gen:arrow"},
+    ] + [{"name": "Rim%d" % k, "source": "gen:rim%d" % k} for k in range(8)]
+    materials = [
+        {"name": "FloorMat", "mainTexture": "FloorTex", "mainTextureScale": [6, 6], "color": [0.6, 0.62, 0.7, 1]},
+        {"name": "TurntableMat", "color": [0.25, 0.27, 0.32, 1]},
+        {"name": "PaintMat", "color": [0.1, 0.45, 0.85, 1]},
+        {"name": "GlassMat", "color": [0.12, 0.16, 0.22, 1]},
+        {"name": "HeadlightMat", "color": [1, 1, 0.85, 1], "shader": "emissive"},
+    ] + [{"name": "Car%dRim" % (k + 1), "mainTexture": "Rim0"} for k in range(6)]
+    sprites = [{"name": n, "source": "gen:" + s} for n, s in [
+        ("Round", "round"), ("Circle", "circle"), ("Ring", "ring"), ("Arrow", "arrow"), ("Star", "star"),
+        ("Check", "check"), ("Cross", "cross"), ("Triangle", "triangle"), ("Diamond", "diamond"), ("Coin", "coin"),
+        ("Lock", "lock"), ("Heart", "heart"), ("Gradient", "gradient")]]
+    sprites += [{"name": "LevelLocked", "texture": "LevelLockedTex"}, {"name": "LevelClear", "texture": "LevelClearTex"},
+                {"name": "LevelSelected", "texture": "LevelSelectedTex"},
+                {"name": "Back", "texture": "ArrowTex", "uv": [1, 0, -1, 1]}]  # the arrow, pointing left
+    clips = [{"name": "Click", "source": "gen:click", "length": 0.1},
+             {"name": "MenuMusic", "source": "gen:music1", "length": 16},
+             {"name": "LevelMenuMusic", "source": "gen:music2", "length": 16}]
+    meshes = [{"name": n, "primitive": n} for n in ("Box", "Plane", "Cylinder", "Wheel")]
+    return {"textures": textures, "materials": materials, "sprites": sprites, "clips": clips, "meshes": meshes}
+
+
+# ---- the 3D garage view ----------------------------------------------------------------------
+
+def garage_view():
+    wheel = lambda n, x, z: obj(n, [comp("MeshRenderer", {"mesh": "Wheel", "materials": ["Car1Rim"]})],
+                               position=[x, 0.32, z], scale=[0.7, 0.64, 0.64])
+    box3 = lambda n, p, s, mat: obj(n, [comp("MeshRenderer", {"mesh": "Box", "materials": [mat]})], position=p, scale=s)
+    return [
+        obj("CarSelectionCamera", [comp("Camera", {"fieldOfView": 50, "clearFlags": "SolidColor",
+                                                   "clearColor": [0.1, 0.12, 0.2, 1]})],
+            id_="carCamera", position=[0, 2.6, -7.5], rotation=[12, 0, 0]),
+        obj("MainCamera", [comp("Camera", {"depth": 1, "fieldOfView": 55, "clearFlags": "SolidColor",
+                                           "clearColor": [0.08, 0.1, 0.18, 1]})],
+            id_="mainCamera", active=False, position=[0, 9, -14], rotation=[30, 0, 0]),
+        obj("Light", [comp("Light", {"intensity": 1.1})], position=[0, 10, 0], rotation=[50, -30, 0]),
+        obj("Floor", [comp("MeshRenderer", {"mesh": "Plane", "materials": ["FloorMat"]})], scale=[3, 1, 3]),
+        obj("Turntable", [comp("AutoRotator", {"angularSpeed": [0, 20, 0]})], [
+            obj("Disc", [comp("MeshRenderer", {"mesh": "Cylinder", "materials": ["TurntableMat"]})], scale=[6, 0.05, 6]),
+            obj("GarageCar", children=[
+                box3("Body", [0, 0.62, 0], [1.8, 0.6, 4.0], "PaintMat"),
+                box3("Cabin", [0, 1.2, -0.2], [1.6, 0.55, 2.1], "GlassMat"),
+                box3("LampL", [-0.6, 0.7, 2.01], [0.35, 0.14, 0.06], "HeadlightMat"),
+                box3("LampR", [0.6, 0.7, 2.01], [0.35, 0.14, 0.06], "HeadlightMat"),
+                wheel("WheelFL", -0.78, 1.2), wheel("WheelFR", 0.78, 1.2),
+                wheel("WheelRL", -0.78, -1.2), wheel("WheelRR", 0.78, -1.2),
+            ], position=[0, 0.05, 0]),
+        ], id_="garageCars", position=[0, 0.05, 0]),
+    ]
+
+
+# ---- UI --------------------------------------------------------------------------------------
+
+def top_bar():
+    counter = lambda name, sprite, id_, x, color: obj(name, [rt((1, 1), None, (x, -16), (210, 56), (1, 1)),
+                                                          image([0, 0, 0, 0.45], "Round")], [
+        icon("Icon", sprite, rt((0, 0.5), None, (30, 0), (44, 44)), color),
+        obj("Value", [rt((0, 0), (1, 1), (22, 0), (-60, 0)), text("0", 30, WHITE, "MiddleRight", True)], id_=id_),
+    ])
+    return obj("TopBar", [rt((0, 1), (1, 1), (0, 0), (0, 90), (0.5, 1))], [
+        obj("ExitBtn", [rt((0, 1), None, (16, -14), (64, 64), (0, 1)), image(RED, "Cross"),
+                        comp("Button", {"onClick": [call("MainMenuHandler.BackMenuBtn")]})], id_="exitBtn"),
+        counter("Coins", "Coin", "coinsText", -250, GOLD),
+        counter("Diamonds", "Diamond", "diamondText", -24, [0.45, 0.85, 1, 1]),
+        button("SettingBtn", "", rt((0, 1), None, (96, -14), (64, 64), (0, 1)), call("MainMenuHandler.SettingBtnPress"),
+               color=GREY, sprite="Circle", id_="settingBtn",
+               children=[icon("Gear", "Star", rt((0.5, 0.5), None, (0, 0), (40, 40)), [0.15, 0.17, 0.22, 1])]),
+    ], id_="topBar")
+
+
+def start_screen():
+    side = lambda name, caption, y, onclick, color, sprite_icon, extra=None: button(
+        name, "", rt((0, 0.5), None, (40, y), (250, 72), (0, 0.5)), onclick, color=color,
+        children=[icon("Icon", sprite_icon, rt((0, 0.5), None, (38, 0), (46, 46))),
+                  obj("Label", [rt((0, 0), (1, 1), (30, 0), (-60, 0)), text(caption, 26, WHITE, bold=True)])] + (extra or []))
+    right = lambda name, caption, y, onclick, color, sprite_icon: button(
+        name, "", rt((1, 0.5), None, (-40, y), (250, 72), (1, 0.5)), onclick, color=color,
+        children=[icon("Icon", sprite_icon, rt((0, 0.5), None, (38, 0), (46, 46))),
+                  obj("Label", [rt((0, 0), (1, 1), (30, 0), (-60, 0)), text(caption, 24, WHITE, bold=True)])])
+    return obj("StartScreen", [full()], [
+        obj("Title", [rt((0.5, 1), None, (0, -96), (900, 110), (0.5, 1)), text("CAR PARK", 96, GOLD, bold=True)]),
+        obj("Subtitle", [rt((0.5, 1), None, (0, -196), (900, 40), (0.5, 1)),
+                         text("PARKING SIMULATOR", 30, [0.85, 0.9, 1, 1], bold=True)]),
+        button("PlayButton", "PLAY", rt((0.5, 0), None, (0, 50), (340, 100), (0.5, 0)),
+               call("MainMenuHandler.NextMenuBtn"), color=GREEN, size=54),
+        side("DailyRewardBtn", "DAILY REWARD", 150, call("MainMenuHandler.DailyRewardBtnPress"), ORANGE, "Star",
+             [obj("Countdown", [rt((0.5, 0), None, (0, -22), (250, 30)), text("", 22, GOLD, bold=True)],
+                  id_="dailyButtonTime")]),
+        side("RateBtn", "RATE US", 50, call("MainMenuHandler.RateUsPress"), BLUE, "Heart"),
+        side("MoreGamesBtn", "MORE GAMES", -50, call("MainMenuHandler.MoreGamesBtnPress"), [0.55, 0.3, 0.9, 1], "Triangle"),
+        side("PrivacyBtn", "PRIVACY", -150, call("MainMenuHandler.PrivacyBtnPress"), GREY, "Lock"),
+        right("FreeCoinsBtn", "FREE COINS", 100, call("MainMenuHandler.WatchVideoBtnClick"), [0.85, 0.6, 0.05, 1], "Coin"),
+        right("FreeDiamondsBtn", "FREE DIAMONDS", 0, call("MainMenuHandler.ShowRewardedAd_diamond"), [0.1, 0.6, 0.8, 1],
+              "Diamond"),
+    ], id_="startScreen")
+
+
+def garage_panel():
+    # The garage's own selectors join this panel with the garage.
+    return obj("CarSelection", [full()], [
+        title("GARAGE"),
+        button("NextButton", "NEXT", rt((1, 0), None, (-40, 40), (260, 90), (1, 0)), call("MainMenuHandler.NextMenuBtn"),
+               color=GREEN, size=44),
+        button("DriveButton", "DRIVE", rt((0, 0), None, (40, 40), (240, 90), (0, 0)), call("Customization.GarageNext", "garage"),
+               color=BLUE, size=40),
+    ], id_="garagePanel", active=False)
+
+
+def mode_panel():
+    entries = []
+    for k, (mode, caption, x, color) in enumerate([(0, "PARKING", -380, GREEN), (1, "REVERSE\nPARKING", 0, BLUE),
+                                                    (3, "VERTICAL\nPARKING", 380, ORANGE)]):
+        entries.append(obj(["Parking", "ReverseParking", "VerticalParking"][k],
+                           [rt((0.5, 0.5), None, (x, 10), (320, 340)), image(color, "Round"),
+                            comp("Button", {"onClick": [call("ModeSelection.selectMode", "modePanel", mode)]})], [
+            icon("Selected", "Check", rt((1, 1), None, (-14, -14), (78, 78), (1, 1)), GOLD, active=mode == 0),
+            icon("Icon", ["Triangle", "Arrow", "Diamond"][k], rt((0.5, 0.5), None, (0, 60), (120, 120))),
+            obj("Label", [rt((0.5, 0.5), None, (0, -90), (300, 110)), text(caption, 34, WHITE, bold=True)]),
+        ], id_="mode%d" % mode))
+    return panel("ModePanel", "modePanel", [title("SELECT MODE")] + entries + [
+        button("NextButton", "NEXT", rt((1, 0), None, (-40, 40), (260, 90), (1, 0)),
+               call("MainMenuHandler.OnModeSelectionNext"), color=GREEN, size=44),
+    ], color=[0.05, 0.07, 0.13, 0.93],
+        components=[comp("ModeSelection", {"ParkingMode": "mode0", "ReverseParkingMode": "mode1", "VerticalParkingMode": "mode3"})])
+
+
+def grid_panel(mode, prefix, name, caption, count):
+    cols = 5
+    rows = (count + cols - 1) // cols
+    w, h, gx, gy = 150, 76, 175, 92
+    top = (rows - 1) * gy / 2 + 10
+    pos = lambda i: ((i % cols - (cols - 1) / 2) * gx, top - (i // cols) * gy)
+    buttons = []
+    for i in range(count):
+        x, y = pos(i)
+        buttons.append(button("Level%d" % (i + 1), "%d" % (i + 1), rt((0.5, 0.5), None, (x, y), (w, h)),
+                              call("MainMenuHandler." + SELECT[mode], arg=i), color=WHITE, sprite="LevelLocked",
+                              size=34, id_="%s%d" % (prefix, i), interactable=False))
+    videos = []
+    for i in range(count):
+        # The video shown at the highest open level unlocks the next one: it sits on that next button.
+        x, y = pos(min(i + 1, count - 1))
+        videos.append(button("Video%d" % (i + 1), "", rt((0.5, 0.5), None, (x + 48, y + 22), (52, 38)),
+                             call("MainMenuHandler.ShowRewardedAd_unlockLevel"), color=RED, id_="%sv%d" % (prefix, i),
+                             active=False, children=[icon("Play", "Triangle", rt((0.5, 0.5), None, (0, 0), (26, 26)))]))
+    return panel(name, "grid%d" % mode, [
+        title(caption),
+        obj("Levels", [rt((0.5, 0.5), None, (0, 10), (900, 480))], buttons + videos),
+        obj("Hint", [rt((0.5, 0), None, (0, 112), (900, 36)),
+                     text("Pick a level. The red play tag unlocks the next one with a video.", 22, [0.8, 0.85, 0.95, 1])]),
+        button("PlayButton", "PLAY", rt((1, 0), None, (-40, 40), (260, 90), (1, 0)), call("MainMenuHandler.OnlevelNext"),
+               color=GREEN, size=44),
+    ], color=[0.05, 0.07, 0.13, 0.93],
+        components=[comp("ParkingLevelSelection", {"levelButtons": ["%s%d" % (prefix, i) for i in range(count)],
+                                                   "levelButtons_Vedioad": ["%sv%d" % (prefix, i) for i in range(count)]})])
+
+
+def loading_panel():
+    return panel("ParkingLoadingPanel", "loadingPanel", [
+        obj("Title", [rt((0.5, 0.5), None, (0, 90), (900, 110)), text("CAR PARK", 80, GOLD, bold=True)]),
+        obj("LoadingText", [rt((0.5, 0.5), None, (0, -30), (600, 80)), text("Loading...", 48, WHITE, bold=True)],
+            id_="loadingText"),
+    ], color=[0.04, 0.05, 0.1, 1],
+        components=[comp("LoadingBarScript", {"LoadingSceneName": "Gameplay", "loadingText": "loadingText"})])
+
+
+def settings_panel():
+    def row(caption, y, children):
+        return obj(caption.title().replace(" ", ""), [rt((0.5, 1), None, (0, y), (620, 70), (0.5, 1))], [
+            obj("Caption", [rt((0, 0), (0.5, 1), (0, 0), (0, 0)), text(caption, 30, WHITE, "MiddleLeft", True)])] + children)
+
+    toggle = lambda name, onclick, on_id, off_id: button(
+        name, "", rt((1, 0.5), None, (0, 0), (200, 60), (1, 0.5)), call(onclick), color=GREY, children=[
+            obj("On", [full(), image(GREEN, "Round")], [label("ON", 30)], id_=on_id),
+            obj("Off", [full(), image(RED, "Round")], [label("OFF", 30)], id_=off_id, active=False)])
+    quality = button("QualityBtn", "", rt((1, 0.5), None, (0, 0), (200, 60), (1, 0.5)), call("MainMenuHandler.GameQualityBtnPress"),
+                     color=GREY, children=[
+                         obj("High", [full(), image(GREEN, "Round")], [label("HIGH", 28)], id_="highQuality"),
+                         obj("Medium", [full(), image(ORANGE, "Round")], [label("MEDIUM", 28)], id_="medQuality", active=False),
+                         obj("Low", [full(), image(RED, "Round")], [label("LOW", 28)], id_="lowQuality", active=False)])
+    control = lambda name, caption, x, onclick, hid: button(
+        name, "", rt((1, 0.5), None, (x, 0), (150, 60), (1, 0.5)), call(onclick), color=GREY, children=[
+            obj("Highlight", [full(), image(BLUE, "Round")], id_=hid, active=False), label(caption, 26)])
+    gui = box("SettingGui", (720, 580), [
+        title("SETTINGS", -24),
+        row("MUSIC", -100, [toggle("MusicBtn", "MainMenuHandler.MusicBtnPress", "musicOn", "musicOff")]),
+        row("SOUND", -185, [toggle("SoundBtn", "MainMenuHandler.SoundBtnPress", "soundOn", "soundOff")]),
+        row("QUALITY", -270, [quality]),
+        row("CONTROLS", -355, [control("ArrowsBtn", "ARROWS", -160, "MainMenuHandler.ArrowsPress", "arrowsHilighter"),
+                               control("SteerBtn", "WHEEL", 0, "MainMenuHandler.SteerPress", "steerHilighter")]),
+        button("CloseBtn", "", rt((1, 1), None, (-12, -12), (56, 56), (1, 1)), call("MainMenuHandler.SettingBtnBack"),
+               color=RED, sprite="Cross"),
+        button("OkBtn", "OK", rt((0.5, 0), None, (0, 24), (200, 64), (0.5, 0)), call("MainMenuHandler.SettingPannelOff"),
+               color=GREEN, size=32),
+    ], id_="settingGui", components=[comp("PanelAnimator")])
+    return panel("SettingPanel", "settingPanel", [gui])
+
+
+def daily_panel():
+    cells = []
+    for d in range(1, 8):
+        coins = d % 2 == 1
+        x = (d - 4) * 150
+        cells.append(obj("Day%d" % d, [rt((0.5, 0.5), None, (x, 40), (134, 190)), image([0.18, 0.22, 0.34, 1], "Round"),
+                                        comp("DailyRewardUI", {"claimedSprit": "claimed%d" % d}),
+                                        comp("PanelAnimator", enabled=False)], [
+            obj("Label", [rt((0.5, 1), None, (0, -10), (130, 36), (0.5, 1)), text("DAY %d" % d, 26, GOLD, bold=True)]),
+            icon("Prize", "Coin" if coins else "Diamond", rt((0.5, 0.5), None, (0, 6), (64, 64)),
+                 GOLD if coins else [0.45, 0.85, 1, 1]),
+            icon("Highlight", "Ring", rt((0.5, 0.5), None, (0, 0), (150, 206)), ORANGE, active=False),
+            obj("Amount", [rt((0.5, 0), None, (0, 14), (130, 36), (0.5, 0)), text(str(PRIZES[d - 1]), 28, WHITE, bold=True)]),
+            icon("Claimed", "Check", rt((0.5, 0.5), None, (0, 0), (110, 110)), GREEN, id_="claimed%d" % d, active=False),
+        ], id_="day%d" % d))
+    popup = panel("RewardPopup", "rewardPopup", [
+        box("Box", (560, 300), [
+            title("CONGRATULATIONS", -24, 38),
+            obj("Text", [rt((0.5, 0.5), None, (0, 10), (520, 80)), text("", 36, WHITE, bold=True)], id_="rewardText"),
+            button("OkBtn", "OK", rt((0.5, 0), None, (0, 24), (200, 64), (0.5, 0)),
+                   call("DailyRewardsInterface.OnCloseRewardsClick", "dailySystem"), color=GREEN, size=32),
+        ])])
+    return panel("DailyRewardPanel", "dailyPanel", [
+        box("Box", (1180, 560), [
+            title("DAILY REWARD", -24),
+            obj("Cells", [rt((0.5, 0.5), None, (0, 0), (1100, 260))], cells),
+            button("ClaimBtn", "CLAIM", rt((0.5, 0), None, (0, 40), (280, 84), (0.5, 0)),
+                   call("DailyRewardsInterface.OnClaimClick", "dailySystem"), color=GREEN, size=40, id_="claimBtn"),
+            obj("TimeDue", [rt((0.5, 0), None, (0, 60), (900, 44), (0.5, 0)), text("", 30, WHITE, bold=True)],
+                id_="timeDue", active=False),
+            obj("PanelTime", [rt((0.5, 0), None, (0, 22), (300, 32), (0.5, 0)), text("", 24, GOLD, bold=True)],
+                id_="panelTime"),
+            button("CloseBtn", "", rt((1, 1), None, (-12, -12), (56, 56), (1, 1)), call("MainMenuHandler.DailyRewardBack"),
+                   color=RED, sprite="Cross"),
+        ]),
+        popup,
+    ])
+
+
+def dialog(name, id_, heading, message, yes, no, yes_caption="YES", no_caption="NO", components=None, active=False):
+    return panel(name, id_, [box("Box", (640, 340), [
+        title(heading, -24, 40),
+        obj("Message", [rt((0.5, 0.5), None, (0, 20), (580, 110)), text(message, 28, WHITE, bold=True)]),
+        button("Yes", yes_caption, rt((0.5, 0), None, (-130, 30), (220, 72), (0.5, 0)), yes, color=GREEN, size=32),
+        button("No", no_caption, rt((0.5, 0), None, (130, 30), (220, 72), (0.5, 0)), no, color=RED, size=32),
+    ])], components=components, active=active)
+
+
+def confirm_popup():
+    # The popup panel is the first child of the object carrying PopUpManager; the manager fills
+    # the texts and the answers of each kind.
+    inner = panel("Panel", None, [box("Box", (680, 360), [
+        obj("Heading", [rt((0.5, 1), None, (0, -24), (640, 64), (0.5, 1)), text("", 42, GOLD, bold=True)], id_="popupHeading"),
+        obj("Description", [rt((0.5, 0.5), None, (0, 20), (620, 120)), text("", 28, WHITE, bold=True)], id_="popupDescription"),
+        button("Yes", "YES", rt((0.5, 0), None, (-140, 30), (230, 76), (0.5, 0)), [], color=GREEN, size=34, id_="popupYes"),
+        button("No", "NO", rt((0.5, 0), None, (140, 30), (230, 76), (0.5, 0)), [], color=RED, size=34, id_="popupNo"),
+    ])])
+    return obj("PopUp", [full(), comp("PopUpManager", {"yes": "popupYes", "no": "popupNo", "heading": "popupHeading",
+                                                       "description": "popupDescription"})], [inner])
+
+
+def canvas():
+    grids = [grid_panel(*g) for g in GRIDS]
+    return obj("Canvas", [comp("Canvas", {"referenceResolution": [1280, 720]})], [
+        start_screen(),
+        garage_panel(),
+        mode_panel(),
+        # The level screens' shared frame; the grids stand on their own.
+        obj("LevelSelection", [full()], id_="levelPanel", active=False),
+    ] + grids + [
+        top_bar(),
+        settings_panel(),
+        daily_panel(),
+        dialog("RateUsPanel", "rateUsPanel", "RATE US", "Do you like parking with us?",
+               [call("MainMenuHandler.RateUsBack"), call("MainMenuHandler.RateUsBtnPress")],
+               call("MainMenuHandler.RateUsBack"), "RATE", "LATER"),
+        dialog("WatchVideoPanel", "watchVideoPanel", "FREE COINS", "Watch a video to get 200 coins?",
+               [call("MainMenuHandler.watchVideoNo"), call("MainMenuHandler.ShowRewardedAd")],
+               call("MainMenuHandler.watchVideoNo"), "WATCH", "NO"),
+        dialog("VideoUnlockPanel", "videoUnlockPanel", "UNLOCK LEVEL", "Watch a video to open the next level?",
+               call("MainMenuHandler.ShowRewardedAd_unlockLevel"), call("MainMenuHandler.UnlockLevel_Next"), "WATCH", "NO"),
+        confirm_popup(),
+        loading_panel(),
+    ])
+
+
+def menu_fields():
+    f = {
+        "mainMenuStartPannel": "startScreen", "carSelectionPannel": "garagePanel", "modeSelectionPannel": "modePanel",
+        "levelSelectionPannel": "levelPanel", "parkingLevelSelection": "grid0", "ReverseParkingLevelSelection": "grid1",
+        "VerticalParkingLevelSelection": "grid3", "ParkingLoadingPanel": "loadingPanel", "garageCars": "garageCars",
+        "MainCamera": "mainCamera", "CarSelectionCamera": "carCamera", "topBar": "topBar", "exitBtn": "exitBtn",
+        "exitSprite": "Cross", "backSprite": "Back", "settingBtn": "settingBtn", "coinsTextUI": "coinsText",
+        "diamondTextUI": "diamondText", "settingPannel": "settingPanel", "settingGuiPannel": "settingGui",
+        "dailyRewardPannel": "dailyPanel", "rateUsPannel": "rateUsPanel", "vedioPanel_level_unlock": "videoUnlockPanel",
+        "watchVideoPannel": "watchVideoPanel", "mainMenuMusic": "mainMusic", "levelMenuMusic": "levelMusic",
+        "selectBtnSound": "clickSound", "parkingLevelSelectionScript": ["grid0", "grid1", None, "grid3"],
+        "clearLevelSprite": "LevelClear", "selectedLevelSprite": "LevelSelected",
+    }
+    for k in ("musicOn", "musicOff", "soundOn", "soundOff", "highQuality", "medQuality", "lowQuality",
+              "arrowsHilighter", "steerHilighter"):
+        f[k] = k
+    return f
+
+
+def scene():
+    music = lambda name, id_, clip: obj(name, [comp("AudioSource", {"clip": clip, "loop": True, "volume": 0.6})],
+                                        id_=id_, active=False)
+    return {
+        "scene": "MainMenu",
+        "assets": assets(),
+        "objects": [
+            obj("Garage", [comp("Customization", {
+                "carTyreMat": ["Car%dRim" % (k + 1) for k in range(6)],
+                "carRimTextures": ["Rim%d" % k for k in range(8)]})], id_="garage"),
+            obj("MenuManager", [comp("MainMenuHandler", menu_fields())], id_="menu"),
+            obj("DailyRewards", [comp("DailyRewards", {"rewards": PRIZES})]),
+            obj("DailyRewardSystem", [comp("DailyRewardsInterface", {
+                "dailyRewardCells": ["day%d" % d for d in range(1, 8)], "dailyRewardsPanel": "dailyPanel",
+                "panelReward": "rewardPopup", "txtReward": "rewardText", "btnClaim": "claimBtn", "txtTimeDue": "timeDue",
+                "dailyrewardbtntime": "panelTime", "DailyRewardBtnText": "dailyButtonTime"})], id_="dailySystem"),
+        ] + garage_view() + [
+            music("MainMenuMusic", "mainMusic", "MenuMusic"),
+            music("LevelMenuMusic", "levelMusic", "LevelMenuMusic"),
+            obj("ClickSound", [comp("AudioSource", {"clip": "Click", "playOnAwake": False})], id_="clickSound"),
+            canvas(),
+        ],
+    }
+
+
+def dump(v, depth=0):
+    # Short values on one line, longer ones opened up one level at a time.
+    flat = json.dumps(v, separators=(", ", ": "))
+    if len(flat) + depth <= 110 or not isinstance(v, (dict, list)):
+        return flat
+    pad = " " * (depth + 1)
+    if isinstance(v, dict):
+        items = [pad + json.dumps(k) + ": " + dump(x, depth + 1) for k, x in v.items()]
+        return "{\n" + ",\n".join(items) + "\n" + " " * depth + "}"
+    return "[\n" + ",\n".join(pad + dump(x, depth + 1) for x in v) + "\n" + " " * depth + "]"
+
+
+def render():
+    return dump(scene()) + "\n"
+
+
+def main():
+    out = render()
+    if "--check" in sys.argv:
+        with open(OUT) as f:
+            if f.read() != out:
+                print("assets/scenes/MainMenu.json is not what tools/menu/make_menu.py gives; run it", file=sys.stderr)
+                return 1
+        return 0
+    with open(OUT, "w") as f:
+        f.write(out)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
