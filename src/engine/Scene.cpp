@@ -160,19 +160,20 @@ void SceneManager::processEndOfFrame() {
       switchTo(std::move(p.scene));
       continue;
     }
-    // A load finished building shows 0.9 for one whole frame before it switches, so a
-    // loading bar polled each frame gets to show its full value.
-    bool finishedThisFrame = false;
+    // A finished load holds 0.9 through one whole frame before it switches: a loading bar that
+    // polls the progress in frame N+1 shows its full value in that frame's picture, and the
+    // switch comes at the end of frame N+2.
     if (!p.built) {
       p.built = p.prepared->buildSome(engine_, *p.scene, kAsyncObjectsPerFrame);
-      finishedThisFrame = p.built;
       int total = p.prepared->objectCount();
       int built = p.prepared->builtCount();
       float frac = p.built ? 1.f : (total > 0 ? float(built) / float(total) : 0.f);
       if (frac > 1.f) frac = 1.f;
       p.op->progress = kBuildProgressSpan * frac;
+    } else {
+      ++p.framesHeld;
     }
-    if (p.built && !finishedThisFrame && p.op->allowSceneActivation) {
+    if (p.built && p.framesHeld >= 2 && p.op->allowSceneActivation) {
       switchTo(std::move(p.scene));
       p.op->progress = 1.f;
       p.op->isDone = true;

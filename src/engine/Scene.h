@@ -88,6 +88,7 @@ class SceneManager {
     std::unique_ptr<PreparedScene> prepared;
     std::unique_ptr<Scene> scene;
     bool built = false;  // every object built (references resolved)
+    int framesHeld = 0;  // ends of frames since it was built (it switches at the second)
   };
   bool validIndex(int buildIndex) const;
   // Reads and checks the scene; logs the refusal and returns nullptr.

@@ -33,17 +33,15 @@ constexpr std::size_t kMaxErrors = 20;
 constexpr int kMaxTemplateDepth = 16;
 
 void appendEscaped(std::string& out, std::string_view k) {
-  for (char c : k) {
-    if (c == '~' || c == '/') {
-      for (char d : k) {
-        if (d == '~') out += "~0";
-        else if (d == '/') out += "~1";
-        else out += d;
-      }
-      return;
-    }
+  if (k.find('~') == std::string_view::npos && k.find('/') == std::string_view::npos) {
+    out += k;  // the usual key, with nothing to escape
+    return;
   }
-  out += k;  // the usual key, with nothing to escape
+  for (char c : k) {
+    if (c == '~') out += "~0";
+    else if (c == '/') out += "~1";
+    else out += c;
+  }
 }
 
 // A JSON pointer as a chain of segments, each living on the stack of the code reading that

@@ -129,13 +129,14 @@ TEST_F(SceneFlow, AsyncLoadBuildsOverSeveralFramesInvisiblyThenSwitches) {
     progress.push_back(op->progress);
   }
   // 200 objects, 64 a frame: 3 frames of building, the fourth completes at 0.9 and holds it
-  // for one frame (so a loading bar can show it full), the fifth switches.
-  ASSERT_EQ(progress.size(), 5u);
+  // through the fifth (so a loading bar polled then shows it full), the sixth switches.
+  ASSERT_EQ(progress.size(), 6u);
   EXPECT_NEAR(progress[0], 0.9f * 64 / 200, 1e-5);
   EXPECT_NEAR(progress[1], 0.9f * 128 / 200, 1e-5);
   EXPECT_NEAR(progress[2], 0.9f * 192 / 200, 1e-5);
   EXPECT_FLOAT_EQ(progress[3], 0.9f);
-  EXPECT_FLOAT_EQ(progress[4], 1.f);
+  EXPECT_FLOAT_EQ(progress[4], 0.9f);
+  EXPECT_FLOAT_EQ(progress[5], 1.f);
   EXPECT_TRUE(op->isDone);
   EXPECT_TRUE(op->error.empty());
   EXPECT_EQ(engine->scenes().activeScene().name, "Big");

@@ -202,13 +202,15 @@ TEST_F(MenuNavigation, SidePanels) {
   EXPECT_EQ(exitImage()->name, "Back");
 
   struct Row {
-    void (MainMenuHandler::*press)();
+    std::function<void(MainMenuHandler&)> press;
     const char* heading;
   };
-  for (const Row& r : {Row{&MainMenuHandler::RateUsBtnPress, "RATE US"}, Row{&MainMenuHandler::MoreGamesBtnPress, "MORE GAMES"},
-                       Row{&MainMenuHandler::PrivacyBtnPress, "PRIVACY POLICY"}}) {
+  const Row rows[] = {{[](MainMenuHandler& h) { h.RateUsBtnPress(); }, "RATE US"},
+                      {[](MainMenuHandler& h) { h.MoreGamesBtnPress(); }, "MORE GAMES"},
+                      {[](MainMenuHandler& h) { h.PrivacyBtnPress(); }, "PRIVACY POLICY"}};
+  for (const Row& r : rows) {
     const auto clicks = m.click->playCount();
-    (m.menu->*r.press)();
+    r.press(*m.menu);
     EXPECT_EQ(m.heading->text, r.heading);
     EXPECT_TRUE(m.popupPanel->activeSelf());
     EXPECT_EQ(m.click->playCount(), clicks + 1);

@@ -8,18 +8,18 @@ class MenuRewards : public MenuTest {};
 
 TEST_F(MenuRewards, OffersPayWhenTheVideoIsEarnedAndOnlyThen) {
   struct Row {
-    void (MainMenuHandler::*offer)();
+    std::function<void(MainMenuHandler&)> offer;
     bool ready;
     RewardedOutcome outcome;
     int coins, diamonds;  // after, from 500 and 10
     int notices;
   };
   const Row rows[] = {
-      {&MainMenuHandler::ShowRewardedAd, true, RewardedOutcome::Earned, 700, 10, 0},
-      {&MainMenuHandler::ShowRewardedAd, true, RewardedOutcome::Closed, 500, 10, 0},
-      {&MainMenuHandler::ShowRewardedAd, false, RewardedOutcome::Earned, 500, 10, 1},
-      {&MainMenuHandler::ShowRewardedAd_diamond, true, RewardedOutcome::Earned, 500, 20, 0},
-      {&MainMenuHandler::ShowRewardedAd_diamond, false, RewardedOutcome::Earned, 500, 10, 1},
+      {[](MainMenuHandler& h) { h.ShowRewardedAd(); }, true, RewardedOutcome::Earned, 700, 10, 0},
+      {[](MainMenuHandler& h) { h.ShowRewardedAd(); }, true, RewardedOutcome::Closed, 500, 10, 0},
+      {[](MainMenuHandler& h) { h.ShowRewardedAd(); }, false, RewardedOutcome::Earned, 500, 10, 1},
+      {[](MainMenuHandler& h) { h.ShowRewardedAd_diamond(); }, true, RewardedOutcome::Earned, 500, 20, 0},
+      {[](MainMenuHandler& h) { h.ShowRewardedAd_diamond(); }, false, RewardedOutcome::Earned, 500, 10, 1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::to_string(r.coins) + "/" + std::to_string(r.diamonds) + (r.ready ? " ready" : " not ready"));
@@ -28,7 +28,7 @@ TEST_F(MenuRewards, OffersPayWhenTheVideoIsEarnedAndOnlyThen) {
     openMenu();
     AdService::get().setRewardedReady(r.ready);
     AdService::get().setRewardedOutcome(r.outcome);
-    (m.menu->*r.offer)();
+    r.offer(*m.menu);
     tick(2);
     EXPECT_EQ(Prefs::readInt("Coins"), r.coins);
     EXPECT_EQ(Prefs::readInt("Diamonds"), r.diamonds);

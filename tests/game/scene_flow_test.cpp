@@ -1,5 +1,4 @@
 // Splash, the loading panel's loader and the menu's hand-over to it.
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -90,18 +89,21 @@ TEST_F(Loader, ShowsLoadingThenWholePercentagesUntilTheGameplaySceneTakesOver) {
   }
   EXPECT_EQ(sceneIndex(), kGameplay);
   ASSERT_GE(labels.size(), 5u);
-  const std::regex whole("(\\d{1,3})%");
+  // Each label is a whole number with "%" straight after the digits.
+  auto wholePercent = [](const std::string& l) {
+    const std::string digits = l.substr(0, l.size() - 1);
+    return l.size() >= 2 && l.size() <= 4 && l.back() == '%' && digits.find_first_not_of("0123456789") == std::string::npos;
+  };
   int last = -1;
   for (const auto& l : labels) {
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(l, m, whole)) << '"' << l << '"';
-    const int p = std::stoi(m[1]);
+    ASSERT_TRUE(wholePercent(l)) << '"' << l << '"';
+    const int p = std::stoi(l);
     EXPECT_GE(p, last) << "the percentage went back";
     EXPECT_LE(p, 100);
     last = p;
   }
   EXPECT_EQ(labels.front(), "0%");
-  EXPECT_GE(last, 80);
+  EXPECT_EQ(last, 100) << "the load holds 0.9 for a frame, so the label shows 100% before the switch";
 }
 
 TEST_F(Loader, LevelStartShowsTheLoadingPanelHidesTheGridsAndLogsTheChoice) {

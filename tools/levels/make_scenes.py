@@ -183,6 +183,8 @@ def assets():
                [("Round", "round"), ("Circle", "circle"), ("Ring", "ring"), ("Arrow", "arrow"), ("Star", "star"),
                 ("Heart", "heart"), ("Coin", "coin"), ("Diamond", "diamond"), ("Gradient", "gradient"),
                 ("Triangle", "triangle")]]
+    # UI rects do not rotate: the left arrow is the right one mirrored through its UVs.
+    sprites.append({"name": "ArrowLeft", "source": "gen:arrow", "uv": [1, 0, -1, 1]})
     clips = [{"name": "HitClip", "source": "gen:hit", "length": 0.3},
              {"name": "EngineClip", "source": "gen:engine", "length": 2},
              {"name": "ChimeClip", "source": "gen:chime", "length": 0.8},
@@ -801,8 +803,7 @@ def hud():
     swipe = obj("SwipeTutorial", active=False, id_="swipe",
                 components=[rt(stretch=True), image((0, 0, 0, 0.45)), comp("PanelAnimator"),
                             comp("Button", {"onClick": [{"method": "PanelAnimator.PlayOut"}]})], children=[
-                    obj("ArrowLeft", components=[rt((0.5, 0.5), (-140, 0), (120, 120)), image((1, 1, 1, 0.9), "Arrow", False)],
-                        rotation=(0, 0, 180)),
+                    obj("ArrowLeft", components=[rt((0.5, 0.5), (-140, 0), (120, 120)), image((1, 1, 1, 0.9), "ArrowLeft", False)]),
                     obj("ArrowRight", components=[rt((0.5, 0.5), (140, 0), (120, 120)), image((1, 1, 1, 0.9), "Arrow", False)]),
                     label("Hint", "Steer with the arrows or the wheel. Tap to start.", (0.5, 0.5), (0, -130), (900, 60), 34),
                 ])
@@ -816,7 +817,7 @@ def hud():
         "steeringWheel": "wheel", "gasPedal": "pedalGas", "brakePedal": "pedalBrake"})], children=[
         obj("ArrowButtons", id_="arrows", components=[rt(stretch=True)], children=[
             obj("Left", id_="btnLeft", components=[rt((0, 0), (40, 40), (150, 150), pivot=(0, 0)),
-                                                   image((1, 1, 1, 0.75), "Arrow"), comp("Button")], rotation=(0, 0, 180)),
+                                                   image((1, 1, 1, 0.75), "ArrowLeft"), comp("Button")]),
             pad("Right", (210, 40), (150, 150), "Arrow", (1, 1, 1, 0.75), "btnRight"),
             obj("Gas", id_="btnGas", components=[rt((1, 0), (-40, 40), (130, 190), pivot=(1, 0)),
                                                  image((0.2, 0.8, 0.3, 0.8), "Round"), comp("Button")]),
@@ -851,9 +852,9 @@ def hud():
                (0.4, 0.4, 0.45, 0.9)),
         button("DragResetButton", "ROLL", (1, 1), (-500, -50), (140, 60), gm_call("OnResetDrag"), (0.4, 0.4, 0.45, 0.9)),
         obj("LeftIndicatorButton", components=[
-            rt((0.5, 0), (-230, 40), (90, 70), pivot=(0.5, 0)), image((1, 0.6, 0.05, 0.85), "Arrow"), comp("Button"),
+            rt((0.5, 0), (-230, 40), (90, 70), pivot=(0.5, 0)), image((1, 0.6, 0.05, 0.85), "ArrowLeft"), comp("Button"),
             hold([{"target": "indicators", "method": "LightIndicator.LeftIndicatorBtnDown"}],
-                 [{"target": "indicators", "method": "LightIndicator.LeftIndicatorBtnUp"}])], rotation=(0, 0, 180)),
+                 [{"target": "indicators", "method": "LightIndicator.LeftIndicatorBtnUp"}])]),
         obj("RightIndicatorButton", components=[
             rt((0.5, 0), (230, 40), (90, 70), pivot=(0.5, 0)), image((1, 0.6, 0.05, 0.85), "Arrow"), comp("Button"),
             hold([{"target": "indicators", "method": "LightIndicator.RightIndicatorBtnDown"}],
