@@ -340,7 +340,8 @@ def daily_panel():
             obj("Label", [rt((0.5, 1), None, (0, -10), (130, 36), (0.5, 1)), text("DAY %d" % d, 26, GOLD, bold=True)]),
             icon("Prize", "Coin" if coins else "Diamond", rt((0.5, 0.5), None, (0, 6), (64, 64)),
                  GOLD if coins else [0.45, 0.85, 1, 1]),
-            icon("Highlight", "Ring", rt((0.5, 0.5), None, (0, 0), (150, 206)), ORANGE, active=False),
+            # A warm glow over the whole cell marks the prize that is ready.
+            icon("Highlight", "Round", rt((0.5, 0.5), None, (0, 0), (134, 190)), [1, 0.55, 0.12, 0.35], active=False),
             obj("Amount", [rt((0.5, 0), None, (0, 14), (130, 36), (0.5, 0)), text(str(PRIZES[d - 1]), 28, WHITE, bold=True)]),
             icon("Claimed", "Check", rt((0.5, 0.5), None, (0, 0), (110, 110)), GREEN, id_="claimed%d" % d, active=False),
         ], id_="day%d" % d))
