@@ -43,7 +43,10 @@ run-headless: build
 	$(BUILD)/src/app/carpark --headless $(ARGS)
 
 # Tests need a display for the renderer: an Xvfb server is started when none is set.
-SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
+# LP_NUM_THREADS=0: Mesa's software rasteriser draws on the calling thread. Its worker threads
+# otherwise make LeakSanitizer's stop-the-world tracer crash now and then at process exit.
+SAN_ENV := LP_NUM_THREADS=0 \
+           ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
            LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tools/ubsan.supp
 
