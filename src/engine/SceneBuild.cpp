@@ -66,17 +66,17 @@ void PreparedSceneFile::writeField(Component* component, const FieldSet& f, cons
   if (!f.field->set(component, v, error)) Log::error(file + ": " + std::string(where(f.where)) + ": " + error);
 }
 
-void PreparedSceneFile::buildObject(Engine& engine, Scene& target, const ObjectSpec& spec) {
-  target.objects.push_back(std::make_unique<GameObject>(engine, &target, spec.name));
+void PreparedSceneFile::buildObject(Engine& engine, Scene& target, const ObjectPlan& plan) {
+  target.objects.push_back(std::make_unique<GameObject>(engine, &target, plan.name));
   GameObject& o = *target.objects.back();
-  if (spec.parent >= 0) o.SetParent(built_[std::size_t(spec.parent)], false);
+  if (plan.parent >= 0) o.SetParent(built_[std::size_t(plan.parent)], false);
   Transform& t = o.transform();
-  t.setLocalPosition(spec.position);
-  t.setLocalRotation(spec.rotation);
-  t.setLocalScale(spec.scale);
-  o.tag = spec.tag;
-  o.setActiveSelfInternal(spec.active);
-  for (const ComponentSpec& cs : spec.components) {
+  t.setLocalPosition(plan.position);
+  t.setLocalRotation(plan.rotation);
+  t.setLocalScale(plan.scale);
+  o.tag = plan.tag;
+  o.setActiveSelfInternal(plan.active);
+  for (const ComponentPlan& cs : plan.components) {
     Component* c = o.AddComponent(*cs.type);
     if (!c) continue;  // AddComponent logged why
     for (const FieldSet& f : cs.fields) {

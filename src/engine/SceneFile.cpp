@@ -21,9 +21,9 @@
 namespace cp {
 
 using nlohmann::json;
-using scenefile::ComponentSpec;
+using scenefile::ComponentPlan;
 using scenefile::FieldSet;
-using scenefile::ObjectSpec;
+using scenefile::ObjectPlan;
 using scenefile::PreparedSceneFile;
 using scenefile::Where;
 
@@ -547,19 +547,19 @@ class Preparer {
       objectWhere_.push_back(keep(ptr, copy));
     }
     idWhere_.emplace_back();
-    ObjectSpec spec;
-    spec.parent = parent;
+    ObjectPlan plan;
+    plan.parent = parent;
     std::string id;
-    readObjectKeys(j, ptr, copy, index, spec, id);
+    readObjectKeys(j, ptr, copy, index, plan, id);
     Copy siteKeys = withNote(copy, siteCopy.note);  // the use site's values, pointed at there
     if (site) {
-      readObjectKeys(*site, *sitePtr, siteKeys, index, spec, id);
-      if (auto o = site->find("overrides"); o != site->end()) readOverrides(*o, Path(*sitePtr, "overrides"), siteKeys, index, spec);
+      readObjectKeys(*site, *sitePtr, siteKeys, index, plan, id);
+      if (auto o = site->find("overrides"); o != site->end()) readOverrides(*o, Path(*sitePtr, "overrides"), siteKeys, index, plan);
     }
-    if (spec.name.empty() && !j.contains("name") && !(site && site->contains("name")))
+    if (plan.name.empty() && !j.contains("name") && !(site && site->contains("name")))
       error(ptr, copy, "an object needs a \"name\"");
     if (!id.empty()) registerId(id, index);
-    out_->objects[std::size_t(index)] = std::move(spec);
+    out_->objects[std::size_t(index)] = std::move(plan);
 
     readChildren(j, ptr, index, copy);
     if (site) readChildren(*site, *sitePtr, index, siteKeys);
@@ -581,7 +581,7 @@ class Preparer {
 
   // The plain keys of an object (children aside). A template use site passes its own copy (the
   // note its pointers take): its values replace the template's, and its components come after.
-  void readObjectKeys(const json& j, const Path& ptr, const Copy& copy, int index, ObjectSpec& spec, std::string& id) {
+  void readObjectKeys(const json& j, const Path& ptr, const Copy& copy, int index, ObjectPlan& plan, std::string& id) {
     // One pass finds every key (a lookup each would search the object eight times); they are
     // then read in a fixed order, so errors come out in that order.
     const json *name = nullptr, *idValue = nullptr, *tag = nullptr, *active = nullptr, *position = nullptr,
@@ -599,9 +599,9 @@ class Preparer {
     }
     if (name) {
       Path where(ptr, "name");
-      if (text(*name, where, copy, spec.name)) {
-        if (spec.name.empty()) error(where, copy, "an object's name cannot be empty");
-        else if (spec.name.find('/') != std::string::npos) error(where, copy, "an object's name cannot contain '/'");
+      if (text(*name, where, copy, plan.name)) {
+        if (plan.name.empty()) error(where, copy, "an object's name cannot be empty");
+        else if (plan.name.find('/') != std::string::npos) error(where, copy, "an object's name cannot contain '/'");
       }
     }
     if (idValue) {
@@ -609,13 +609,13 @@ class Preparer {
       idWhere_[std::size_t(index)] = keep(where, copy);
       if (text(*idValue, where, copy, id) && id.empty()) error(where, copy, "an id cannot be empty");
     }
-    if (tag) text(*tag, Path(ptr, "tag"), copy, spec.tag);
-    if (active) convertTo(*active, ValueKind::Bool, Path(ptr, "active"), copy, spec.active);
-    if (position) convertTo(*position, ValueKind::Vec3, Path(ptr, "position"), copy, spec.position);
-    if (scale) convertTo(*scale, ValueKind::Vec3, Path(ptr, "scale"), copy, spec.scale);
+    if (tag) text(*tag, Path(ptr, "tag"), copy, plan.tag);
+    if (active) convertTo(*active, ValueKind::Bool, Path(ptr, "active"), copy, plan.active);
+    if (position) convertTo(*position, ValueKind::Vec3, Path(ptr, "position"), copy, plan.position);
+    if (scale) convertTo(*scale, ValueKind::Vec3, Path(ptr, "scale"), copy, plan.scale);
     if (rotation) {
       glm::vec3 euler{0.f};
-      if (convertTo(*rotation, ValueKind::Vec3, Path(ptr, "rotation"), copy, euler)) spec.rotation = quatFromEuler(euler);
+      if (convertTo(*rotation, ValueKind::Vec3, Path(ptr, "rotation"), copy, euler)) plan.rotation = quatFromEuler(euler);
     }
     if (components) {
       Path where(ptr, "components");
@@ -623,13 +623,13 @@ class Preparer {
         error(where, copy, std::string("expected an array of components, got ") + jsonKind(*components));
         return;
       }
-      spec.components.reserve(spec.components.size() + components->size());
+      plan.components.reserve(plan.components.size() + components->size());
       for (std::size_t i = 0; i < components->size(); ++i)
-        readComponent((*components)[i], Path(where, i), copy, index, spec);
+        readComponent((*components)[i], Path(where, i), copy, index, plan);
     }
   }
 
-  void readComponent(const json& j, const Path& ptr, const Copy& copy, int owner, ObjectSpec& spec) {
+  void readComponent(const json& j, const Path& ptr, const Copy& copy, int owner, ObjectPlan& plan) {
     if (!j.is_object()) {
       error(ptr, copy, std::string("expected a component object, got ") + jsonKind(j));
       return;
@@ -652,14 +652,14 @@ class Preparer {
       error(typePtr, copy, "the type " + typeName + " cannot be added to an object");
       return;
     }
-    ComponentSpec cs;
+    ComponentPlan cs;
     cs.type = type;
     if (auto e = j.find("enabled"); e != j.end()) setField(cs, "enabled", *e, Path(ptr, "enabled"), copy, owner);
     if (auto f = j.find("fields"); f != j.end()) readFields(cs, *f, Path(ptr, "fields"), copy, owner);
-    spec.components.push_back(std::move(cs));
+    plan.components.push_back(std::move(cs));
   }
 
-  void readFields(ComponentSpec& cs, const json& fields, const Path& ptr, const Copy& copy, int owner) {
+  void readFields(ComponentPlan& cs, const json& fields, const Path& ptr, const Copy& copy, int owner) {
     if (!fields.is_object()) {
       error(ptr, copy, std::string("expected an object of fields by name, got ") + jsonKind(fields));
       return;
@@ -670,7 +670,7 @@ class Preparer {
   }
 
   // Records one field value; a later value for the same field (an override) replaces it.
-  void setField(ComponentSpec& cs, const std::string& name, const json& v, const Path& ptr, const Copy& copy, int owner) {
+  void setField(ComponentPlan& cs, const std::string& name, const json& v, const Path& ptr, const Copy& copy, int owner) {
     const FieldInfo* field = cs.type->findField(name);
     if (!field) {
       error(ptr, copy, "unknown field \"" + name + "\" of " + cs.type->name);
@@ -691,15 +691,15 @@ class Preparer {
   }
 
   // "overrides": {"Image": {"color": [...]}} sets fields of the copy's component of that type.
-  void readOverrides(const json& o, const Path& ptr, const Copy& copy, int owner, ObjectSpec& spec) {
+  void readOverrides(const json& o, const Path& ptr, const Copy& copy, int owner, ObjectPlan& plan) {
     if (!o.is_object()) {
       error(ptr, copy, std::string("expected an object of fields by component type, got ") + jsonKind(o));
       return;
     }
     for (auto it = o.begin(); it != o.end(); ++it) {
       Path where(ptr, it.key());
-      ComponentSpec* target = nullptr;
-      for (auto& cs : spec.components)
+      ComponentPlan* target = nullptr;
+      for (auto& cs : plan.components)
         if (cs.type->name == it.key()) {
           target = &cs;
           break;
@@ -751,7 +751,7 @@ class Preparer {
     std::unordered_map<SiblingKey, int, SiblingKeyHash> seen;
     seen.reserve(out_->objects.size());
     for (std::size_t i = 0; i < out_->objects.size(); ++i) {
-      const ObjectSpec& o = out_->objects[i];
+      const ObjectPlan& o = out_->objects[i];
       auto [it, inserted] = seen.emplace(SiblingKey{o.parent, o.name}, int(i));
       if (!inserted)
         error(std::string(kept(objectWhere_[i])), "two siblings named \"" + o.name + "\" (the other at " +

@@ -35,12 +35,12 @@ struct FieldSet {
   bool late() const { return namesObjects || field->isStatic; }
 };
 
-struct ComponentSpec {
+struct ComponentPlan {
   const TypeInfo* type = nullptr;
   std::vector<FieldSet> fields;
 };
 
-struct ObjectSpec {
+struct ObjectPlan {
   std::string name;
   std::string tag = "Untagged";
   int parent = -1;  // index into the objects (parents come first)
@@ -48,7 +48,7 @@ struct ObjectSpec {
   glm::vec3 position{0.f};
   glm::quat rotation{1.f, 0.f, 0.f, 0.f};
   glm::vec3 scale{1.f};
-  std::vector<ComponentSpec> components;
+  std::vector<ComponentPlan> components;
 };
 
 class PreparedSceneFile final : public PreparedScene {
@@ -56,7 +56,7 @@ class PreparedSceneFile final : public PreparedScene {
   std::string file;       // for error lines
   std::string sceneName;  // as the file names it
   std::vector<std::shared_ptr<Asset>> assets;
-  std::vector<ObjectSpec> objects;          // parents before children, in file order
+  std::vector<ObjectPlan> objects;          // parents before children, in file order
   std::unordered_map<std::string, int> ids;  // id -> object index
   std::string whereText;                     // every kept pointer, back to back
 
@@ -71,7 +71,7 @@ class PreparedSceneFile final : public PreparedScene {
     Component* component;
     const FieldSet* field;
   };
-  void buildObject(Engine& engine, Scene& target, const ObjectSpec& spec);
+  void buildObject(Engine& engine, Scene& target, const ObjectPlan& plan);
   void writeField(Component* component, const FieldSet& f, const Value& v);
   void writeLateFields();
   std::vector<GameObject*> built_;

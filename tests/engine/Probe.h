@@ -102,7 +102,7 @@ inline void registerTestTypes() {
 // One object of a programmatic scene.
 struct ObjSpec {
   std::string name;
-  int parent = -1;      // index of an earlier spec
+  int parent = -1;      // index of an earlier plan
   bool active = true;
   int probe = 1;        // 0 none, 1 Probe, 2 EarlyProbe
   bool enabled = true;  // the probe's flag
@@ -111,7 +111,7 @@ struct ObjSpec {
 // Builds a list of objects, `maxObjects` per call (the engine's asynchronous budget).
 class TestScene final : public PreparedScene {
  public:
-  explicit TestScene(std::vector<ObjSpec> specs) : specs_(std::move(specs)) {}
+  explicit TestScene(std::vector<ObjSpec> plans) : specs_(std::move(plans)) {}
   int objectCount() const override { return int(specs_.size()); }
   int builtCount() const override { return int(built_.size()); }
   bool buildSome(Engine& engine, Scene& target, int maxObjects) override {
@@ -136,13 +136,13 @@ class TestScene final : public PreparedScene {
   std::vector<GameObject*> built_;
 };
 
-// A scene list for the scene manager: entry name -> specs; the path "refuse" is refused.
+// A scene list for the scene manager: entry name -> plans; the path "refuse" is refused.
 struct TestScenes {
   std::vector<std::pair<std::string, std::vector<ObjSpec>>> scenes;
 
   void install(Engine& engine) const {
     std::vector<SceneEntry> list;
-    for (auto& [name, specs] : scenes) list.push_back({name, name == "Broken" ? "refuse" : name + ".json"});
+    for (auto& [name, plans] : scenes) list.push_back({name, name == "Broken" ? "refuse" : name + ".json"});
     engine.scenes().setBuildList(list);
     auto copy = scenes;
     engine.scenes().setPreparer([copy](const SceneEntry& e, std::string& error) -> std::unique_ptr<PreparedScene> {
@@ -150,8 +150,8 @@ struct TestScenes {
         error = e.path + ": /objects/0/components/0: unknown type \"Nope\"";
         return nullptr;
       }
-      for (auto& [name, specs] : copy)
-        if (name == e.name) return std::make_unique<TestScene>(specs);
+      for (auto& [name, plans] : copy)
+        if (name == e.name) return std::make_unique<TestScene>(plans);
       error = "no such scene";
       return nullptr;
     });
@@ -194,9 +194,9 @@ class EngineTest : public ::testing::Test {
     EXPECT_NE(o, nullptr) << name;
     return *o;
   }
-  void loadScene(std::vector<ObjSpec> specs, const std::string& name = "Test") {
+  void loadScene(std::vector<ObjSpec> plans, const std::string& name = "Test") {
     TestScenes ts;
-    ts.scenes.push_back({name, std::move(specs)});
+    ts.scenes.push_back({name, std::move(plans)});
     ts.install(*engine);
     ASSERT_TRUE(engine->scenes().LoadSceneNow(0));
   }
