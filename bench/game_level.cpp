@@ -8,12 +8,14 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/Engine.h"
 #include "engine/EngineTypes.h"
 #include "engine/Log.h"
 #include "engine/PhysicsData.h"
 #include "engine/SceneFile.h"
+#include "engine/SharedAssets.h"
 #include "engine/UI.h"
 #include "game/GameTypes.h"
 #include "game/state/MainMenuHandler.h"
@@ -50,6 +52,8 @@ struct Level {
     physics = installPhysics(engine);
     if (!onlyPhysics) engine.addSystem(&ui);
     engine.scenes().setBuildList({{"Splash", "scenes/Splash.json"}, {"MainMenu", "scenes/MainMenu.json"}, {"Gameplay", "scenes/Gameplay.json"}});
+    std::string error;
+    if (!loadSharedAssets(sharedAssetsPath(kAssets), engine.builtinAssets(), error)) throw std::runtime_error(error);
     engine.scenes().setPreparer(makeSceneFilePreparer(kAssets));
     MainMenuHandler::ModeSelected = 0;
     MainMenuHandler::ParkinglevelIndex = level;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <random>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/SceneFile.h"
+#include "engine/SharedAssets.h"
 #include "engine/Settings.h"
 #include "engine/UI.h"
 #include "engine/ValueJson.h"
@@ -24,6 +26,7 @@
 #include "physics/PhysicsSystem.h"
 #include "platform/AdService.h"
 #include "platform/AnalyticsService.h"
+#include "platform/CloudService.h"
 #include "platform/DataDir.h"
 #include "platform/DesktopOpen.h"
 #include "platform/PlatformTypes.h"
@@ -79,6 +82,12 @@ bool App::boot(std::string& error) {
   AdService::get().configureFromSettings();
   AdService::get().attach(*engine_);
   if (!data.folder.empty()) ServiceEventLog::get().setDataDir(data.folder);
+  // A windowed game waits for the player on the ad panels and for real time in the cloud check.
+  AdService::get().setInteractive(!options_.headless && !options_.drive);
+  CloudService::get().configureFromSettings();
+  CloudService::get().setDataDir(data.folder);
+  CloudService::get().setRealTime(!options_.drive);
+  CloudService::get().attach(*engine_);
 
   unsigned seed = options_.seed ? *options_.seed : unsigned(std::random_device{}());
   seedGameRandom(seed);
@@ -96,6 +105,11 @@ bool App::boot(std::string& error) {
       {"MainMenu", "scenes/MainMenu.json"},
       {"Gameplay", "scenes/Gameplay.json"},
   });
+  // The assets every scene shares (the cars' rim and paint materials) live for the whole run.
+  // A folder without them (a test's own scenes) boots with none.
+  if (const std::string shared = sharedAssetsPath(assetsRoot().string()); std::filesystem::exists(shared)) {
+    if (!loadSharedAssets(shared, engine_->builtinAssets(), error)) return false;
+  }
   engine_->scenes().setPreparer(makeSceneFilePreparer(assetsRoot().string()));
   if (!engine_->scenes().LoadSceneNow(0)) {
     error = "the splash scene could not be loaded (see the log above)";

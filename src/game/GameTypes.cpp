@@ -18,6 +18,12 @@
 #include "game/gameplay/MyUIManager.h"
 #include "game/gameplay/PauseEndScreen.h"
 #include "game/gameplay/Speed_Up_Script.h"
+#include "game/garage/CameraBlending.h"
+#include "game/garage/CameraOrbit.h"
+#include "game/garage/Car_Selection.h"
+#include "game/garage/PlayerConstumeHandler.h"
+#include "game/garage/RewardNavigation.h"
+#include "game/garage/SelectionCameraRotation.h"
 #include "game/menu/DailyRewardUI.h"
 #include "game/menu/DailyRewards.h"
 #include "game/menu/DailyRewardsInterface.h"
@@ -30,6 +36,12 @@
 #include "game/state/LoadingBarScript.h"
 #include "game/state/MainMenuHandler.h"
 #include "game/state/SplashScreen.h"
+#include "game/services/BannerPanels.h"
+#include "game/services/CloudServicesManager.h"
+#include "game/services/CrashTestTrigger.h"
+#include "game/behaviours/PropMotion.h"
+#include "game/behaviours/SceneHelpers.h"
+#include "game/behaviours/TypingScript.h"
 
 namespace cp {
 
@@ -73,6 +85,32 @@ void RegisterGameTypes() {
   r.add<DailyRewards>();
   r.add<DailyRewardsInterface>();
   r.add<DailyRewardUI>();
+
+  // Services and the scenes' small behaviours.
+  r.add<CloudServicesManager>();
+  r.add<CrashTestTrigger>();
+  r.add<NativeBannerAdSCript>();
+  r.add<RateUSPanelAd>();
+  r.add<TypingScript>();
+  r.add<AnimationEvent_Handler>();
+  r.add<Arrow>();
+  r.add<Rotate>();
+  r.add<OffsetMove>();
+  r.add<OffsetMover>();
+  r.add<HideAfterTime>();
+  r.add<CursorLockHide>();
+  r.add<ParkingLevel6>();
+  r.add<SceneStartCalls>();
+  r.add<EndTriggerd>();
+  r.add<LevelFailed>();
+
+  // Garage.
+  r.add<Car_Selection>();
+  r.add<CameraBlending>();
+  r.add<SelectionCameraRotation>();
+  r.add<CameraOrbit>();
+  r.add<PlayerConstumeHandler>();
+  r.add<RewardNavigation>();
 }
 
 }  // namespace cp

@@ -1,6 +1,7 @@
 #include "platform/PlatformTypes.h"
 
 #include "engine/Reflection.h"
+#include "platform/AdService.h"
 #include "platform/AutoRotator.h"
 #include "platform/PanelAnimator.h"
 #include "platform/PathFollower.h"
@@ -19,6 +20,7 @@ void RegisterPlatformTypes() {
   r.add<PathFollower>();
   r.add<AutoRotator>();
   r.add<PanelAnimator>();
+  r.add<AdCloseControl>();
 }
 
 }  // namespace cp

@@ -66,6 +66,9 @@ inline void buildLevelScene(Engine& e, Scene& s) {
     gm.playerCars_Material_1.push_back(material("white" + std::to_string(c)));
     gm.playerCars_Material_2.push_back(material("red" + std::to_string(c)));
     gm.playerCars_Material_3.push_back(material("green" + std::to_string(c)));
+    gm.playerCars_Material_4.push_back(material("blue" + std::to_string(c)));
+    gm.playerCars_Material_5.push_back(material("pink" + std::to_string(c)));
+    gm.playerCars_Material_6.push_back(material("yellow" + std::to_string(c)));
     GameObject& stickers = addObject(e, s, "Stickers" + std::to_string(c), &car);
     for (int k = 1; k <= 15; ++k) {
       GameObject& sticker = addObject(e, s, "Sticker" + std::to_string(k), &stickers);

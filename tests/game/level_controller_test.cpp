@@ -96,8 +96,8 @@ TEST_F(Level, PaintFollowsSelectedColorForTheChosenCarOnly) {
     const char* material;  // on car 2's body
     bool error;
   };
-  const std::vector<Row> rows = {{0, "white2", false}, {1, "red2", false},  {2, "green2", false}, {3, "scene", false},
-                                 {4, "scene", false},  {5, "scene", false}, {9, "scene", true},   {-1, "scene", true}};
+  const std::vector<Row> rows = {{0, "white2", false}, {1, "red2", false},  {2, "green2", false}, {3, "blue2", false},
+                                 {4, "pink2", false},  {5, "yellow2", false}, {9, "scene", true},   {-1, "scene", true}};
   for (const auto& r : rows) {
     SCOPED_TRACE("SelectedColor " + std::to_string(r.color));
     Log::clear();

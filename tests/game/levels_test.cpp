@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/SharedAssets.h"
 #include "engine/EngineTypes.h"
 #include "engine/GameObject.h"
 #include "engine/PhysicsData.h"
@@ -164,7 +165,8 @@ class Levels : public ::testing::Test {
     RegisterPlatformTypes();
     RegisterGameTypes();
     std::string error;
-    auto prepared = prepareSceneFile(std::string(CARPARK_SOURCE_DIR) + "/assets/scenes/Gameplay.json", error);
+    ASSERT_TRUE(loadSharedAssets(sharedAssetsPath(std::string(CARPARK_SOURCE_DIR) + "/assets"), shared, error)) << error;
+    auto prepared = prepareSceneFile(std::string(CARPARK_SOURCE_DIR) + "/assets/scenes/Gameplay.json", error, &shared);
     ASSERT_TRUE(prepared) << error;
     ASSERT_TRUE(prepared->buildSome(engine, scene, INT_MAX));
     for (auto& o : scene.objects)
@@ -188,6 +190,7 @@ class Levels : public ::testing::Test {
     return out;
   }
 
+  AssetSet shared;  // the run-long assets, as the app loads them at boot
   Engine engine;
   Scene scene;
   GameManager* gm = nullptr;

@@ -139,7 +139,7 @@ GROUNDS = [("gen:asphalt", (1, 1, 1, 1)), ("gen:concrete", (1, 1, 1, 1)), ("gen:
 def assets():
     textures = [{"name": "Ground%d" % (k + 1), "source": s, "tint": list(t)} for k, (s, t) in enumerate(GROUNDS)]
     textures += [{"name": "RoadTex", "source": "gen:road"}, {"name": "ConcreteTex", "source": "gen:concrete"},
-                 {"name": "HazardTex", "source": "gen:hazard"}, {"name": "RimTex", "source": "gen:rim0"},
+                 {"name": "HazardTex", "source": "gen:hazard"},
                  {"name": "TilesTex", "source": "gen:tiles"}]
     textures += [{"name": "Sticker%dTex" % k, "source": "gen:sticker%d" % k} for k in range(1, STICKERS + 1)]
     materials = [
@@ -172,11 +172,10 @@ def assets():
         n = c + 1
         materials += [
             {"name": "Car%dPaint" % n, "color": list(look["paint"])},
-            {"name": "Car%dWhite" % n, "color": [0.95, 0.95, 0.95, 1]},
-            {"name": "Car%dRed" % n, "color": [0.85, 0.05, 0.05, 1]},
-            {"name": "Car%dGreen" % n, "color": [0.1, 0.7, 0.15, 1]},
-            {"name": "Car%dRim" % n, "mainTexture": "RimTex"},
         ]
+    # The cars' paint materials (Car1White .. Car6Yellow) and rim materials (Car1Rim .. Car6Rim) are
+    # not declared here: they come from assets/scenes/Shared.json, loaded once for the whole run, so
+    # the garage's choices on them reach the level's cars.
     materials += [{"name": "Sticker%dMat" % k, "mainTexture": "Sticker%dTex" % k, "shader": "transparent"}
                   for k in range(1, STICKERS + 1)]
     sprites = [{"name": n, "source": "gen:" + s} for n, s in
@@ -911,6 +910,9 @@ def game_manager():
         "playerCars_Material_1": ["Car%dWhite" % (c + 1) for c in range(CARS)],
         "playerCars_Material_2": ["Car%dRed" % (c + 1) for c in range(CARS)],
         "playerCars_Material_3": ["Car%dGreen" % (c + 1) for c in range(CARS)],
+        "playerCars_Material_4": ["Car%dBlue" % (c + 1) for c in range(CARS)],
+        "playerCars_Material_5": ["Car%dPink" % (c + 1) for c in range(CARS)],
+        "playerCars_Material_6": ["Car%dYellow" % (c + 1) for c in range(CARS)],
     }
     for k in range(10):
         f["car%dStickerParent" % (k + 1)] = ("car%d_stickers" % (k + 1)) if k < CARS else None
@@ -1002,6 +1004,7 @@ def overlapping_obstacles():
                     found.append("%s: %s overlaps %s" % (name, a, b))
     return found
 
+scene = (lambda build: lambda: __import__("services_parts").apply(build()))(scene)  # services: tools/levels/services_parts.py
 
 def render():
     return dump(scene()) + "\n"

@@ -3,8 +3,8 @@
 view, mode panel, the three level grids, loading panel, settings, daily reward, rate-us panel,
 the confirm popup, the video offers and the music.
 
-  make_menu.py           writes the scene
-  make_menu.py --check   exits 1 when the committed scene differs from what this gives
+  make_menu.py           writes the scene and the shared assets (assets/scenes/Shared.json)
+  make_menu.py --check   exits 1 when either committed file differs from what this gives
 """
 
 import json
@@ -13,6 +13,8 @@ import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 OUT = os.path.join(ROOT, "assets", "scenes", "MainMenu.json")
+# The assets every scene shares for the whole run; the app loads them once at boot.
+SHARED_OUT = os.path.join(ROOT, "assets", "scenes", "Shared.json")
 
 PRIZES = [100, 5, 200, 10, 300, 15, 500]  # day 1..7: coins on odd days, diamonds on even days
 GRIDS = [  # mode value, id prefix, object name, title, level count
@@ -131,14 +133,18 @@ def assets():
         {"name": "LevelClearTex", "source": "gen:round", "tint": [0.2, 0.68, 0.35, 1]},
         {"name": "LevelSelectedTex", "source": "gen:round", "tint": [1, 0.6, 0.1, 1]},
         {"name": "ArrowTex", "source": "gen:arrow"},
-    ] + [{"name": "Rim%d" % k, "source": "gen:rim%d" % k} for k in range(8)]
+    ]
     materials = [
         {"name": "FloorMat", "mainTexture": "FloorTex", "mainTextureScale": [6, 6], "color": [0.6, 0.62, 0.7, 1]},
         {"name": "TurntableMat", "color": [0.25, 0.27, 0.32, 1]},
         {"name": "PaintMat", "color": [0.1, 0.45, 0.85, 1]},
         {"name": "GlassMat", "color": [0.12, 0.16, 0.22, 1]},
         {"name": "HeadlightMat", "color": [1, 1, 0.85, 1], "shader": "emissive"},
-    ] + [{"name": "Car%dRim" % (k + 1), "mainTexture": "Rim0"} for k in range(6)]
+    ]
+    # The cars' paint and rim materials and the rim pictures are the run-long shared assets.
+    g_textures, g_materials, g_sprites = garage_assets()
+    textures += g_textures
+    materials += g_materials
     sprites = [{"name": n, "source": "gen:" + s} for n, s in [
         ("Round", "round"), ("Circle", "circle"), ("Ring", "ring"), ("Arrow", "arrow"), ("Star", "star"),
         ("Check", "check"), ("Cross", "cross"), ("Triangle", "triangle"), ("Diamond", "diamond"), ("Coin", "coin"),
@@ -146,40 +152,345 @@ def assets():
     sprites += [{"name": "LevelLocked", "texture": "LevelLockedTex"}, {"name": "LevelClear", "texture": "LevelClearTex"},
                 {"name": "LevelSelected", "texture": "LevelSelectedTex"},
                 {"name": "Back", "texture": "ArrowTex", "uv": [1, 0, -1, 1]}]  # the arrow, pointing left
+    sprites += g_sprites
     clips = [{"name": "Click", "source": "gen:click", "length": 0.1},
              {"name": "MenuMusic", "source": "gen:music1", "length": 16},
              {"name": "LevelMenuMusic", "source": "gen:music2", "length": 16}]
-    meshes = [{"name": n, "primitive": n} for n in ("Box", "Plane", "Cylinder", "Wheel")]
+    meshes = [{"name": n, "primitive": n} for n in ("Box", "Plane", "Cylinder", "Wheel", "Sphere", "Quad")]
     return {"textures": textures, "materials": materials, "sprites": sprites, "clips": clips, "meshes": meshes}
 
 
-# ---- the 3D garage view ----------------------------------------------------------------------
+# ---- the garage ------------------------------------------------------------------------------
+# Six cars on a turntable, each with a body, a paint material per paint id, a rim material, fifteen
+# stickers and a floor effect; the rim, paint and sticker panels with frames, locks, prices and
+# the buy button; the notice popup; the driver figure; the anchors and the camera rig.
+
+CARS = 6
+STICKERS = 15
+PAINTS = [("White", [0.95, 0.95, 0.95, 1]), ("Red", [0.85, 0.06, 0.06, 1]), ("Green", [0.1, 0.7, 0.15, 1]),
+          ("Blue", [0.1, 0.3, 0.9, 1]), ("Pink", [0.95, 0.4, 0.7, 1]), ("Yellow", [0.98, 0.82, 0.08, 1])]
+PAINT_METHODS = ["WhiteColor", "RedColor", "GreenColor", "BlueColor", "PinkColor", "YellowColor"]
+# Prices: (coins?, amount) by item id.
+RIM_PRICES = [(True, 1000)] * 4 + [(False, 10), (False, 10), (True, 1000), (False, 10)]
+PAINT_PRICES = [(True, 2000)] * 4 + [(False, 20), (False, 20)]
+STICKER_PRICES = [(False, 30) if k in (2, 5, 6, 7, 10, 14, 15) else (True, 5000) for k in range(STICKERS + 1)]
+CAR_LOOKS = [  # length, width, cabin (w, h, l, z), roof colour shade
+    (4.0, 1.8, (1.6, 0.55, 2.1, -0.2)),
+    (4.4, 1.9, (1.7, 0.5, 2.3, -0.3)),
+    (3.7, 1.75, (1.55, 0.6, 1.9, -0.1)),
+    (4.3, 1.9, (1.6, 0.42, 1.8, -0.4)),
+    (4.5, 1.95, (1.8, 0.7, 2.6, -0.3)),
+    (4.5, 1.9, (1.75, 0.65, 1.6, 0.5)),
+]
+FLAGS = ["FirstState", "RimTrigger", "RimReverse", "StickerTrigger", "StickerReverse"]
+FRAME_GREEN = [0.25, 0.9, 0.4, 1]
+FRAME_DARK = [0.16, 0.18, 0.26, 1]
+
+
+def shared_assets():
+    """The assets every scene shares for the whole run (assets/scenes/Shared.json)."""
+    textures = [{"name": "Rim%d" % k, "source": "gen:rim%d" % k} for k in range(8)]
+    materials = []
+    for n in range(1, CARS + 1):
+        materials += [{"name": "Car%d%s" % (n, p), "color": c} for p, c in PAINTS]
+        materials.append({"name": "Car%dRim" % n, "mainTexture": "Rim0"})
+    return {"assets": {"textures": textures, "materials": materials}}
+
+
+def garage_assets():
+    textures = [{"name": "Sticker%dTex" % k, "source": "gen:sticker%d" % k} for k in range(1, STICKERS + 1)]
+    textures += [{"name": "FrameGreenTex", "source": "gen:round", "tint": FRAME_GREEN},
+                 {"name": "FrameDarkTex", "source": "gen:round", "tint": FRAME_DARK},
+                 {"name": "WallTex", "source": "gen:concrete", "tint": [0.55, 0.58, 0.68, 1]}]
+    # The paint pictures of the first three paint buttons, one set per car (a shade apart).
+    for n in range(1, CARS + 1):
+        for p in range(3):
+            shade = 1 - 0.06 * (n - 1)
+            textures.append({"name": "Car%dThumb%d" % (n, p), "source": "gen:round",
+                             "tint": [PAINTS[p][1][0] * shade, PAINTS[p][1][1] * shade, PAINTS[p][1][2] * shade, 1]})
+    textures += [{"name": "Paint%dTex" % p, "source": "gen:round", "tint": PAINTS[p][1]} for p in range(6)]
+    textures += [{"name": "Shirt%dTex" % k, "source": "gen:tiles", "tint": t}
+                 for k, t in enumerate([[0.9, 0.2, 0.2, 1], [0.2, 0.4, 0.9, 1], [0.2, 0.75, 0.3, 1]])]
+    materials = [{"name": "Sticker%dMat" % k, "mainTexture": "Sticker%dTex" % k, "shader": "transparent"}
+                 for k in range(1, STICKERS + 1)]
+    materials += [
+        {"name": "WallMat", "mainTexture": "WallTex", "mainTextureScale": [4, 1]},
+        {"name": "ShirtMat", "mainTexture": "Shirt0Tex"},
+        {"name": "SkinMat", "color": [0.95, 0.75, 0.6, 1]},
+        {"name": "HairMat", "color": [0.25, 0.15, 0.08, 1]},
+        {"name": "HairBlondMat", "color": [0.9, 0.75, 0.35, 1]},
+        {"name": "HatMat", "color": [0.9, 0.15, 0.15, 1]},
+        {"name": "HelmetMat", "color": [0.95, 0.95, 0.95, 1]},
+        {"name": "TrousersMat", "color": [0.15, 0.17, 0.3, 1]},
+        {"name": "LensMat", "color": [0.05, 0.05, 0.07, 1]},
+        {"name": "SpotMat", "color": [1, 0.97, 0.85, 1], "shader": "emissive"},
+    ]
+    sprites = [{"name": "FrameGreen", "texture": "FrameGreenTex"}, {"name": "FrameDark", "texture": "FrameDarkTex"}]
+    sprites += [{"name": "RimPic%d" % k, "texture": "Rim%d" % k} for k in range(8)]
+    sprites += [{"name": "StickerPic%d" % k, "texture": "Sticker%dTex" % k} for k in range(1, STICKERS + 1)]
+    sprites += [{"name": "Car%dThumb%d" % (n, p), "texture": "Car%dThumb%d" % (n, p)}
+                for n in range(1, CARS + 1) for p in range(3)]
+    sprites += [{"name": "PaintPic%d" % p, "texture": "Paint%dTex" % p} for p in range(6)]
+    return textures, materials, sprites
+
 
 def garage_view():
-    wheel = lambda n, x, z: obj(n, [comp("MeshRenderer", {"mesh": "Wheel", "materials": ["Car1Rim"]})],
-                               position=[x, 0.32, z], scale=[0.7, 0.64, 0.64])
-    box3 = lambda n, p, s, mat: obj(n, [comp("MeshRenderer", {"mesh": "Box", "materials": [mat]})], position=p, scale=s)
+    def box3(n, p, s, mat, **kw):
+        return obj(n, [comp("MeshRenderer", {"mesh": "Box", "materials": [mat]})], position=p, scale=s, **kw)
+
+    def car(c):
+        n = c + 1
+        L, W, (cw, ch, cl, cz) = CAR_LOOKS[c]
+        wheel = lambda name, x, z: obj(name, [comp("MeshRenderer", {"mesh": "Wheel", "materials": ["Car%dRim" % n]})],
+                                       position=[x, 0.32, z], scale=[0.7, 0.64, 0.64])
+        wx, wz = W / 2 - 0.12, L / 2 - 0.8
+        stickers = obj("Stickers", children=[
+            obj("Sticker%d" % k, [comp("MeshRenderer", {"mesh": "Quad", "materials": ["Sticker%dMat" % k]})],
+                id_="g%d_s%d" % (n, k), active=False, position=[0, 0.93, L / 2 - 0.9], rotation=[90, 0, 0],
+                scale=[1.1, 1.1, 1]) for k in range(1, STICKERS + 1)])
+        return obj("Car%d" % n, [comp("SelectionCameraRotation", {"GunRootPos": "g%d" % n}, enabled=False)], [
+            box3("Body", [0, 0.62, 0], [W, 0.6, L], "Car%dWhite" % n, id_="g%d_body" % n),
+            box3("Cabin", [0, 0.92 + ch / 2, cz], [cw, ch, cl], "GlassMat"),
+            box3("LampL", [-W / 2 + 0.3, 0.7, L / 2 + 0.01], [0.35, 0.14, 0.06], "HeadlightMat"),
+            box3("LampR", [W / 2 - 0.3, 0.7, L / 2 + 0.01], [0.35, 0.14, 0.06], "HeadlightMat"),
+            wheel("WheelFL", -wx, wz), wheel("WheelFR", wx, wz), wheel("WheelRL", -wx, -wz), wheel("WheelRR", wx, -wz),
+            stickers,
+        ], id_="g%d" % n, active=c == 0, position=[0, 0.05, 0])
+
+    def anchor(name, id_, p, r=(0, 0, 0)):
+        return obj(name, id_=id_, position=list(p), rotation=list(r))
+
+    driver = obj("Driver", [comp("PlayerConstumeHandler", {
+        "shirtMat": "ShirtMat", "playerShirts": ["Shirt%dTex" % k for k in range(3)],
+        "playerhairs": ["hair1", "hair2"], "playerHats": ["hat1", "hat2"], "playerGlasses": ["glasses1"]})], [
+        obj("Legs", [comp("MeshRenderer", {"mesh": "Box", "materials": ["TrousersMat"]})], position=[0, 0.45, 0],
+            scale=[0.5, 0.9, 0.3]),
+        obj("Shirt", [comp("MeshRenderer", {"mesh": "Box", "materials": ["ShirtMat"]})], position=[0, 1.2, 0],
+            scale=[0.62, 0.65, 0.34]),
+        obj("ArmL", [comp("MeshRenderer", {"mesh": "Box", "materials": ["ShirtMat"]})], position=[-0.4, 1.15, 0],
+            scale=[0.16, 0.6, 0.18]),
+        obj("ArmR", [comp("MeshRenderer", {"mesh": "Box", "materials": ["ShirtMat"]})], position=[0.4, 1.15, 0],
+            scale=[0.16, 0.6, 0.18]),
+        obj("Head", [comp("MeshRenderer", {"mesh": "Sphere", "materials": ["SkinMat"]})], position=[0, 1.75, 0],
+            scale=[0.38, 0.42, 0.38]),
+        obj("Hair1", [comp("MeshRenderer", {"mesh": "Sphere", "materials": ["HairMat"]})], id_="hair1", active=False,
+            position=[0, 1.88, -0.02], scale=[0.4, 0.24, 0.4]),
+        obj("Hair2", [comp("MeshRenderer", {"mesh": "Box", "materials": ["HairBlondMat"]})], id_="hair2", active=False,
+            position=[0, 1.86, -0.05], scale=[0.42, 0.22, 0.42]),
+        obj("Hat1", [comp("MeshRenderer", {"mesh": "Cylinder", "materials": ["HatMat"]})], id_="hat1", active=False,
+            position=[0, 1.98, 0.02], scale=[0.4, 0.08, 0.46]),
+        obj("Hat2", [comp("MeshRenderer", {"mesh": "Sphere", "materials": ["HelmetMat"]})], id_="hat2", active=False,
+            position=[0, 1.85, 0], scale=[0.48, 0.46, 0.48]),
+        obj("Glasses", [comp("MeshRenderer", {"mesh": "Box", "materials": ["LensMat"]})], id_="glasses1", active=False,
+            position=[0, 1.78, 0.19], scale=[0.32, 0.07, 0.04]),
+    ], id_="driver", active=False, position=[0, 0.05, 0], rotation=[0, 180, 0])
+
+    floor_fx = obj("FloorEffects", children=[
+        obj("FloorEffect%d" % (c + 1), [comp("ParticleSystem", {"count": 30, "color": [0.5, 0.8, 1, 1], "speed": 2,
+                                                                  "lifetime": 1.2, "size": 0.15, "gravity": 1,
+                                                                  "playOnAwake": False})],
+            id_="fx%d" % (c + 1), active=False, position=[0, 0.1, 0]) for c in range(CARS)])
+
     return [
-        obj("CarSelectionCamera", [comp("Camera", {"fieldOfView": 50, "clearFlags": "SolidColor",
-                                                   "clearColor": [0.1, 0.12, 0.2, 1]})],
-            id_="carCamera", position=[0, 2.6, -7.5], rotation=[12, 0, 0]),
+        obj("CameraRig", [comp("Animator", {"parameters": FLAGS}), comp("CameraBlending", {
+            "playerCars": ["g%d" % (c + 1) for c in range(CARS)],
+            "carCustomizeBtns": ["tabRims", "tabPaint", "tabStickers", "arrowLeft", "arrowRight"]})], [
+            obj("CarSelectionCamera", [comp("Camera", {"fieldOfView": 50, "clearFlags": "SolidColor",
+                                                       "clearColor": [0.1, 0.12, 0.2, 1]})],
+                id_="carCamera", position=[1.7, 2.6, -7.5], rotation=[12, 0, 0]),
+        ], id_="cameraRig"),
         obj("MainCamera", [comp("Camera", {"depth": 1, "fieldOfView": 55, "clearFlags": "SolidColor",
                                            "clearColor": [0.08, 0.1, 0.18, 1]})],
             id_="mainCamera", active=False, position=[0, 9, -14], rotation=[30, 0, 0]),
         obj("Light", [comp("Light", {"intensity": 1.1})], position=[0, 10, 0], rotation=[50, -30, 0]),
         obj("Floor", [comp("MeshRenderer", {"mesh": "Plane", "materials": ["FloorMat"]})], scale=[3, 1, 3]),
+        obj("BackWall", [comp("MeshRenderer", {"mesh": "Box", "materials": ["WallMat"]})], position=[0, 3, 9],
+            scale=[30, 6, 0.3]),
+        obj("SpotLeft", [comp("MeshRenderer", {"mesh": "Box", "materials": ["SpotMat"]})], position=[-4, 5.8, 8.8],
+            scale=[2.5, 0.2, 0.2]),
+        obj("SpotRight", [comp("MeshRenderer", {"mesh": "Box", "materials": ["SpotMat"]})], position=[4, 5.8, 8.8],
+            scale=[2.5, 0.2, 0.2]),
         obj("Turntable", [comp("AutoRotator", {"angularSpeed": [0, 20, 0]})], [
             obj("Disc", [comp("MeshRenderer", {"mesh": "Cylinder", "materials": ["TurntableMat"]})], scale=[6, 0.05, 6]),
-            obj("GarageCar", children=[
-                box3("Body", [0, 0.62, 0], [1.8, 0.6, 4.0], "PaintMat"),
-                box3("Cabin", [0, 1.2, -0.2], [1.6, 0.55, 2.1], "GlassMat"),
-                box3("LampL", [-0.6, 0.7, 2.01], [0.35, 0.14, 0.06], "HeadlightMat"),
-                box3("LampR", [0.6, 0.7, 2.01], [0.35, 0.14, 0.06], "HeadlightMat"),
-                wheel("WheelFL", -0.78, 1.2), wheel("WheelFR", 0.78, 1.2),
-                wheel("WheelRL", -0.78, -1.2), wheel("WheelRR", 0.78, -1.2),
-            ], position=[0, 0.05, 0]),
-        ], id_="garageCars", position=[0, 0.05, 0]),
+        ] + [car(c) for c in range(CARS)], id_="garageCars", position=[0, 0.05, 0]),
+        floor_fx,
+        driver,
+        obj("Anchors", children=[
+            anchor("RimsChangeCarPos", "rimCarPos", (0, 0.1, 0), (0, 90, 0)),
+            anchor("RimsChangeCameraPos", "rimCamPos", (1.3, 1.6, -5.6)),
+            anchor("StickerChangeCarPos", "stickerCarPos", (0, 0.1, 0), (0, 180, 0)),
+            anchor("StickerChangeCameraPos", "stickerCamPos", (1.2, 2.7, -5.8)),
+            anchor("PaintChangeCameraPos", "paintCamPos", (1.7, 2.6, -7.5)),
+        ]),
     ]
+
+
+def price_tag(coins, amount):
+    return obj("Price", [rt((0, 0), (1, 0), (0, 2), (0, 22), (0.5, 0))], [
+        icon("Icon", "Coin" if coins else "Diamond", rt((0, 0.5), None, (12, 0), (18, 18)),
+             GOLD if coins else [0.45, 0.85, 1, 1]),
+        obj("Amount", [rt((0, 0), (1, 1), (10, 0), (-20, 0)), text(str(amount), 17, WHITE, bold=True)]),
+    ])
+
+
+def item_button(kind, i, picture, onclick, price):
+    """Children: 0 picture, 1 price, 2 blocked shade, 3 pointer, 4 lock, 5 unlocked mark."""
+    cols, size, gap = 4, 76, 80
+    x = (i % cols - (cols - 1) / 2) * gap
+    y = -(i // cols) * gap
+    return obj("%s%d" % (kind, i), [rt((0.5, 1), None, (x, y), (size, size), (0.5, 1)), image(WHITE, "FrameDark"),
+                                     comp("Button", {"onClick": [onclick]})], [
+        obj("Picture", [rt((0.5, 1), None, (0, -5), (50, 50), (0.5, 1)), image(WHITE, picture, raycast=False)]),
+        price_tag(*price),
+        obj("Blocked", [full(), image([0, 0, 0, 0.55], "Round", raycast=False)], active=False),
+        obj("Pointer", [rt((1, 1), None, (6, 6), (34, 34), (1, 1)), image(GOLD, "Arrow", raycast=False)],
+            id_="%s%d_hand" % (kind, i), active=False),
+        icon("Lock", "Lock", rt((0, 1), None, (4, -4), (24, 24), (0, 1)), [1, 1, 1, 0.95], id_="%s%d_lock" % (kind, i)),
+        icon("Unlocked", "Check", rt((0, 1), None, (4, -4), (24, 24), (0, 1)), GREEN, id_="%s%d_open" % (kind, i),
+             active=False),
+    ], id_="%s%d" % (kind, i))
+
+
+def item_panel(name, id_, kind, items, active):
+    # The panel scrolls its list; the first child is the list's clipping mask.
+    return obj(name, [rt((0.5, 1), None, (0, -76), (360, 322), (0.5, 1)), comp("ScrollView", {"scrollEnabled": True}),
+                      comp("PanelAnimator")], [
+        obj("Viewport", [full(), image([0, 0, 0, 0.01], None, raycast=False), comp("Mask", {"showMaskGraphic": False})],
+            items),
+    ], id_=id_, active=active)
+
+
+def garage_panel():
+    rims = [item_button("rim", i, "RimPic%d" % i, call("Customization.RimUIBtn", "garage", i), RIM_PRICES[i])
+            for i in range(8)]
+    paints = [item_button("paint", i, "Car1Thumb%d" % i if i < 3 else "PaintPic%d" % i,
+                          call("Customization." + PAINT_METHODS[i], "garage"), PAINT_PRICES[i]) for i in range(6)]
+    stickers = [item_button("sticker", i, "StickerPic%d" % i if i else "Cross",
+                            call("Customization.StickerBtnPress", "garage", i), STICKER_PRICES[i])
+                for i in range(STICKERS + 1)]
+
+    def tab(name, id_, caption, x, actions, mark_id, marked):
+        return obj(name, [rt((0.5, 1), None, (x, -12), (112, 52), (0.5, 1)), image(GREY, "Round"),
+                          comp("Button", {"onClick": actions})], [
+            obj("Mark", [full(), image(ORANGE, "Round", raycast=False)], id_=mark_id, active=marked),
+            label(caption, 19),
+        ], id_=id_)
+
+    customize = obj("Customize", [rt((1, 0.5), None, (-24, 20), (380, 480), (1, 0.5)), image(BOX, "Round")], [
+        tab("RimsTab", "tabRims", "RIMS", -120, [call("Customization.RimPannel", "garage"),
+                                                 call("CameraBlending.RimsBtnPress", "cameraRig")], "rimMark", False),
+        tab("PaintTab", "tabPaint", "PAINT", 0, [call("Customization.ColorsPannel", "garage"),
+                                                 call("CameraBlending.PaintBtnPress", "cameraRig")], "paintMark", True),
+        tab("StickersTab", "tabStickers", "STICKERS", 120, [call("Customization.StickerPannel", "garage"),
+                                                           call("CameraBlending.StickerBtnPress", "cameraRig")],
+            "stickerMark", False),
+        item_panel("RimPanel", "rimPanel", "rim", rims, False),
+        item_panel("PaintPanel", "paintPanel", "paint", paints, True),
+        item_panel("StickerPanel", "stickerPanel", "sticker", stickers, False),
+        obj("Outline", [full(), image([1, 1, 1, 0.04], "Round", raycast=False), comp("PanelAnimator")], id_="outline"),
+        button("BuyButton", "BUY", rt((0.5, 0), None, (0, 14), (200, 58), (0.5, 0)),
+               call("Customization.BuyCarItemBtn", "garage"), color=ORANGE, size=32, id_="buyBtn", active=False),
+    ], id_="customizeBox")
+
+    car_ui = obj("CarView", [full()], [
+        button("LeftArrow", "", rt((0, 0.5), None, (36, 30), (86, 86), (0, 0.5)), call("Customization.LeftArrowBtn", "garage"),
+               color=WHITE, sprite="Back", id_="arrowLeft"),
+        button("RightArrow", "", rt((1, 0.5), None, (-430, 30), (86, 86), (1, 0.5)),
+               call("Customization.RightArrowBtn", "garage"), color=WHITE, sprite="Arrow", id_="arrowRight"),
+        customize,
+        button("DriverButton", "DRIVER", rt((0, 0), None, (40, 145), (240, 70), (0, 0)),
+               call("Customization.GarageBack", "garage"), color=[0.55, 0.3, 0.9, 1], size=36),
+    ], id_="carView")
+    driver_ui = obj("DriverView", [full()], [
+        obj("Caption", [rt((0.5, 1), None, (0, -120), (900, 50), (0.5, 1)), text("YOUR DRIVER", 36, WHITE, bold=True)]),
+        button("CarsButton", "CARS", rt((0, 0), None, (40, 145), (240, 70), (0, 0)),
+               call("Customization.PlayerCustomizeNextBtn", "garage"), color=[0.55, 0.3, 0.9, 1], size=36),
+    ], id_="driverView", active=False)
+    notice = obj("Notice", [rt((0.5, 1), None, (0, -110), (660, 96), (0.5, 1)), image([0.05, 0.07, 0.12, 0.94], "Round"),
+                            comp("PanelAnimator")], [
+        obj("Text", [full(), text("", 30, GOLD, bold=True)], id_="noticeText"),
+    ], id_="notice", active=False)
+    guide = obj("RewardGuide", [full()], [
+        obj("Hint", [rt((0.5, 0), None, (-160, 150), (700, 40), (0.5, 0)), text("A FREE LOOK FOR YOUR CAR", 28, GOLD, bold=True)]),
+        obj("RimsHint", [rt((0.5, 0), None, (-160, 190), (700, 34), (0.5, 0)), text("Try the new rims", 24, WHITE)],
+            id_="guideRims"),
+        obj("PaintHint", [rt((0.5, 0), None, (-160, 190), (700, 34), (0.5, 0)), text("Try a new paint", 24, WHITE)],
+            id_="guidePaint", active=False),
+        obj("StickerHint", [rt((0.5, 0), None, (-160, 190), (700, 34), (0.5, 0)), text("Try a sticker", 24, WHITE)],
+            id_="guideStickers", active=False),
+        button("GuideBuy", "BUY", rt((0.5, 0), None, (-160, 40), (220, 80), (0.5, 0)),
+               [call("Customization.BuyCarItemBtn", "garage"), call("RewardNavigation.NextNavigationPress")],
+               color=ORANGE, size=34, id_="guideBuy", active=False),
+        button("GuideNext", "NEXT ITEM", rt((0.5, 0), None, (-160, 40), (220, 80), (0.5, 0)),
+               call("RewardNavigation.NextNavigationPress"), color=GREEN, size=30, id_="guideNext", active=False),
+        button("GuideSelect", "SELECT", rt((0.5, 0), None, (-160, 40), (220, 80), (0.5, 0)),
+               call("RewardNavigation.NextNavigationPress"), color=GREEN, size=34, id_="guideSelect", active=False),
+        button("GuideBack", "", rt((0, 1), None, (16, -110), (64, 64), (0, 1)), call("MainMenuHandler.BackMenuBtn"),
+               color=RED, sprite="Back", id_="guideBack"),
+    ], id_="rewardGuide", active=False)
+    return obj("CarSelection", [full()], [
+        title("GARAGE"),
+        car_ui,
+        driver_ui,
+        button("NextButton", "NEXT", rt((1, 0), None, (-40, 40), (260, 90), (1, 0)), call("MainMenuHandler.NextMenuBtn"),
+               color=GREEN, size=44, id_="garageNext"),
+        button("DriveButton", "DRIVE", rt((0, 0), None, (40, 40), (240, 90), (0, 0)), call("Customization.GarageNext", "garage"),
+               color=BLUE, size=40),
+        guide,
+        notice,
+    ], id_="garagePanel", active=False)
+
+
+def garage_fields():
+    ids = lambda kind, n, suffix="": ["%s%d%s" % (kind, i, suffix) for i in range(n)]
+    f = {
+        "playerCars": ["g%d" % (c + 1) for c in range(CARS)],
+        "playerCarBodies": ["g%d_body" % (c + 1) for c in range(CARS)],
+        "carTyreMat": ["Car%dRim" % (c + 1) for c in range(CARS)],
+        "carRimTextures": ["Rim%d" % k for k in range(8)],
+        "carRimBtns": ids("rim", 8), "carColorsBtns": ids("paint", 6), "carStickersBtns": ids("sticker", STICKERS + 1),
+        "rimItemLocks": ids("rim", 8, "_lock"), "colorItemLocks": ids("paint", 6, "_lock"),
+        "stickerItemLocks": ids("sticker", STICKERS + 1, "_lock"),
+        "rimItemUnlocks": ids("rim", 8, "_open"), "colorItemUnlocks": ids("paint", 6, "_open"),
+        "stickerItemUnlocks": ids("sticker", STICKERS + 1, "_open"),
+        "greenRectangleHighlighter": "FrameGreen", "darkRectangleHighlighter": "FrameDark",
+        "rimPannel": "rimPanel", "colorsPannel": "paintPanel", "stickerPannel": "stickerPanel",
+        "rimHilighter": "rimMark", "paintHilighter": "paintMark", "stickerHilighter": "stickerMark",
+        "buyCarItemBtn": "buyBtn", "garageCars": "garageCars", "playerCharacter": "driver",
+        "carCustomizeUI": "carView", "playerCustomizeUI": "driverView",
+        "notificationPannel": "notice", "notifyText": "noticeText",
+    }
+    for p in range(6):
+        f["carMaterials" + ("_%d" % p if p else "")] = ["Car%d%s" % (c + 1, PAINTS[p][0]) for c in range(CARS)]
+    for c in range(CARS):
+        f["car%dStickers" % (c + 1)] = ["g%d_s%d" % (c + 1, k) for k in range(1, STICKERS + 1)]
+        f["car_%d_sprite" % (c + 1)] = ["Car%dThumb%d" % (c + 1, p) for p in range(3)]
+    return f
+
+
+def car_selection_fields():
+    return {
+        "PlayerCars": ["g%d" % (c + 1) for c in range(CARS)],
+        "RimsChangeCarPos": "rimCarPos", "RimsChangeCameraPos": "rimCamPos",
+        "StickerChangeCarPos": "stickerCarPos", "StickerChangeCameraPos": "stickerCamPos",
+        "PaintChangeCameraPos": "paintCamPos", "Rotator": "garageCars",
+        "FloorParticle": ["fx%d" % (c + 1) for c in range(CARS)],
+    }
+
+
+def reward_fields():
+    ids = lambda kind, n, suffix="": ["%s%d%s" % (kind, i, suffix) for i in range(n)]
+    return {
+        "rewardPannelCars": "rewardGuide", "buyCarSelectionBtn": "guideBuy", "nextItemCarSelectionBtn": "guideNext",
+        "selectCarSelectionBtn": "guideSelect", "buyBackCarBtn": "guideBack", "selectCarBackNextbtn": "garageNext",
+        "exitTopBarBtn": "exitBtn", "privacyTopBarBtn": None,
+        "rimsPannel": "guideRims", "colorPannel": "guidePaint", "stickerPannel": "guideStickers",
+        "allCar": ["g%d" % (c + 1) for c in range(CARS)],
+        "rimBtn": ids("rim", 8), "colorBtn": ids("paint", 6), "stickerBtn": ids("sticker", STICKERS + 1),
+        "rims_HandPointers": ids("rim", 8, "_hand"), "colors_HandPointers": ids("paint", 6, "_hand"),
+        "sticker_HandPointers": ids("sticker", STICKERS + 1, "_hand"),
+        "rimScrollView": "rimPanel", "colorScrollView": "paintPanel", "stickerScrollView": "stickerPanel",
+    }
 
 
 # ---- UI --------------------------------------------------------------------------------------
@@ -226,17 +537,6 @@ def start_screen():
         right("FreeDiamondsBtn", "FREE DIAMONDS", 0, call("MainMenuHandler.ShowRewardedAd_diamond"), [0.1, 0.6, 0.8, 1],
               "Diamond"),
     ], id_="startScreen")
-
-
-def garage_panel():
-    # The garage's own selectors join this panel with the garage.
-    return obj("CarSelection", [full()], [
-        title("GARAGE"),
-        button("NextButton", "NEXT", rt((1, 0), None, (-40, 40), (260, 90), (1, 0)), call("MainMenuHandler.NextMenuBtn"),
-               color=GREEN, size=44),
-        button("DriveButton", "DRIVE", rt((0, 0), None, (40, 40), (240, 90), (0, 0)), call("Customization.GarageNext", "garage"),
-               color=BLUE, size=40),
-    ], id_="garagePanel", active=False)
 
 
 def mode_panel():
@@ -428,6 +728,8 @@ def menu_fields():
         "watchVideoPannel": "watchVideoPanel", "mainMenuMusic": "mainMusic", "levelMenuMusic": "levelMusic",
         "selectBtnSound": "clickSound", "parkingLevelSelectionScript": ["grid0", "grid1", None, "grid3"],
         "clearLevelSprite": "LevelClear", "selectedLevelSprite": "LevelSelected",
+        "carRimSelector": "rimPanel", "carColorSelector": "paintPanel", "carStickerSelector": "stickerPanel",
+        "outline": "outline",
     }
     for k in ("musicOn", "musicOff", "soundOn", "soundOff", "highQuality", "medQuality", "lowQuality",
               "arrowsHilighter", "steerHilighter"):
@@ -442,10 +744,10 @@ def scene():
         "scene": "MainMenu",
         "assets": assets(),
         "objects": [
-            obj("Garage", [comp("Customization", {
-                "carTyreMat": ["Car%dRim" % (k + 1) for k in range(6)],
-                "carRimTextures": ["Rim%d" % k for k in range(8)]})], id_="garage"),
-            obj("MenuManager", [comp("MainMenuHandler", menu_fields())], id_="menu"),
+            obj("Garage", [comp("Customization", garage_fields()), comp("Car_Selection", car_selection_fields())],
+                id_="garage"),
+            obj("MenuManager", [comp("MainMenuHandler", menu_fields()),
+                                comp("RewardNavigation", reward_fields(), enabled=False)], id_="menu"),
             obj("DailyRewards", [comp("DailyRewards", {"rewards": PRIZES})]),
             obj("DailyRewardSystem", [comp("DailyRewardsInterface", {
                 "dailyRewardCells": ["day%d" % d for d in range(1, 8)], "dailyRewardsPanel": "dailyPanel",
@@ -471,21 +773,25 @@ def dump(v, depth=0):
         return "{\n" + ",\n".join(items) + "\n" + " " * depth + "}"
     return "[\n" + ",\n".join(pad + dump(x, depth + 1) for x in v) + "\n" + " " * depth + "]"
 
+scene = (lambda build: lambda: __import__("services_parts").apply(build()))(scene)  # services: tools/menu/services_parts.py
 
 def render():
     return dump(scene()) + "\n"
 
 
 def main():
-    out = render()
+    outputs = [(OUT, render()), (SHARED_OUT, dump(shared_assets()) + "\n")]
     if "--check" in sys.argv:
-        with open(OUT) as f:
-            if f.read() != out:
-                print("assets/scenes/MainMenu.json is not what tools/menu/make_menu.py gives; run it", file=sys.stderr)
-                return 1
+        for path, out in outputs:
+            with open(path) as f:
+                if f.read() != out:
+                    print("assets/scenes/%s is not what tools/menu/make_menu.py gives; run it" % os.path.basename(path),
+                          file=sys.stderr)
+                    return 1
         return 0
-    with open(OUT, "w") as f:
-        f.write(out)
+    for path, out in outputs:
+        with open(path, "w") as f:
+            f.write(out)
     return 0
 
 

@@ -58,6 +58,9 @@ void GameManager::Reflect(TypeBuilder<GameManager>& t) {
       .field("playerCars_Material_1", &GameManager::playerCars_Material_1)
       .field("playerCars_Material_2", &GameManager::playerCars_Material_2)
       .field("playerCars_Material_3", &GameManager::playerCars_Material_3)
+      .field("playerCars_Material_4", &GameManager::playerCars_Material_4)
+      .field("playerCars_Material_5", &GameManager::playerCars_Material_5)
+      .field("playerCars_Material_6", &GameManager::playerCars_Material_6)
       .field("car1StickerParent", &GameManager::car1StickerParent)
       .field("car2StickerParent", &GameManager::car2StickerParent)
       .field("car3StickerParent", &GameManager::car3StickerParent)
@@ -214,10 +217,10 @@ void GameManager::applyPaint() {
     Log::error("GameManager: \"SelectedColor\" " + str(color) + " is no paint id; the car keeps its scene material");
     return;
   }
-  // Paints 3 to 5 have no material of their own here: the car keeps its scene material.
-  if (color > 2) return;
+  // Every paint has its body material, Blue, Pink and Yellow too.
   const std::vector<std::shared_ptr<Material>>* lists[] = {&playerCars_Material_1, &playerCars_Material_2,
-                                                           &playerCars_Material_3};
+                                                           &playerCars_Material_3, &playerCars_Material_4,
+                                                           &playerCars_Material_5, &playerCars_Material_6};
   const auto& materials = *lists[color];
   if (car < 0 || car >= int(playerCarsBodies.size()) || car >= int(materials.size())) {
     Log::error("GameManager: Customization.selectedCar " + str(car) + " has no body or paint " + str(color) +

@@ -56,6 +56,9 @@ class GameManager : public Behaviour {
   std::vector<std::shared_ptr<Material>> playerCars_Material_1;  // paint 0
   std::vector<std::shared_ptr<Material>> playerCars_Material_2;  // paint 1
   std::vector<std::shared_ptr<Material>> playerCars_Material_3;  // paint 2
+  std::vector<std::shared_ptr<Material>> playerCars_Material_4;  // paint 3
+  std::vector<std::shared_ptr<Material>> playerCars_Material_5;  // paint 4
+  std::vector<std::shared_ptr<Material>> playerCars_Material_6;  // paint 5
   // The parents of each car's sticker objects, in sticker order (car index 0..9).
   Ref<GameObject> car1StickerParent, car2StickerParent, car3StickerParent, car4StickerParent, car5StickerParent,
       car6StickerParent, car7StickerParent, car8StickerParent, car9StickerParent, car10StickerParent;
