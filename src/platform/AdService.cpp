@@ -79,9 +79,9 @@ AdService::Ui& AdService::ui(Engine& engine) {
   engine.DontDestroyOnLoad(root);
   ui_.root.reset(&root);
 
-  GameObject& banner = uiObject(engine, "Banner", &root, {0.5f, 0.f}, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 0.f}, {640.f, 100.f});
+  GameObject& banner = uiObject(engine, "Banner", &root, {0.5f, 0.f}, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 0.f}, {468.f, 60.f});
   addImage(banner, {0.93f, 0.93f, 0.95f, 1.f});
-  label(engine, banner, "Label", "Advertisement", 30).GetComponent<Text>()->color = {0.2f, 0.2f, 0.25f, 1.f};
+  label(engine, banner, "Label", "Advertisement", 26).GetComponent<Text>()->color = {0.2f, 0.2f, 0.25f, 1.f};
   banner.SetActive(false);
   ui_.banner.reset(&banner);
 
@@ -96,7 +96,7 @@ AdService::Ui& AdService::ui(Engine& engine) {
   ui_.rewarded.reset(&rewarded);
   ui_.rewardedLabel.reset(&label(engine, rewarded, "Countdown", "", 34, {0.f, -40.f}, {1000.f, 60.f}));
 
-  GameObject& notice = uiObject(engine, "VideoNotAvailable", &root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, -180.f},
+  GameObject& notice = uiObject(engine, "VideoNotAvailable", &root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, -100.f},
                                 {620.f, 90.f});
   addImage(notice, {0.08f, 0.08f, 0.1f, 0.92f});
   label(engine, notice, "Label", "No video available right now", 30);

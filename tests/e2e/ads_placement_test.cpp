@@ -185,6 +185,29 @@ TEST(ServicesDrive, MenuMilestonesCloudCheckAndInbox) {
     seen = events.size();
     EXPECT_EQ(added, rows[i].added);
   }
+  // Rewarded videos in the menu: the notice when none is ready (it goes by itself after 2 s),
+  // nothing paid and no notice for a video closed early.
+  struct Video {
+    bool ready;
+    const char* outcome;
+    int diamonds;  // paid by the video
+    bool notice;
+  };
+  const std::vector<Video> videos = {{true, "earned", 10, false}, {true, "closed", 0, false}, {false, "earned", 0, true}};
+  for (const auto& v : videos) {
+    SCOPED_TRACE(std::string(v.ready ? "ready, " : "none ready, ") + v.outcome);
+    game.value({{"cmd", "ads"}, {"rewardedReady", v.ready}, {"rewardedOutcome", v.outcome}});
+    const int diamonds = game.value({{"cmd", "pref"}, {"key", "Diamonds"}});
+    const int notices = game.value({{"cmd", "ads"}})["noticeShown"];
+    game.value(call("MainMenuHandler.ShowRewardedAd_diamond"));
+    game.value({{"cmd", "frames"}, {"count", 2}});
+    EXPECT_EQ(game.value({{"cmd", "pref"}, {"key", "Diamonds"}}).get<int>() - diamonds, v.diamonds);
+    EXPECT_EQ(game.value({{"cmd", "ads"}})["noticeShown"].get<int>() - notices, v.notice ? 1 : 0);
+    EXPECT_EQ(game.value({{"cmd", "active"}, {"path", "/AdService/VideoNotAvailable"}}).get<bool>(), v.notice);
+    game.value(advance(2.0));
+    EXPECT_FALSE(game.value({{"cmd", "active"}, {"path", "/AdService/VideoNotAvailable"}}).get<bool>());
+  }
+
   std::ifstream lines(data.path / "events.jsonl");
   std::size_t n = 0;
   for (std::string line; std::getline(lines, line);) ++n;
