@@ -20,8 +20,8 @@ namespace cp::test {
 
 class DriverProcess {
  public:
-  // Starts `carpark --headless --drive` with these extra arguments.
-  explicit DriverProcess(std::vector<std::string> extraArgs) {
+  // Starts `carpark --headless --drive` (or `carpark --drive` in a window) with these extra arguments.
+  explicit DriverProcess(std::vector<std::string> extraArgs, bool windowed = false) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t fa;
@@ -31,7 +31,8 @@ class DriverProcess {
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&fa, in[1]);
     posix_spawn_file_actions_addclose(&fa, out[0]);
-    std::vector<std::string> args = {CARPARK_BINARY, "--headless", "--drive"};
+    std::vector<std::string> args = {CARPARK_BINARY, "--drive"};
+    if (!windowed) args.insert(args.begin() + 1, "--headless");
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

@@ -1,0 +1,61 @@
+// The windowed game through the real binary: the driver's screenshot and the command-line
+// screenshot both write a real picture of the splash. Runs under the test display (Xvfb in CI).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sys/wait.h>
+
+#include "DriverProcess.h"
+
+namespace cp::test {
+namespace {
+
+using nlohmann::json;
+
+// Width and height from a PNG's header; 0 when the file is no PNG.
+std::pair<int, int> pngSize(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char h[24] = {};
+  in.read(reinterpret_cast<char*>(h), sizeof h);
+  const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (!in || !std::equal(sig, sig + 8, h)) return {0, 0};
+  auto be = [&](int at) { return int(h[at]) << 24 | int(h[at + 1]) << 16 | int(h[at + 2]) << 8 | int(h[at + 3]); };
+  return {be(16), be(20)};
+}
+
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) {
+      if (std::getenv("CI")) FAIL() << "CI promises a display";
+      GTEST_SKIP() << "no display";
+    }
+  }
+  TempDir data, out;
+};
+
+TEST_F(Window, TheDriverTakesAScreenshotOfTheWindow) {
+  DriverProcess game({"--data-dir", data.path.string(), "--seed", "1"}, true);
+  game.value({{"cmd", "advance"}, {"seconds", 1}});
+  const auto file = out.path / "splash.png";
+  game.value({{"cmd", "screenshot"}, {"path", file.string()}});
+  EXPECT_EQ(pngSize(file), std::make_pair(1280, 720));
+  json bad = game.send({{"cmd", "screenshot"}, {"path", (out.path / "no/such/folder/x.png").string()}});
+  EXPECT_EQ(bad["ok"], false) << bad;
+  game.value({{"cmd", "quit"}});
+  EXPECT_EQ(game.wait(), 0);
+}
+
+TEST_F(Window, TheCommandLineScreenshotWritesThePictureAndExits) {
+  const auto file = out.path / "shot.png";
+  const std::string cmd = std::string(CARPARK_BINARY) + " --data-dir " + data.path.string() + " --screenshot " +
+                          file.string() + " --screenshot-after 0.5 >/dev/null 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(pngSize(file), std::make_pair(1280, 720));
+}
+
+}  // namespace
+}  // namespace cp::test
