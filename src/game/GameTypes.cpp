@@ -39,6 +39,7 @@
 #include "game/services/BannerPanels.h"
 #include "game/services/CloudServicesManager.h"
 #include "game/services/CrashTestTrigger.h"
+#include "game/behaviours/KeyShortcuts.h"
 #include "game/behaviours/PropMotion.h"
 #include "game/behaviours/SceneHelpers.h"
 #include "game/behaviours/TypingScript.h"
@@ -95,6 +96,7 @@ void RegisterGameTypes() {
   r.add<AnimationEvent_Handler>();
   r.add<Arrow>();
   r.add<Rotate>();
+  r.add<KeyShortcuts>();
   r.add<OffsetMove>();
   r.add<OffsetMover>();
   r.add<HideAfterTime>();

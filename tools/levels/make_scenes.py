@@ -953,6 +953,10 @@ def scene():
             comp("Camera", {"depth": 0, "fieldOfView": 60}), comp("GameplayCamera")]),
         hud_manager(),
         hud(),
+        # Escape (pad B) pauses the level, and closes the pause panel again.
+        obj("KeyShortcuts", components=[comp("KeyShortcuts", {
+            "onEscape": hud_call("PauseBtnPress"), "onEscapeWhileOpen": hud_call("PauseBack"),
+            "openPanel": "pausePanel"})]),
     ]
     return {"scene": "Gameplay", "assets": assets(), "templates": templates(), "objects": objects}
 
