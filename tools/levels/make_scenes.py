@@ -14,6 +14,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import levels as T  # noqa: E402
+import services_parts  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 OUT = os.path.join(ROOT, "assets", "scenes", "Gameplay.json")
@@ -1008,10 +1009,9 @@ def overlapping_obstacles():
                     found.append("%s: %s overlaps %s" % (name, a, b))
     return found
 
-scene = (lambda build: lambda: __import__("services_parts").apply(build()))(scene)  # services: tools/levels/services_parts.py
-
 def render():
-    return dump(scene()) + "\n"
+    # The ad, analytics and prop parts live in services_parts.py beside this file.
+    return dump(services_parts.apply(scene())) + "\n"
 
 
 def main(argv):
