@@ -98,6 +98,7 @@ void Animator::Reflect(TypeBuilder<Animator>& t) {
       .field("loopingStates", &Animator::loopingStates)
       .field("parameters", &Animator::parameters)
       .field("speed", &Animator::speed)
+      .field("holdLastPose", &Animator::holdLastPose)
       .method("Play", &Animator::Play);
 }
 
@@ -153,6 +154,7 @@ void Animator::Update() {
     }
   }
   if (state_.empty()) return;
+  if (!holdLastPose && stateFinished()) return;
   stateTime_ += engine().time().deltaTime * speed;
   evaluate();
 }

@@ -68,6 +68,9 @@ class Animator final : public Behaviour {
   std::vector<std::string> loopingStates;
   std::vector<std::string> parameters;    // flags the scene declares (start false)
   float speed = 1.f;
+  // When false, a state that has reached its end (and does not loop) stops writing its pose, so
+  // other code may move the animated objects until the next state starts.
+  bool holdLastPose = true;
 
   void SetBool(std::string_view name, bool value);
   bool GetBool(std::string_view name) const;

@@ -234,6 +234,57 @@ def garage_assets():
     return textures, materials, sprites
 
 
+# The garage camera's views: local position (the rig sits at the origin, so it equals the camera
+# anchor) and pitch/yaw/roll of the camera in each.
+CAM_VIEWS = {"Paint": ((1.7, 2.6, -7.5), (12, 0, 0)),
+             "Rim": ((1.3, 1.6, -5.6), (10, 0, 0)),
+             "Sticker": ((1.2, 2.7, -5.8), (20, 0, 0))}
+CAM_BLEND_SECONDS = 0.8
+CAM_BLEND_KEYS = 6  # keys per blend, eased in and out
+
+
+def camera_rig_states():
+    """The rig animator's states and transitions, driven by the CameraBlending flags.
+
+    Rim view while "RimTrigger" is set; sticker view while "StickerTrigger" is set and
+    "RimTrigger" is not; paint view otherwise. Each blend "AToB" glides the camera from view A to
+    view B; "Paint" is the entry state (the camera at its scene pose). Leaving the rim view needs
+    both flags, so it passes through "RimOut" (one frame holding the rim pose) which picks the
+    paint or the sticker blend by "StickerTrigger"."""
+    cam = "CarSelectionCamera"
+    comps = []
+
+    def track(clip, prop, frm, to):
+        times, values = [], []
+        for k in range(CAM_BLEND_KEYS):
+            u = k / (CAM_BLEND_KEYS - 1)
+            e = u * u * (3 - 2 * u)
+            times.append(round(u * CAM_BLEND_SECONDS, 4))
+            values.append([round(a + (b - a) * e, 4) for a, b in zip(frm, to)])
+        return comp("KeyframeTrack", {"clip": clip, "target": cam, "property": prop, "times": times, "values": values})
+
+    for a, b in [("Paint", "Rim"), ("Sticker", "Rim"), ("Rim", "Paint"), ("Sticker", "Paint"),
+                 ("Paint", "Sticker"), ("Rim", "Sticker")]:
+        clip = a + "To" + b
+        comps.append(track(clip, "Position", CAM_VIEWS[a][0], CAM_VIEWS[b][0]))
+        comps.append(track(clip, "Rotation", CAM_VIEWS[a][1], CAM_VIEWS[b][1]))
+    for prop, i in (("Position", 0), ("Rotation", 1)):
+        comps.append(comp("KeyframeTrack", {"clip": "RimOut", "target": cam, "property": prop, "times": [0],
+                                            "values": [list(CAM_VIEWS["Rim"][i])]}))
+
+    def go(frm, to, flag, value):
+        return comp("AnimatorTransition", {"from": frm, "to": to, "flag": flag, "value": value})
+
+    for st in ("Paint", "RimToPaint", "StickerToPaint"):
+        comps += [go(st, "PaintToRim", "RimTrigger", True), go(st, "PaintToSticker", "StickerTrigger", True)]
+    for st in ("PaintToRim", "StickerToRim"):
+        comps.append(go(st, "RimOut", "RimTrigger", False))
+    comps += [go("RimOut", "RimToSticker", "StickerTrigger", True), go("RimOut", "RimToPaint", "StickerTrigger", False)]
+    for st in ("PaintToSticker", "RimToSticker"):
+        comps += [go(st, "StickerToRim", "RimTrigger", True), go(st, "StickerToPaint", "StickerTrigger", False)]
+    return comps
+
+
 def garage_view():
     def box3(n, p, s, mat, **kw):
         return obj(n, [comp("MeshRenderer", {"mesh": "Box", "materials": [mat]})], position=p, scale=s, **kw)
@@ -292,12 +343,14 @@ def garage_view():
             id_="fx%d" % (c + 1), active=False, position=[0, 0.1, 0]) for c in range(CARS)])
 
     return [
-        obj("CameraRig", [comp("Animator", {"parameters": FLAGS}), comp("CameraBlending", {
+        obj("CameraRig", [comp("Animator", {"parameters": FLAGS, "entryState": "Paint", "holdLastPose": False}),
+                          comp("CameraBlending", {
             "playerCars": ["g%d" % (c + 1) for c in range(CARS)],
-            "carCustomizeBtns": ["tabRims", "tabPaint", "tabStickers", "arrowLeft", "arrowRight"]})], [
+            "carCustomizeBtns": ["tabRims", "tabPaint", "tabStickers", "arrowLeft", "arrowRight"]})]
+            + camera_rig_states(), [
             obj("CarSelectionCamera", [comp("Camera", {"fieldOfView": 50, "clearFlags": "SolidColor",
                                                        "clearColor": [0.1, 0.12, 0.2, 1]})],
-                id_="carCamera", position=[1.7, 2.6, -7.5], rotation=[12, 0, 0]),
+                id_="carCamera", position=list(CAM_VIEWS["Paint"][0]), rotation=list(CAM_VIEWS["Paint"][1])),
         ], id_="cameraRig"),
         obj("MainCamera", [comp("Camera", {"depth": 1, "fieldOfView": 55, "clearFlags": "SolidColor",
                                            "clearColor": [0.08, 0.1, 0.18, 1]})],
@@ -317,10 +370,10 @@ def garage_view():
         driver,
         obj("Anchors", children=[
             anchor("RimsChangeCarPos", "rimCarPos", (0, 0.1, 0), (0, 90, 0)),
-            anchor("RimsChangeCameraPos", "rimCamPos", (1.3, 1.6, -5.6)),
+            anchor("RimsChangeCameraPos", "rimCamPos", CAM_VIEWS["Rim"][0]),
             anchor("StickerChangeCarPos", "stickerCarPos", (0, 0.1, 0), (0, 180, 0)),
-            anchor("StickerChangeCameraPos", "stickerCamPos", (1.2, 2.7, -5.8)),
-            anchor("PaintChangeCameraPos", "paintCamPos", (1.7, 2.6, -7.5)),
+            anchor("StickerChangeCameraPos", "stickerCamPos", CAM_VIEWS["Sticker"][0]),
+            anchor("PaintChangeCameraPos", "paintCamPos", CAM_VIEWS["Paint"][0]),
         ]),
     ]
 
