@@ -810,6 +810,11 @@ def scene():
             music("MainMenuMusic", "mainMusic", "MenuMusic"),
             music("LevelMenuMusic", "levelMusic", "LevelMenuMusic"),
             obj("ClickSound", [comp("AudioSource", {"clip": "Click", "playOnAwake": False})], id_="clickSound"),
+            # Escape (pad B) goes back, or closes the daily reward panel; Enter (pad A) goes on.
+            obj("KeyShortcuts", [comp("KeyShortcuts", {
+                "onEscape": [call("MainMenuHandler.BackMenuBtn")],
+                "onEscapeWhileOpen": [call("MainMenuHandler.DailyRewardBack")], "openPanel": "dailyPanel",
+                "onEnter": [call("MainMenuHandler.NextMenuBtn")]})]),
             canvas(),
         ],
     }
