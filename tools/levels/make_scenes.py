@@ -488,22 +488,22 @@ def plots_extent(plots):
             max(xs) - min(xs) + PLOT + 20, max(zs) - min(zs) + PLOT + 20)
 
 
-def parking_world():
-    plots = [parking_plot(i) for i in range(len(T.PARKING))]
+def outdoor_world(name, world_id, prefix, plot, rows):
+    """A mode's world of open-air levels, one plot each, on a shared ground with roads."""
+    plots = [plot(i) for i in range(len(rows))]
     cx, cz, sx, sz = plots_extent(plots)
-    levels = [level_object("ParkingLevel%d" % (i + 1), "pl%d" % (i + 1), plots[i], row, "pl%d_spot" % (i + 1))
-              for i, row in enumerate(T.PARKING)]
-    return obj("ParkingWorld", active=False, id_="world0", children=[
+    levels = [level_object("%sLevel%d" % (name, i + 1), "%s%d" % (prefix, i + 1), plots[i], row, "%s%d_spot" % (prefix, i + 1))
+              for i, row in enumerate(rows)]
+    return obj(name + "World", active=False, id_=world_id, children=[
         ground("Ground", cx, cz, sx, sz), obj("Roads", children=roads(plots, "")), obj("Levels", children=levels)])
+
+
+def parking_world():
+    return outdoor_world("Parking", "world0", "pl", parking_plot, T.PARKING)
 
 
 def reverse_world():
-    plots = [reverse_plot(i) for i in range(len(T.REVERSE))]
-    cx, cz, sx, sz = plots_extent(plots)
-    levels = [level_object("ReverseParkingLevel%d" % (i + 1), "rl%d" % (i + 1), plots[i], row, "rl%d_spot" % (i + 1))
-              for i, row in enumerate(T.REVERSE)]
-    return obj("ReverseParkingWorld", active=False, id_="world1", children=[
-        ground("Ground", cx, cz, sx, sz), obj("Roads", children=roads(plots, "")), obj("Levels", children=levels)])
+    return outdoor_world("ReverseParking", "world1", "rl", reverse_plot, T.REVERSE)
 
 
 def vertical_world():
