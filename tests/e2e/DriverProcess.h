@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
+
 extern char** environ;
 
 namespace cp::test {
@@ -86,18 +88,5 @@ class DriverProcess {
   std::FILE* fromChild_ = nullptr;
 };
 
-// A fresh temporary folder, removed at the end of the test.
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "carpark-e2e-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
 
 }  // namespace cp::test

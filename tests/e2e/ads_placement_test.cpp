@@ -31,7 +31,7 @@ struct Row {
 
 TEST(AdsPlacement, EveryInterstitialPlacementFiresAtItsStep) {
   TempDir data;
-  DriverProcess game({"--assets", std::string(CARPARK_SOURCE_DIR) + "/assets", "--data-dir", data.path.string(), "--seed",
+  DriverProcess game({"--assets", std::string(CARPARK_SOURCE_DIR) + "/assets", "--data-dir", data.path().string(), "--seed",
                       "5"});
   game.value(advance(11));
   ASSERT_EQ(game.value({{"cmd", "scene"}})["index"], 1);
@@ -124,10 +124,10 @@ namespace {
 TEST(ServicesDrive, MenuMilestonesCloudCheckAndInbox) {
   TempDir data;
   const std::string token = "device-token-7f3a";
-  std::filesystem::create_directories(data.path / "inbox");
-  { std::ofstream(data.path / "inbox" / "token") << token; }
-  { std::ofstream(data.path / "inbox" / "m1.json") << R"({"from":"carpark-news","body":"hello"})"; }
-  DriverProcess game({"--assets", std::string(CARPARK_SOURCE_DIR) + "/assets", "--data-dir", data.path.string()});
+  std::filesystem::create_directories(data.path() / "inbox");
+  { std::ofstream(data.path() / "inbox" / "token") << token; }
+  { std::ofstream(data.path() / "inbox" / "m1.json") << R"({"from":"carpark-news","body":"hello"})"; }
+  DriverProcess game({"--assets", std::string(CARPARK_SOURCE_DIR) + "/assets", "--data-dir", data.path().string()});
   auto get = [&](const char* path) { return game.value({{"cmd", "get"}, {"path", path}}); };
 
   // The check starts 5 s into the splash and ends 1 s of unscaled time later; the handlers come at 7 s.
@@ -208,7 +208,7 @@ TEST(ServicesDrive, MenuMilestonesCloudCheckAndInbox) {
     EXPECT_FALSE(game.value({{"cmd", "active"}, {"path", "/AdService/VideoNotAvailable"}}).get<bool>());
   }
 
-  std::ifstream lines(data.path / "events.jsonl");
+  std::ifstream lines(data.path() / "events.jsonl");
   std::size_t n = 0;
   for (std::string line; std::getline(lines, line);) ++n;
   EXPECT_EQ(n, seen) << "every event is appended to the data folder";

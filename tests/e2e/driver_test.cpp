@@ -32,11 +32,11 @@ const char* kFixtureScene = R"({
 class DriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(assets.path / "scenes");
-    std::filesystem::copy_file(std::filesystem::path(CARPARK_SOURCE_DIR) / "assets/settings.json", assets.path / "settings.json");
-    std::ofstream(assets.path / "scenes/Splash.json") << kFixtureScene;
+    std::filesystem::create_directories(assets.path() / "scenes");
+    std::filesystem::copy_file(std::filesystem::path(CARPARK_SOURCE_DIR) / "assets/settings.json", assets.path() / "settings.json");
+    std::ofstream(assets.path() / "scenes/Splash.json") << kFixtureScene;
     car = std::make_unique<DriverProcess>(std::vector<std::string>{
-        "--assets", assets.path.string(), "--data-dir", data.path.string(), "--seed", "7", "--clock", "2026-12-23T08:00:00+01:00"});
+        "--assets", assets.path().string(), "--data-dir", data.path().string(), "--seed", "7", "--clock", "2026-12-23T08:00:00+01:00"});
   }
   TempDir assets, data;
   std::unique_ptr<DriverProcess> car;
@@ -95,7 +95,7 @@ TEST_F(DriverTest, PrefsSurviveARestart) {
   EXPECT_EQ(car->value({{"cmd", "quit"}}), nullptr);
   EXPECT_EQ(car->wait(), 0);
 
-  DriverProcess again({"--assets", assets.path.string(), "--data-dir", data.path.string()});
+  DriverProcess again({"--assets", assets.path().string(), "--data-dir", data.path().string()});
   EXPECT_EQ(again.value({{"cmd", "pref"}, {"key", "Coins"}}), 1234);
   EXPECT_EQ(again.value({{"cmd", "pref"}, {"key", "LastRewardTime"}}), "2026-12-23T08:49:26.1234567+01:00");
   EXPECT_EQ(again.value({{"cmd", "haspref"}, {"key", "Gone"}}), false);

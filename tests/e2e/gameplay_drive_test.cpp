@@ -16,7 +16,7 @@ class GameplayDrive : public ::testing::Test {
  protected:
   void SetUp() override {
     car = std::make_unique<DriverProcess>(std::vector<std::string>{
-        "--assets", std::string(CARPARK_SOURCE_DIR) + "/assets", "--data-dir", data.path.string(), "--seed", "3"});
+        "--assets", std::string(CARPARK_SOURCE_DIR) + "/assets", "--data-dir", data.path().string(), "--seed", "3"});
     car->value({{"cmd", "advance"}, {"seconds", 11}});
     ASSERT_EQ(car->value({{"cmd", "scene"}})["index"], 1);
   }

@@ -15,7 +15,7 @@ const std::string kBox = kGarage + "/CarView/Customize";
 class Garage : public ::testing::Test {
  protected:
   TempDir data;
-  DriverProcess game{{"--data-dir", data.path.string(), "--seed", "5", "--clock", "2026-12-23T09:00:00+01:00"}};
+  DriverProcess game{{"--data-dir", data.path().string(), "--seed", "5", "--clock", "2026-12-23T09:00:00+01:00"}};
 
   json get(const std::string& path) { return game.value({{"cmd", "get"}, {"path", path}}); }
   json pref(const std::string& key) { return game.value({{"cmd", "pref"}, {"key", key}}); }

@@ -15,7 +15,7 @@ using nlohmann::json;
 class LevelRun : public ::testing::Test {
  protected:
   TempDir data;
-  DriverProcess game{{"--data-dir", data.path.string(), "--seed", "11", "--clock", "2026-12-23T09:00:00+01:00"}};
+  DriverProcess game{{"--data-dir", data.path().string(), "--seed", "11", "--clock", "2026-12-23T09:00:00+01:00"}};
 
   json get(const std::string& path) { return game.value({{"cmd", "get"}, {"path", path}}); }
   void advance(double s) { game.value({{"cmd", "advance"}, {"seconds", s}}); }

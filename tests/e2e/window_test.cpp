@@ -36,20 +36,20 @@ class Window : public ::testing::Test {
 };
 
 TEST_F(Window, TheDriverTakesAScreenshotOfTheWindow) {
-  DriverProcess game({"--data-dir", data.path.string(), "--seed", "1"}, true);
+  DriverProcess game({"--data-dir", data.path().string(), "--seed", "1"}, true);
   game.value({{"cmd", "advance"}, {"seconds", 1}});
-  const auto file = out.path / "splash.png";
+  const auto file = out.path() / "splash.png";
   game.value({{"cmd", "screenshot"}, {"path", file.string()}});
   EXPECT_EQ(pngSize(file), std::make_pair(1280, 720));
-  json bad = game.send({{"cmd", "screenshot"}, {"path", (out.path / "no/such/folder/x.png").string()}});
+  json bad = game.send({{"cmd", "screenshot"}, {"path", (out.path() / "no/such/folder/x.png").string()}});
   EXPECT_EQ(bad["ok"], false) << bad;
   game.value({{"cmd", "quit"}});
   EXPECT_EQ(game.wait(), 0);
 }
 
 TEST_F(Window, TheCommandLineScreenshotWritesThePictureAndExits) {
-  const auto file = out.path / "shot.png";
-  const std::string cmd = std::string(CARPARK_BINARY) + " --data-dir " + data.path.string() + " --screenshot " +
+  const auto file = out.path() / "shot.png";
+  const std::string cmd = std::string(CARPARK_BINARY) + " --data-dir " + data.path().string() + " --screenshot " +
                           file.string() + " --screenshot-after 0.5 >/dev/null 2>&1";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
