@@ -43,6 +43,22 @@ bool oneOf(Asset& self, std::string& slot, const Value& v, std::string_view prop
   return true;
 }
 
+// A factor such as metallic or roughness: a finite number from 0 to 1.
+bool unitInterval(Asset& self, float& slot, const Value& v, std::string_view prop, std::string& error) {
+  float tmp = 0.f;
+  if (!FieldTraits<float>::fromValue(v, tmp, error)) {
+    error = std::string(prop) + ": " + error;
+    return false;
+  }
+  if (!std::isfinite(tmp) || tmp < 0.f || tmp > 1.f) {
+    error = std::string(prop) + ": must lie between 0 and 1";
+    return false;
+  }
+  slot = tmp;
+  ++self.version;
+  return true;
+}
+
 }  // namespace
 
 bool Asset::getProperty(std::string_view, Value&) const { return false; }
@@ -72,6 +88,10 @@ bool Material::getProperty(std::string_view prop, Value& out) const {
   else if (prop == "mainTextureOffset") out = mainTextureOffset;
   else if (prop == "mainTextureScale") out = mainTextureScale;
   else if (prop == "shader") out = shader;
+  else if (prop == "metallic") out = metallic;
+  else if (prop == "roughness") out = roughness;
+  else if (prop == "emissive") out = emissive;
+  else if (prop == "normalTexture") out = std::shared_ptr<Asset>(normalTexture);
   else return false;
   return true;
 }
@@ -82,6 +102,10 @@ bool Material::setProperty(std::string_view prop, const Value& v, std::string& e
   if (prop == "mainTextureOffset") return assign(*this, mainTextureOffset, v, prop, error);
   if (prop == "mainTextureScale") return assign(*this, mainTextureScale, v, prop, error);
   if (prop == "shader") return oneOf(*this, shader, v, prop, {"lit", "unlit", "transparent", "emissive"}, error);
+  if (prop == "metallic") return unitInterval(*this, metallic, v, prop, error);
+  if (prop == "roughness") return unitInterval(*this, roughness, v, prop, error);
+  if (prop == "emissive") return assign(*this, emissive, v, prop, error);
+  if (prop == "normalTexture") return assign(*this, normalTexture, v, prop, error);
   error = unknownProperty(*this, prop);
   return false;
 }

@@ -41,7 +41,9 @@ class Texture final : public Asset {
   std::vector<std::string> propertyNames() const override { return {"source", "tint"}; }
 };
 
-// "_Color", "_MainTex" and the main texture's offset and scale.
+// "_Color", "_MainTex" and the main texture's offset and scale, plus the metallic-roughness
+// terms of a modelled surface (metallic 0..1, roughness 0..1, emissive as linear RGB added on
+// top, an optional tangent-space normal map).
 class Material final : public Asset {
  public:
   static constexpr AssetKind Kind = AssetKind::Material;
@@ -51,11 +53,16 @@ class Material final : public Asset {
   glm::vec2 mainTextureOffset{0.f};
   glm::vec2 mainTextureScale{1.f};
   std::string shader = "lit";  // "lit", "unlit", "transparent", "emissive"
+  float metallic = 0.f;
+  float roughness = 0.5f;
+  glm::vec4 emissive{0.f, 0.f, 0.f, 1.f};
+  std::shared_ptr<Texture> normalTexture;
 
   bool getProperty(std::string_view prop, Value& out) const override;
   bool setProperty(std::string_view prop, const Value& v, std::string& error) override;
   std::vector<std::string> propertyNames() const override {
-    return {"color", "mainTexture", "mainTextureOffset", "mainTextureScale", "shader"};
+    return {"color",  "mainTexture", "mainTextureOffset", "mainTextureScale", "shader",
+            "metallic", "roughness",  "emissive",          "normalTexture"};
   }
 };
 

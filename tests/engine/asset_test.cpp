@@ -32,6 +32,10 @@ TEST(Asset, PropertiesReadBackAndBumpTheVersion) {
       {AssetKind::Material, "mainTextureOffset", Value(glm::vec2(0.5f, 0.25f))},
       {AssetKind::Material, "mainTextureScale", Value(glm::vec2(2, 3))},
       {AssetKind::Material, "shader", Value(std::string("unlit"))},
+      {AssetKind::Material, "metallic", Value(0.9f)},
+      {AssetKind::Material, "roughness", Value(0.25f)},
+      {AssetKind::Material, "emissive", Value(glm::vec4(1, 0.2f, 0, 1))},
+      {AssetKind::Material, "normalTexture", Value(std::shared_ptr<Asset>(tex))},
       {AssetKind::Texture, "source", Value(std::string("gen:grass"))},
       {AssetKind::Texture, "tint", Value(glm::vec4(0.5f))},
       {AssetKind::Sprite, "texture", Value(std::shared_ptr<Asset>(tex))},
@@ -69,6 +73,8 @@ TEST(Asset, RefusedWritesChangeNothing) {
       {AssetKind::Material, "color", Value(glm::vec3(1)), "color: expected a vector of 4 numbers"},
       {AssetKind::Material, "mainTexture", Value(std::shared_ptr<Asset>(std::make_shared<Sprite>())), "expected a texture asset"},
       {AssetKind::Material, "shader", Value(std::string("toon")), "shader: unknown value \"toon\""},
+      {AssetKind::Material, "metallic", Value(1.5f), "metallic: must lie between 0 and 1"},
+      {AssetKind::Material, "roughness", Value(-0.1f), "roughness: must lie between 0 and 1"},
       {AssetKind::Sprite, "uv", Value(1.f), "uv: expected a vector of 4 numbers"},
       {AssetKind::AudioClip, "length", Value(-1.f), "length: must be a finite number of seconds"},
       {AssetKind::AudioClip, "source", Value(3), "source: expected a string"},
@@ -89,6 +95,14 @@ TEST(Asset, RefusedWritesChangeNothing) {
       EXPECT_TRUE(same(after, before)) << c.prop;
     }
   }
+}
+
+TEST(Asset, MaterialDefaultsAreADielectricMidRoughSurface) {
+  Material m;
+  EXPECT_EQ(m.metallic, 0.f);
+  EXPECT_EQ(m.roughness, 0.5f);
+  EXPECT_EQ(m.emissive, glm::vec4(0, 0, 0, 1));
+  EXPECT_FALSE(m.normalTexture);
 }
 
 TEST(Asset, ClearingATextureTakesNull) {
