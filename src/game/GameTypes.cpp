@@ -14,6 +14,7 @@
 #include "game/gameplay/HoldButton.h"
 #include "game/gameplay/LevelDecider.h"
 #include "game/gameplay/LevelHandler.h"
+#include "game/gameplay/ParkingBay.h"
 #include "game/gameplay/LightIndicator.h"
 #include "game/gameplay/MyUIManager.h"
 #include "game/gameplay/PauseEndScreen.h"
@@ -61,6 +62,7 @@ void RegisterGameTypes() {
   r.add<GameManager>();
   r.add<LevelHandler>();
   r.add<LevelDecider>();
+  r.add<ParkingBay>();
   r.add<MyUIManager>();
   r.add<CompleteEndScreen>();
   r.add<FailedEndScreen>();

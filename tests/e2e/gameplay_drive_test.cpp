@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "BayDrive.h"
 #include "DriverProcess.h"
 
 namespace cp::test {
@@ -50,12 +51,9 @@ TEST_F(GameplayDrive, ParkingTheCarPaysShowsThePanelsAndNextOpensTheNextLevel) {
   play(0, "ParkinglevelIndex", 0);
   const int coins = pref("Coins"), diamonds = pref("Diamonds");
   ASSERT_EQ(pref("ParkingLevelsCompleted"), 0);
-  teleportBehind(car->value({{"cmd", "pose"}, {"path", "GameManager.ParkingLevels[0].LevelHandler.ParkingPoint"}}), 7.0);
-  car->value({{"cmd", "input"}, {"throttle", 0.35}});
-  double t = 0;
-  for (; t < 12 && !get("GameManager.player.LevelDecider.isCarHasParked").get<bool>(); t += 0.1) advance(0.1);
-  ASSERT_LT(t, 12) << "the car never reached its spot";
-  car->value({{"cmd", "input"}, {"throttle", 0}, {"brake", 1}});
+  // Drive in and stop; the car counts as parked once it stands still in the bay.
+  BayDrive(*car, "GameManager.ParkingLevels[0].LevelHandler.ParkingPoint").drive({});
+  ASSERT_TRUE(get("GameManager.player.LevelDecider.isCarHasParked").get<bool>()) << "the car never parked in its bay";
 
   EXPECT_EQ(pref("Coins"), coins + 1000);
   EXPECT_EQ(pref("Diamonds"), diamonds + 20);

@@ -104,7 +104,7 @@ TEST_F(Aids, GearLeverActsOncePerThird) {
 
 TEST_F(Aids, ParkingWithTheRearViewOnKeepsTheReversingLights) {
   slide(1.f);
-  enter("ParkingTriggerVolume");
+  park();
   EXPECT_FALSE(rearCamera().activeSelf());
   EXPECT_FALSE(gm().ReverseViewImage->activeSelf());
   EXPECT_TRUE(lights(2).activeSelf());

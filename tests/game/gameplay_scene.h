@@ -17,6 +17,11 @@
 namespace cp::test {
 
 inline constexpr int kCutscenes = 10;
+// The bay of the "ParkingTrigger" volume: its centre, its axis (toward EndLine) and its size;
+// the cars' body collider.
+inline const glm::vec3 kBayCentre{50.f, 0.5f, 40.f};
+inline constexpr float kBayYaw = 90.f, kBayWidth = 3.f, kBayLength = 5.4f;
+inline constexpr float kCarWidth = 1.9f, kCarLength = 4.4f;
 inline float cutsceneDuration(int i) { return 4.f + 0.5f * float(i); }
 inline glm::vec3 secondPosition(int mode, int index) { return {float(600 + mode * 20 + index), 0.f, 40.f}; }
 inline float secondYaw(int index) { return float(100 + index); }
@@ -45,6 +50,9 @@ inline void buildGameplayScene(Engine& e, Scene& s) {
     rear.AddComponent<Camera>();
     rear.SetActive(false);
     GameObject& lights = addObject(e, s, "Lights", &car);
+    GameObject& collider = addObject(e, s, "PlayerCollider", &car);
+    collider.tag = "PlayerCollider";
+    collider.AddComponent<Collider>().setBox({kCarWidth, 1.4f, kCarLength});
     addObject(e, s, "HeadLights", &lights);
     addObject(e, s, "BrakeLights", &lights).SetActive(false);
     addObject(e, s, "ReverseLights", &lights).SetActive(false);
@@ -111,10 +119,18 @@ inline void buildGameplayScene(Engine& e, Scene& s) {
   for (int i = 0; i < 3; ++i) hud.renders.push_back(Ref<GameObject>(&addObject(e, s, "Render" + std::to_string(i))));
 
   // One volume or obstacle per tag the judge knows.
+  GameObject* bay = nullptr;
   for (const char* tag : {"ParkingTrigger", "Failed", "isKinematic", "CrashActivator", "PlayCutscene", "SpeedUp"}) {
     GameObject& o = addObject(e, s, std::string(tag) + "Volume");
     o.tag = tag;
+    if (o.tag == "ParkingTrigger") bay = &o;
   }
+  GameObject& spot = *bay;
+  spot.transform().setPosition(kBayCentre);
+  spot.transform().setRotation(quatFromYaw(kBayYaw));
+  addObject(e, s, "LeftLine", &spot).transform().setLocalPosition({-kBayWidth / 2, -0.49f, 0.f});
+  addObject(e, s, "RightLine", &spot).transform().setLocalPosition({kBayWidth / 2, -0.49f, 0.f});
+  addObject(e, s, "EndLine", &spot).transform().setLocalPosition({0.f, -0.49f, kBayLength / 2});
   GameObject& gate = addObject(e, s, "Gate");
   gate.AddComponent<Animator>();
   for (int i = 0; i < 3; ++i) addObject(e, s, "Obstacle" + std::to_string(i), &gate).tag = "Obstacle";
@@ -143,6 +159,17 @@ class Gameplay : public Level {
   MyUIManager& hud() { return *MyUIManager::instance; }
   GameObject& lights(int child) { return *player().GetComponent<LevelDecider>()->Headlights->children().at(std::size_t(child)); }
   GameObject& rearCamera() { return *player().children().at(1); }
+  // Puts the car at a pose relative to the bay (`across` toward RightLine, `along` toward
+  // EndLine, `yaw` from the bay's axis) and lets it touch the bay's trigger.
+  void standInBay(float across, float along, float yaw) {
+    const float r = glm::radians(kBayYaw);
+    const glm::vec3 axis(std::sin(r), 0.f, std::cos(r)), right(std::cos(r), 0.f, -std::sin(r));
+    player().transform().setPosition(kBayCentre * glm::vec3(1, 0, 1) + right * across + axis * along);
+    player().transform().setRotation(quatFromYaw(kBayYaw + yaw));
+    enter("ParkingTriggerVolume");
+  }
+  // Parks the car properly: centred, straight, rear first in Reverse Parking.
+  void park() { standInBay(0.f, 0.f, MainMenuHandler::ModeSelected == GameMode::ReverseParking ? 180.f : 0.f); }
   void enter(const std::string& volume) { engine->DeliverTriggerEnter(player(), object(volume)); }
   void leave(const std::string& volume) { engine->DeliverTriggerExit(player(), object(volume)); }
   void hit(const std::string& obstacle) { engine->DeliverCollisionEnter(player(), object(obstacle)); }
