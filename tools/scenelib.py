@@ -22,7 +22,8 @@ def r3(v):
 
 
 def vec(*xs):
-    return [r3(x) for x in xs]
+    """Rounded numbers; strings (template "${...}" expressions) pass as they are."""
+    return [x if isinstance(x, str) else r3(x) for x in xs]
 
 
 # ---- objects and components --------------------------------------------------------------------
@@ -75,7 +76,7 @@ def use(template, name=None, position=None, yaw=0.0, id_=None, active=True, repe
     if not active:
         u["active"] = False
     if position is not None:
-        u["position"] = [p if isinstance(p, str) else r3(p) for p in position]
+        u["position"] = vec(*position)
     if yaw:
         u["rotation"] = vec(0, yaw, 0)
     u.update(extra)

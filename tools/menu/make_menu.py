@@ -264,9 +264,7 @@ def garage_view():
                                        position=[x, 0.32, z], scale=[0.7, 0.64, 0.64])
         wx, wz = W / 2 - 0.12, L / 2 - 0.8
         stickers = obj("Stickers", children=[
-            obj("Sticker%d" % k, [comp("MeshRenderer", {"mesh": "Quad", "materials": ["Sticker%dMat" % k]})],
-                id_="g%d_s%d" % (n, k), active=False, position=[0, 0.93, L / 2 - 0.9], rotation=[90, 0, 0],
-                scale=[1.1, 1.1, 1]) for k in range(1, STICKERS + 1)])
+            lib.use("CarSticker", id_="g%d_s${i}" % n, position=(0, 0.93, L / 2 - 0.9), repeat=STICKERS, start=1)])
         return obj("Car%d" % n, [comp("SelectionCameraRotation", {"GunRootPos": "g%d" % n}, enabled=False)], [
             box3("Body", [0, 0.62, 0], [W, 0.6, L], "Car%dWhite" % n, id_="g%d_body" % n),
             box3("Cabin", [0, 0.92 + ch / 2, cz], [cw, ch, cl], "GlassMat"),
@@ -596,28 +594,52 @@ def mode_panel():
         components=[comp("ModeSelection", {"ParkingMode": "mode0", "ReverseParkingMode": "mode1", "VerticalParkingMode": "mode3"})])
 
 
+LEVEL_COLS = 5
+LEVEL_BUTTON = (150, 76)  # size
+LEVEL_PITCH = (175, 92)   # between neighbouring buttons
+VIDEO_TAG_OFFSET = (48, 22)  # from the centre of the button it sits on
+
+
+def whole(v):
+    """A grid coordinate as the whole number a template expression gives."""
+    assert v == int(v), v
+    return int(v)
+
+
+def grid_templates():
+    """A level button (its index i: Level{i+1}, caption i+1) and the red video tag; the grids
+    place them and bind them."""
+    return {
+        "LevelButton": button("Level${i+1}", "${i+1}", rt((0.5, 0.5), (0, 0), LEVEL_BUTTON), [], color=WHITE,
+                              sprite="LevelLocked", size=34, interactable=False),
+        "VideoTag": button("Video${i+1}", "", rt((0.5, 0.5), (0, 0), (52, 38)),
+                           call("MainMenuHandler.ShowRewardedAd_unlockLevel"), color=RED, active=False,
+                           children=[icon("Play", "Triangle", rt((0.5, 0.5), (0, 0), (26, 26)))]),
+    }
+
+
 def grid_panel(mode, prefix, name, caption, count):
-    cols = 5
+    cols = LEVEL_COLS
     rows = (count + cols - 1) // cols
-    w, h, gx, gy = 150, 76, 175, 92
-    top = (rows - 1) * gy / 2 + 10
-    pos = lambda i: ((i % cols - (cols - 1) / 2) * gx, top - (i // cols) * gy)
-    buttons = []
-    for i in range(count):
-        x, y = pos(i)
-        buttons.append(button("Level%d" % (i + 1), "%d" % (i + 1), rt((0.5, 0.5), (x, y), (w, h)),
-                              call("MainMenuHandler." + SELECT[mode], arg=i), color=WHITE, sprite="LevelLocked",
-                              size=34, id_="%s%d" % (prefix, i), interactable=False))
-    videos = []
-    for i in range(count):
-        # The video shown at the highest open level unlocks the next one: it sits on that next button.
-        x, y = pos(min(i + 1, count - 1))
-        videos.append(button("Video%d" % (i + 1), "", rt((0.5, 0.5), (x + 48, y + 22), (52, 38)),
-                             call("MainMenuHandler.ShowRewardedAd_unlockLevel"), color=RED, id_="%sv%d" % (prefix, i),
-                             active=False, children=[icon("Play", "Triangle", rt((0.5, 0.5), (0, 0), (26, 26)))]))
+    gx, gy = LEVEL_PITCH
+    left = whole(-(cols - 1) * gx / 2)
+    top = whole((rows - 1) * gy / 2 + 10)
+
+    def at(cell, dx=0, dy=0):
+        # The anchored position of grid cell `cell` (an expression over i), shifted by (dx, dy).
+        return {"anchoredPosition": ["${((%s)%%%d)*%d%+d}" % (cell, cols, gx, left + dx),
+                                     "${%d-((%s)/%d)*%d}" % (top + dy, cell, cols, gy)]}
+
+    buttons = lib.use("LevelButton", id_=prefix + "${i}", repeat=count, overrides={
+        "RectTransform": at("i"),
+        "Button": {"onClick": [call("MainMenuHandler." + SELECT[mode], arg="${i}")]}})
+    # The video shown at the highest open level unlocks the next one: it sits on that next button
+    # (the last one's on the last button).
+    videos = lib.use("VideoTag", id_=prefix + "v${i}", repeat=count, overrides={
+        "RectTransform": at("i+1-(i+1)/%d" % count, *VIDEO_TAG_OFFSET)})
     return panel(name, "grid%d" % mode, [
         title(caption),
-        obj("Levels", [rt((0.5, 0.5), (0, 10), (900, 480))], buttons + videos),
+        obj("Levels", [rt((0.5, 0.5), (0, 10), (900, 480))], [buttons, videos]),
         obj("Hint", [rt((0.5, 0), (0, 112), (900, 36)),
                      text("Pick a level. The red play tag unlocks the next one with a video.", 22, [0.8, 0.85, 0.95, 1])]),
         button("PlayButton", "PLAY", rt((1, 0), (-40, 40), (260, 90), (1, 0)), call("MainMenuHandler.OnlevelNext"),
@@ -669,22 +691,26 @@ def settings_panel():
     return panel("SettingPanel", "settingPanel", [gui], components=[comp("NativeBannerAdSCript")])
 
 
-def daily_panel():
-    cells = []
-    for d in range(1, 8):
-        coins = d % 2 == 1
-        x = (d - 4) * 150
-        cells.append(obj("Day%d" % d, [rt((0.5, 0.5), (x, 40), (134, 190)), image([0.18, 0.22, 0.34, 1], "Round"),
-                                        comp("DailyRewardUI", {"claimedSprit": "claimed%d" % d}),
-                                        comp("PanelAnimator", enabled=False)], [
-            obj("Label", [rt((0.5, 1), (0, -10), (130, 36), (0.5, 1)), text("DAY %d" % d, 26, GOLD, bold=True)]),
-            icon("Prize", "Coin" if coins else "Diamond", rt((0.5, 0.5), (0, 6), (64, 64)),
-                 GOLD if coins else [0.45, 0.85, 1, 1]),
+def day_templates():
+    """A day cell of the daily reward (its index i is the day) with a coin or a diamond prize; each
+    use adds the prize's amount and the claimed mark."""
+    def cell(prize, color):
+        return obj("Day${i}", [rt((0.5, 0.5), ("${(i-4)*150}", 40), (134, 190)), image([0.18, 0.22, 0.34, 1], "Round"),
+                               comp("DailyRewardUI", {"claimedSprit": "claimed${i}"}),
+                               comp("PanelAnimator", enabled=False)], [
+            obj("Label", [rt((0.5, 1), (0, -10), (130, 36), (0.5, 1)), text("DAY ${i}", 26, GOLD, bold=True)]),
+            icon("Prize", prize, rt((0.5, 0.5), (0, 6), (64, 64)), color),
             # A warm glow over the whole cell marks the prize that is ready.
             icon("Highlight", "Round", rt((0.5, 0.5), (0, 0), (134, 190)), [1, 0.55, 0.12, 0.35], active=False),
-            obj("Amount", [rt((0.5, 0), (0, 14), (130, 36), (0.5, 0)), text(str(PRIZES[d - 1]), 28, WHITE, bold=True)]),
-            icon("Claimed", "Check", rt((0.5, 0.5), (0, 0), (110, 110)), GREEN, id_="claimed%d" % d, active=False),
-        ], id_="day%d" % d))
+        ], id_="day${i}")
+    return {"CoinDay": cell("Coin", GOLD), "DiamondDay": cell("Diamond", [0.45, 0.85, 1, 1])}
+
+
+def daily_panel():
+    cells = [lib.use("CoinDay" if d % 2 == 1 else "DiamondDay", start=d, children=[
+        obj("Amount", [rt((0.5, 0), (0, 14), (130, 36), (0.5, 0)), text(str(PRIZES[d - 1]), 28, WHITE, bold=True)]),
+        icon("Claimed", "Check", rt((0.5, 0.5), (0, 0), (110, 110)), GREEN, id_="claimed%d" % d, active=False),
+    ]) for d in range(1, 8)]
     popup = panel("RewardPopup", "rewardPopup", [
         box("Box", (560, 300), [
             title("CONGRATULATIONS", -24, 38),
@@ -778,12 +804,24 @@ def menu_fields():
     return f
 
 
+def templates():
+    t = {
+        # A sticker of a garage car (its index i is the sticker id); the car places it on its bonnet.
+        "CarSticker": obj("Sticker${i}", [lib.mesh("Quad", "Sticker${i}Mat")], active=False, rotation=(90, 0, 0),
+                          scale=(1.1, 1.1, 1)),
+    }
+    t.update(grid_templates())
+    t.update(day_templates())
+    return t
+
+
 def scene():
     music = lambda name, id_, clip: obj(name, [comp("AudioSource", {"clip": clip, "loop": True, "volume": 0.6})],
                                         id_=id_, active=False)
     return {
         "scene": "MainMenu",
         "assets": assets(),
+        "templates": templates(),
         "objects": [
             obj("Garage", [comp("Customization", garage_fields()), comp("Car_Selection", car_selection_fields())],
                 id_="garage"),
