@@ -119,6 +119,12 @@ def circle_collider(radius, trigger=False):
     return comp("Collider", f)
 
 
+def car_sticker():
+    """The template of a car's sticker (its index i is the sticker id: Sticker{i} wearing
+    Sticker{i}Mat), hidden until chosen; each car's use places the stickers on its bonnet."""
+    return obj("Sticker${i}", [mesh("Quad", "Sticker${i}Mat")], active=False, rotation=(90, 0, 0), scale=(1.1, 1.1, 1))
+
+
 # ---- UI ----------------------------------------------------------------------------------------
 
 def rt(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, anchor_max=None):

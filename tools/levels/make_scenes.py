@@ -198,6 +198,7 @@ def templates():
         comp("Rigidbody", {"mass": 1200, "isKinematic": True}), box_collider((1.9, 1, 4.4)),
         comp("PathFollower", {"speed": 7, "faceAlongPath": True}), comp("BlobShadow", {"size": [2.1, 4.6]})],
         children=ai_shape[2:] + ai_shape[:2])
+    t["CarSticker"] = lib.car_sticker()
     t["CutsceneCar"] = obj("CutsceneCar", children=car_shape(4.4, 1.9, (1.7, 0.55, 2.3, -0.2), "Car1Paint", "TyreMat"))
     return t
 
@@ -523,8 +524,7 @@ def player_car(c):
                                                      lamp("LampR", lx - 0.35, back, "ReverseLightMat", 0.55)]),
     ])
     stickers = obj("Stickers", id_=cid + "_stickers", children=[
-        obj("Sticker%d" % k, position=(0, 0.93, L / 2 - 0.9), rotation=(90, 0, 0), scale=(1.1, 1.1, 1), active=False,
-            components=[mesh("Quad", "Sticker%dMat" % k)]) for k in range(1, STICKERS + 1)])
+        use("CarSticker", position=(0, 0.93, L / 2 - 0.9), repeat=STICKERS, start=1)])
     kids = [
         body,
         obj("RearViewCamera", position=(0, 1.35, -L / 2 + 0.2), rotation=(8, 180, 0), active=False,

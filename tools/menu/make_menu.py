@@ -806,9 +806,7 @@ def menu_fields():
 
 def templates():
     t = {
-        # A sticker of a garage car (its index i is the sticker id); the car places it on its bonnet.
-        "CarSticker": obj("Sticker${i}", [lib.mesh("Quad", "Sticker${i}Mat")], active=False, rotation=(90, 0, 0),
-                          scale=(1.1, 1.1, 1)),
+        "CarSticker": lib.car_sticker(),
     }
     t.update(grid_templates())
     t.update(day_templates())
