@@ -30,6 +30,11 @@ obstacle they return is still one kind at one pose.
 """
 
 import math
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content"))
+from modes import MODES  # noqa: E402
 
 BAY_LENGTH = 5.4
 CAR_HALF_WIDTH = 0.95
@@ -357,4 +362,10 @@ REVERSE = _reverse()
 VERTICAL = _vertical()
 SPIRAL = _spiral()
 
-assert len(PARKING) == 25 and len(REVERSE) == 10 and len(VERTICAL) == 10 and len(SPIRAL) == 10
+# The rows of each mode, by the mode's name in tools/content/modes.json.
+BY_MODE = {"Parking": PARKING, "ReverseParking": REVERSE, "SpiralParking": SPIRAL, "VerticalParking": VERTICAL}
+
+for _m in MODES:
+    if len(BY_MODE[_m["name"]]) != _m["levelCount"]:
+        raise SystemExit("tools/levels/levels.py: %s has %d rows, tools/content/modes.json says %d levels"
+                         % (_m["name"], len(BY_MODE[_m["name"]]), _m["levelCount"]))

@@ -12,8 +12,9 @@ import sys
 
 sys.dont_write_bytecode = True  # keep the source folder free of caches
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [HERE, os.path.join(HERE, "..")]
+sys.path[:0] = [HERE, os.path.join(HERE, ".."), os.path.join(HERE, "..", "content")]
 import levels as T  # noqa: E402
+from modes import MODES, by_name  # noqa: E402
 import scenelib as lib  # noqa: E402
 from scenelib import (box_collider, circle_collider, comp, image, mesh, obj, r3, rt, stretch, text, use,  # noqa: E402
                       vec)
@@ -324,9 +325,18 @@ def door_point(row):
     return (bx, bz - T.BUILDING_DEPTH / 2)
 
 
+def world_id(mode):
+    return "world%d" % mode["mode"]
+
+
+def mode_level_id(mode, i):
+    return "%s%d" % (mode["levelPrefix"], i + 1)
+
+
 def vertical_level_object(i, row):
     n = i + 1
-    level_id = "vl%d" % n
+    vertical = by_name("VerticalParking")
+    level_id = mode_level_id(vertical, i)
     plot = vertical_plot(i)
     indoor = indoor_origin(i)
     sx, sz, syaw = row["start"]
@@ -351,7 +361,7 @@ def vertical_level_object(i, row):
         obj("CarSecondPos", position=(indoor[0] + qx - plot[0], 0, indoor[1] + qz - plot[1]), rotation=(0, qyaw, 0),
             id_=level_id + "_second"),
     ]
-    level = obj("VerticalParkingLevel%d" % n, position=(plot[0], 0, plot[1]), active=False, id_=level_id, children=kids,
+    level = obj(vertical["name"] + "Level%d" % n, position=(plot[0], 0, plot[1]), active=False, id_=level_id, children=kids,
                 components=[comp("LevelHandler", {"carStartPos": level_id + "_start",
                                                   "CarSecondPos": level_id + "_second",
                                                   "ParkingPoint": level_id + "_spot", "playerCar": None})])
@@ -398,7 +408,8 @@ def cutscene_object(i, row):
 
 def spiral_level_object(i, row):
     n = i + 1
-    level_id = "sl%d" % n
+    spiral = by_name("SpiralParking")
+    level_id = mode_level_id(spiral, i)
     ox, oz = spiral_origin(i)
     sx, sz, syaw = row["start"]
     qx, qz, qyaw = row["second"]
@@ -410,7 +421,7 @@ def spiral_level_object(i, row):
         obj("EndLine", position=(0, -0.49, L / 2), scale=(w + 0.12, 0.02, 0.12), components=[mesh("Box", "LineMat")]),
         obj("Celebration", position=(0, 0.5, 0), active=False, components=[comp("ParticleSystem", {"count": 60})]),
     ])
-    return obj("SpiralParkingLevel%d" % n, position=(ox, 0, oz), active=False, id_=level_id, children=[
+    return obj(spiral["name"] + "Level%d" % n, position=(ox, 0, oz), active=False, id_=level_id, children=[
         obj("CarStart", position=(sx, 0, sz), rotation=(0, syaw, 0), id_=level_id + "_start"),
         obj("CarSecondPos", position=(qx, 0, qz), rotation=(0, qyaw, 0), id_=level_id + "_second"),
         spot,
@@ -458,22 +469,23 @@ def plots_extent(plots):
             max(xs) - min(xs) + PLOT + 20, max(zs) - min(zs) + PLOT + 20)
 
 
-def outdoor_world(name, world_id, prefix, plot, rows):
+def outdoor_world(mode, plot):
     """A mode's world of open-air levels, one plot each, on a shared ground with roads."""
+    rows = T.BY_MODE[mode["name"]]
     plots = [plot(i) for i in range(len(rows))]
     cx, cz, sx, sz = plots_extent(plots)
-    levels = [level_object("%sLevel%d" % (name, i + 1), "%s%d" % (prefix, i + 1), plots[i], row, "%s%d_spot" % (prefix, i + 1))
-              for i, row in enumerate(rows)]
-    return obj(name + "World", active=False, id_=world_id, children=[
+    levels = [level_object("%sLevel%d" % (mode["name"], i + 1), mode_level_id(mode, i), plots[i], row,
+                           mode_level_id(mode, i) + "_spot") for i, row in enumerate(rows)]
+    return obj(mode["world"], active=False, id_=world_id(mode), children=[
         ground("Ground", cx, cz, sx, sz), obj("Roads", children=roads(plots, "")), obj("Levels", children=levels)])
 
 
 def parking_world():
-    return outdoor_world("Parking", "world0", "pl", parking_plot, T.PARKING)
+    return outdoor_world(by_name("Parking"), parking_plot)
 
 
 def reverse_world():
-    return outdoor_world("ReverseParking", "world1", "rl", reverse_plot, T.REVERSE)
+    return outdoor_world(by_name("ReverseParking"), reverse_plot)
 
 
 def vertical_world():
@@ -485,7 +497,8 @@ def vertical_world():
     # A skyline behind the plots; the cutscene hides it along with the outdoor part.
     skyline = [obj("Tower%d" % (k + 1), position=(cx - sx / 2 + 20 + k * 45, 15, cz - sz / 2 - 12), scale=(18, 30, 14),
                    components=[mesh("Box", "BuildingMat")]) for k in range(int(sx // 45))]
-    return obj("VerticalParkingWorld", active=False, id_="world3", children=[
+    vertical = by_name("VerticalParking")
+    return obj(vertical["world"], active=False, id_=world_id(vertical), children=[
         obj("PlaneEnv", id_="planeEnv", children=[ground("Ground", cx, cz, sx, sz),
                                                    obj("Roads", children=roads(plots, ""))]),
         obj("VerticalBuilding", id_="verticalBuilding", children=skyline),
@@ -882,13 +895,8 @@ def game_manager():
         "swipe_Tutorial": "swipe", "mobileUI": "mobileUI", "hitCounter": 3, "hitCounterText": "livesText",
         "gameplayNotifyText": "noticeText", "levelText": "levelText", "currentLevel": 0, "currentMode": 0,
         "RateUsPanel": "ratePanel",
-        "ParkingLevels": ["pl%d" % (i + 1) for i in range(len(T.PARKING))],
-        "ReverseParkingLevels": ["rl%d" % (i + 1) for i in range(len(T.REVERSE))],
-        "SpiralParkingLevels": ["sl%d" % (i + 1) for i in range(len(T.SPIRAL))],
-        "VerticalParkingLevels": ["vl%d" % (i + 1) for i in range(len(T.VERTICAL))],
-        "VerticalParkingInteriorLevels": ["vl%d_in" % (i + 1) for i in range(len(T.VERTICAL))],
-        "ParkingWorld": "world0", "ReverseParkingWorld": "world1", "SpiralParkingWorld": "world2",
-        "VerticalParkingWorld": "world3", "levelCompletePannel": "completePanel", "levelFailedPannel": "failedPanel",
+        "VerticalParkingInteriorLevels": [mode_level_id(by_name("VerticalParking"), i) + "_in" for i in range(len(T.VERTICAL))],
+        "levelCompletePannel": "completePanel", "levelFailedPannel": "failedPanel",
         "playerCars": ["car%d" % (c + 1) for c in range(CARS)],
         "playerCarsBodies": ["car%d_body" % (c + 1) for c in range(CARS)],
         "playerCars_Material_1": ["Car%dWhite" % (c + 1) for c in range(CARS)],
@@ -898,6 +906,9 @@ def game_manager():
         "playerCars_Material_5": ["Car%dPink" % (c + 1) for c in range(CARS)],
         "playerCars_Material_6": ["Car%dYellow" % (c + 1) for c in range(CARS)],
     }
+    for m in MODES:
+        f[m["levelList"]] = [mode_level_id(m, i) for i in range(m["levelCount"])]
+        f[m["world"]] = world_id(m)
     for k in range(10):
         f["car%dStickerParent" % (k + 1)] = ("car%d_stickers" % (k + 1)) if k < CARS else None
     f.update({
@@ -917,8 +928,8 @@ def scene():
                                                                                      "intensity": 1.1})]),
         parking_world(),
         reverse_world(),
-        obj("SpiralParkingWorld", active=False, id_="world2"),
-        obj("SpiralParkingLevels", children=[spiral_level_object(i, row) for i, row in enumerate(T.SPIRAL)]),
+        obj(by_name("SpiralParking")["world"], active=False, id_=world_id(by_name("SpiralParking"))),
+        obj(by_name("SpiralParking")["levelList"], children=[spiral_level_object(i, row) for i, row in enumerate(T.SPIRAL)]),
         vertical_world(),
         obj("AlCutscenesParent", active=False, id_="cutscenes",
             children=[cutscene_object(i, row) for i, row in enumerate(T.VERTICAL)]),

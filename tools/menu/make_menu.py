@@ -11,8 +11,10 @@ import os
 import sys
 
 sys.dont_write_bytecode = True  # keep the source folder free of caches
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, ".."), os.path.join(HERE, "..", "content")]
 import scenelib as lib  # noqa: E402
+from modes import MODES  # noqa: E402
 from scenelib import WHITE, comp, image, obj, rt, stretch, text  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -21,12 +23,8 @@ OUT = os.path.join(ROOT, "assets", "scenes", "MainMenu.json")
 SHARED_OUT = os.path.join(ROOT, "assets", "scenes", "Shared.json")
 
 PRIZES = [100, 5, 200, 10, 300, 15, 500]  # day 1..7: coins on odd days, diamonds on even days
-GRIDS = [  # mode value, id prefix, object name, title, level count
-    (0, "pk", "ParkingLevelSelection", "PARKING", 25),
-    (1, "rv", "ReverseParkingLevelSelection", "REVERSE PARKING", 10),
-    (3, "vt", "VerticalParkingLevelSelection", "VERTICAL PARKING", 10),
-]
-SELECT = {0: "OnSelectParkingLevel", 1: "OnSelectReverseParkingLevel", 3: "OnSelectVerticalParkingLevel"}
+# The modes the menu offers, each with its level grid (tools/content/modes.json).
+MENU_MODES = [m for m in MODES if m["menu"]]
 
 GOLD = [1, 0.82, 0.2, 1]
 DIM = [0.02, 0.03, 0.07, 0.78]
@@ -578,20 +576,22 @@ def start_screen():
 
 def mode_panel():
     entries = []
-    for k, (mode, caption, x, color) in enumerate([(0, "PARKING", -380, GREEN), (1, "REVERSE\nPARKING", 0, BLUE),
-                                                    (3, "VERTICAL\nPARKING", 380, ORANGE)]):
-        entries.append(obj(["Parking", "ReverseParking", "VerticalParking"][k],
+    looks = [(-380, GREEN, "Triangle"), (0, BLUE, "Arrow"), (380, ORANGE, "Diamond")]  # x, colour, icon
+    assert len(looks) == len(MENU_MODES)
+    for m, (x, color, picture) in zip(MENU_MODES, looks):
+        mode, caption = m["mode"], m["menu"]["title"].replace(" ", "\n")
+        entries.append(obj(m["name"],
                            [rt((0.5, 0.5), (x, 10), (320, 340)), image(color, "Round"),
                             comp("Button", {"onClick": [call("ModeSelection.selectMode", "modePanel", mode)]})], [
             icon("Selected", "Check", rt((1, 1), (-14, -14), (78, 78), (1, 1)), GOLD, active=mode == 0),
-            icon("Icon", ["Triangle", "Arrow", "Diamond"][k], rt((0.5, 0.5), (0, 60), (120, 120))),
+            icon("Icon", picture, rt((0.5, 0.5), (0, 60), (120, 120))),
             obj("Label", [rt((0.5, 0.5), (0, -90), (300, 110)), text(caption, 34, WHITE, bold=True)]),
         ], id_="mode%d" % mode))
     return panel("ModePanel", "modePanel", [title("SELECT MODE")] + entries + [
         button("NextButton", "NEXT", rt((1, 0), (-40, 40), (260, 90), (1, 0)),
                call("MainMenuHandler.OnModeSelectionNext"), color=GREEN, size=44),
     ], color=[0.05, 0.07, 0.13, 0.93],
-        components=[comp("ModeSelection", {"ParkingMode": "mode0", "ReverseParkingMode": "mode1", "VerticalParkingMode": "mode3"})])
+        components=[comp("ModeSelection", {m["name"] + "Mode": "mode%d" % m["mode"] for m in MENU_MODES})])
 
 
 LEVEL_COLS = 5
@@ -618,7 +618,9 @@ def grid_templates():
     }
 
 
-def grid_panel(mode, prefix, name, caption, count):
+def grid_panel(m):
+    mode, count = m["mode"], m["levelCount"]
+    prefix, name, caption, select = (m["menu"][k] for k in ("buttonPrefix", "grid", "title", "select"))
     cols = LEVEL_COLS
     rows = (count + cols - 1) // cols
     gx, gy = LEVEL_PITCH
@@ -632,7 +634,7 @@ def grid_panel(mode, prefix, name, caption, count):
 
     buttons = lib.use("LevelButton", id_=prefix + "${i}", repeat=count, overrides={
         "RectTransform": at("i"),
-        "Button": {"onClick": [call("MainMenuHandler." + SELECT[mode], arg="${i}")]}})
+        "Button": {"onClick": [call("MainMenuHandler." + select, arg="${i}")]}})
     # The video shown at the highest open level unlocks the next one: it sits on that next button
     # (the last one's on the last button).
     videos = lib.use("VideoTag", id_=prefix + "v${i}", repeat=count, overrides={
@@ -758,7 +760,7 @@ def confirm_popup():
 
 
 def canvas():
-    grids = [grid_panel(*g) for g in GRIDS]
+    grids = [grid_panel(m) for m in MENU_MODES]
     return obj("Canvas", [comp("Canvas", {"referenceResolution": [1280, 720]})], [
         start_screen(),
         garage_panel(),
@@ -786,18 +788,21 @@ def canvas():
 def menu_fields():
     f = {
         "mainMenuStartPannel": "startScreen", "carSelectionPannel": "garagePanel", "modeSelectionPannel": "modePanel",
-        "levelSelectionPannel": "levelPanel", "parkingLevelSelection": "grid0", "ReverseParkingLevelSelection": "grid1",
-        "VerticalParkingLevelSelection": "grid3", "ParkingLoadingPanel": "loadingPanel", "garageCars": "garageCars",
+        "levelSelectionPannel": "levelPanel", "ParkingLoadingPanel": "loadingPanel", "garageCars": "garageCars",
         "MainCamera": "mainCamera", "CarSelectionCamera": "carCamera", "topBar": "topBar", "exitBtn": "exitBtn",
         "exitSprite": "Cross", "backSprite": "Back", "settingBtn": "settingBtn", "coinsTextUI": "coinsText",
         "diamondTextUI": "diamondText", "settingPannel": "settingPanel", "settingGuiPannel": "settingGui",
         "dailyRewardPannel": "dailyPanel", "rateUsPannel": "rateUsPanel", "vedioPanel_level_unlock": "videoUnlockPanel",
         "watchVideoPannel": "watchVideoPanel", "mainMenuMusic": "mainMusic", "levelMenuMusic": "levelMusic",
-        "selectBtnSound": "clickSound", "parkingLevelSelectionScript": ["grid0", "grid1", None, "grid3"],
+        "selectBtnSound": "clickSound",
+        # Every mode's grid by mode value (none for a mode the menu never offers).
+        "parkingLevelSelectionScript": ["grid%d" % m["mode"] if m["menu"] else None for m in MODES],
         "clearLevelSprite": "LevelClear", "selectedLevelSprite": "LevelSelected",
         "carRimSelector": "rimPanel", "carColorSelector": "paintPanel", "carStickerSelector": "stickerPanel",
         "outline": "outline",
     }
+    for m in MENU_MODES:
+        f[m["menu"]["field"]] = "grid%d" % m["mode"]
     for k in ("musicOn", "musicOff", "soundOn", "soundOff", "highQuality", "medQuality", "lowQuality",
               "arrowsHilighter", "steerHilighter"):
         f[k] = k
