@@ -178,7 +178,8 @@ def _parking():
 
     # 1-5: open lot, first turns.
     add((0, -20, 0), (0, 12, 0, 3.6), cones((-3.2, 4), (3.2, 4), (-3.2, 8), (3.2, 8)), guide_arrow=True)
-    add((0, -20, 0), (7, 13, 0, 3.55), cone_line(-3, -6, -3, 14, 5) + [barrier(7, 17.5), barrier(4.5, 17.5)], guide_arrow=True)
+    add((0, -20, 0), (7, 13, 0, 3.55), cone_line(-3, -6, -3, 14, 5) + [barrier(7, 17.5), barrier(4.5, 17.5)],
+        guide_arrow=True)
     b = (0, 12, 0, 3.5)
     add((-6, -20, 0), b, flank(b) + cone_line(-11, 0, -3.5, 0, 4) + cone_line(3.5, 0, 11, 0, 4), guide_arrow=True)
     b = (-9, 12, 0, 3.45)
