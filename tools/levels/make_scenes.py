@@ -19,8 +19,7 @@ import scenelib as lib  # noqa: E402
 from scenelib import (box_collider, circle_collider, comp, image, mesh, obj, r3, rt, stretch, text, use,  # noqa: E402
                       vec)
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-OUT = os.path.join(ROOT, "assets", "scenes", "Gameplay.json")
+OUT = os.path.join(lib.ROOT, "assets", "scenes", "Gameplay.json")
 
 CARS = 6
 STICKERS = 15

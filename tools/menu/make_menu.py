@@ -17,10 +17,9 @@ import scenelib as lib  # noqa: E402
 from modes import MODES  # noqa: E402
 from scenelib import WHITE, comp, image, obj, rt, stretch, text  # noqa: E402
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-OUT = os.path.join(ROOT, "assets", "scenes", "MainMenu.json")
+OUT = os.path.join(lib.ROOT, "assets", "scenes", "MainMenu.json")
 # The assets every scene shares for the whole run; the app loads them once at boot.
-SHARED_OUT = os.path.join(ROOT, "assets", "scenes", "Shared.json")
+SHARED_OUT = os.path.join(lib.ROOT, "assets", "scenes", "Shared.json")
 
 PRIZES = [100, 5, 200, 10, 300, 15, 500]  # day 1..7: coins on odd days, diamonds on even days
 # The modes the menu offers, each with its level grid (tools/content/modes.json).
