@@ -52,6 +52,9 @@ class Input {
   bool keyPressed(std::string_view key) const;   // went down this frame
   bool keyReleased(std::string_view key) const;  // went up this frame
 
+  // Whether anything went down this frame: a key, a pad button, the pointer or a finger.
+  bool anythingPressed() const;
+
   // Gamepad.
   void setAxis(PadAxis a, float v) { axes_[int(a)] = v; }
   float axis(PadAxis a) const { return axes_[int(a)]; }

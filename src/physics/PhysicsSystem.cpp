@@ -2,6 +2,7 @@
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
+#include <box2d/b2_world_callbacks.h>
 
 #include <algorithm>
 
@@ -46,7 +47,10 @@ void PhysicsSystem::detach() {
   }
   colliders_.clear();
   moving_.clear();
-  if (engine_) engine_->removeSystem(this);
+  if (engine_) {
+    engine_->removeSystem(this);
+    if (engine_->physicsQuery() == this) engine_->setPhysicsQuery(nullptr);
+  }
   engine_ = nullptr;
 }
 
@@ -409,9 +413,51 @@ float PhysicsSystem::inertia(const Rigidbody& rb) const {
   return b ? b->body->GetInertia() : 0.f;
 }
 
+namespace {
+// The nearest solid fixture along one ray, leaving out a subtree.
+class NearestSolid final : public b2RayCastCallback {
+ public:
+  explicit NearestSolid(const GameObject* ignore) : ignore_(ignore) {}
+  float ReportFixture(b2Fixture* fixture, const b2Vec2& /*point*/, const b2Vec2& /*normal*/, float fraction) override {
+    if (fixture->IsSensor()) return -1.f;
+    const auto* owner = reinterpret_cast<const FixtureOwner*>(fixture->GetUserData().pointer);
+    GameObject* o = owner ? owner->side.colliderObject.get() : nullptr;
+    if (!o || (ignore_ && o->isChildOf(*ignore_))) return -1.f;
+    hit = o;
+    nearest = fraction;
+    return fraction;  // only nearer ones from now on
+  }
+  GameObject* hit = nullptr;
+  float nearest = 1.f;
+
+ private:
+  const GameObject* ignore_;
+};
+}  // namespace
+
+std::optional<PhysicsHit> PhysicsSystem::cast(const glm::vec3& from, const glm::vec3& to, float radius,
+                                              const GameObject* ignore) const {
+  const glm::vec2 a(from.x, from.z), b(to.x, to.z);
+  const glm::vec2 d = b - a;
+  if (glm::length(d) < 1e-4f) return std::nullopt;
+  const glm::vec2 side = glm::vec2(d.y, -d.x) / glm::length(d) * radius;
+  std::optional<PhysicsHit> best;
+  for (float k : {0.f, -1.f, 1.f}) {
+    if (k != 0.f && radius <= 0.f) break;
+    NearestSolid ray(ignore);
+    world_.RayCast(&ray, plane::toB2(a + side * k), plane::toB2(b + side * k));
+    if (ray.hit && (!best || ray.nearest < best->fraction)) {
+      const glm::vec2 p = a + d * ray.nearest;
+      best = PhysicsHit{ray.nearest, glm::vec3(p.x, from.y, p.y), ray.hit};
+    }
+  }
+  return best;
+}
+
 std::unique_ptr<PhysicsSystem> installPhysics(Engine& engine) {
   auto system = std::make_unique<PhysicsSystem>(engine);
   engine.addSystem(system.get());
+  engine.setPhysicsQuery(system.get());
   // Objects already live (installed after a scene was built) join too.
   engine.forEachObject([&](GameObject& o) {
     for (std::size_t i = 0; i < o.components().size(); ++i) system->componentAdded(engine, *o.components()[i]);

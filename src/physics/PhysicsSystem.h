@@ -24,6 +24,7 @@
 
 #include "engine/Engine.h"
 #include "engine/PhysicsData.h"
+#include "engine/PhysicsQuery.h"
 #include "physics/ContactQueue.h"
 
 namespace cp {
@@ -38,7 +39,7 @@ struct PhysicsTuning {
   static constexpr float kBareGyration = 1.f;
 };
 
-class PhysicsSystem final : public System, public PhysicsBackend {
+class PhysicsSystem final : public System, public PhysicsBackend, public PhysicsQuery {
  public:
   explicit PhysicsSystem(Engine& engine);
   ~PhysicsSystem() override;
@@ -61,6 +62,10 @@ class PhysicsSystem final : public System, public PhysicsBackend {
   void teleport(Rigidbody& rb, const glm::vec3& position, float yawDegrees) override;
   glm::vec2 centerOfMass(const Rigidbody& rb) const override;
   float inertia(const Rigidbody& rb) const override;
+
+  // PhysicsQuery: three parallel rays (the centre line and the disc's two sides).
+  std::optional<PhysicsHit> cast(const glm::vec3& from, const glm::vec3& to, float radius,
+                                 const GameObject* ignore) const override;
 
   // Leaves the engine: unhooks from it and from every component (the engine keeps running).
   void detach();
