@@ -13,6 +13,7 @@
 #include "game/gameplay/GearLever.h"
 #include "game/gameplay/HoldButton.h"
 #include "game/gameplay/LevelDecider.h"
+#include "game/gameplay/BayGuide.h"
 #include "game/gameplay/LevelHandler.h"
 #include "game/gameplay/ParkingBay.h"
 #include "game/gameplay/LightIndicator.h"
@@ -63,6 +64,7 @@ void RegisterGameTypes() {
   r.add<LevelHandler>();
   r.add<LevelDecider>();
   r.add<ParkingBay>();
+  r.add<BayGuide>();
   r.add<MyUIManager>();
   r.add<CompleteEndScreen>();
   r.add<FailedEndScreen>();

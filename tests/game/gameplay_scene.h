@@ -9,6 +9,9 @@
 #include "LevelScene.h"
 #include "engine/Director.h"
 #include "engine/PhysicsData.h"
+#include "engine/Render.h"
+#include "engine/UI.h"
+#include "game/gameplay/BayGuide.h"
 #include "game/gameplay/MyUIManager.h"
 #include "game/state/GameMode.h"
 #include "game/state/PrefKeys.h"
@@ -131,6 +134,20 @@ inline void buildGameplayScene(Engine& e, Scene& s) {
   addObject(e, s, "LeftLine", &spot).transform().setLocalPosition({-kBayWidth / 2, -0.49f, 0.f});
   addObject(e, s, "RightLine", &spot).transform().setLocalPosition({kBayWidth / 2, -0.49f, 0.f});
   addObject(e, s, "EndLine", &spot).transform().setLocalPosition({0.f, -0.49f, kBayLength / 2});
+  // The bay's guidance: an outline and a fill with materials of their own, the HUD label, the arrow.
+  BayGuide& guide = spot.AddComponent<BayGuide>();
+  GameObject& outline = addObject(e, s, "BayGlow", &spot);
+  for (const char* bar : {"Left", "Right"}) addObject(e, s, bar, &outline).AddComponent<MeshRenderer>().setMaterial(material("BayGlowMat"));
+  outline.children()[1]->GetComponent<MeshRenderer>()->setMaterial(outline.children()[0]->GetComponent<MeshRenderer>()->material());
+  GameObject& fill = addObject(e, s, "BayFill", &spot);
+  fill.AddComponent<MeshRenderer>().setMaterial(material("BayFillMat"));
+  GameObject& label = addObject(e, s, "BayHint");
+  label.AddComponent<Text>();
+  GameObject& pointer = addObject(e, s, "GuidePointer", &spot);
+  guide.outline.reset(&outline);
+  guide.fill.reset(&fill);
+  guide.label.reset(&label);
+  guide.pointer.reset(&pointer);
   GameObject& gate = addObject(e, s, "Gate");
   gate.AddComponent<Animator>();
   for (int i = 0; i < 3; ++i) addObject(e, s, "Obstacle" + std::to_string(i), &gate).tag = "Obstacle";
