@@ -1,7 +1,7 @@
 // The 45 playable levels of the shipped gameplay scene, read from the scene file itself: for each
 // level the car can get from its start pose to its goal on a 0.25 m grid with the car's clearance
-// (obstacles grown by 1.1 m), and the level keeps the content rules: the parking trigger is a
-// small box at the centre of its bay lines, the start pose has room to move, no collider lies
+// (obstacles grown by 1.1 m), and the level keeps the content rules: the parking trigger covers
+// its bay and carries the bay's sizes, the start pose has room to move, no collider lies
 // beyond 500 units, and each indoor area of Vertical Parking stands apart from every outdoor level.
 #include <gtest/gtest.h>
 
@@ -25,7 +25,9 @@
 #include "engine/SceneFile.h"
 #include "game/GameTypes.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/BayGuide.h"
 #include "game/gameplay/LevelHandler.h"
+#include "game/gameplay/ParkingBay.h"
 #include "platform/PlatformTypes.h"
 
 namespace cp {
@@ -197,8 +199,9 @@ class Levels : public ::testing::Test {
   std::vector<Collider*> colliders;
 };
 
-// The parking spot: a small box trigger at its own pivot, halfway between its two side lines
-// (children 0 and 1), which leave room for the car; child 3 the hidden celebration effect.
+// The parking spot: a box trigger over the whole bay at its own pivot, halfway between its two
+// side lines (children 0 and 1), which leave room for the car; its ParkingBay sizes agree with
+// the painted lines and the judge can read it; child 3 the hidden celebration effect.
 void expectParkingSpot(const GameObject& spot) {
   EXPECT_EQ(spot.tag, "ParkingTrigger");
   const Collider* col = spot.GetComponent<Collider>();
@@ -207,12 +210,24 @@ void expectParkingSpot(const GameObject& spot) {
   EXPECT_EQ(col->shape(), ColliderShape::Box);
   EXPECT_EQ(col->center(), glm::vec3(0.f));
   Shape s = shapeOf(*col);
-  EXPECT_LE(std::max(s.half.x, s.half.y), 0.5f) << "the trigger is not small";
   ASSERT_GE(spot.children().size(), 4u);
   glm::vec2 left = plane(*spot.children()[0]), right = plane(*spot.children()[1]);
   EXPECT_LT(glm::distance((left + right) * 0.5f, s.c), 0.05f) << "the trigger is not at the centre of the bay";
   EXPECT_GE(glm::distance(left, right), kCarWidth + 0.5f) << "the bay is narrower than the car";
   EXPECT_GE(spot.children()[0]->transform().lossyScale().z, kCarLength) << "the bay is shorter than the car";
+  const ParkingBay* sizes = spot.GetComponent<ParkingBay>();
+  ASSERT_NE(sizes, nullptr) << "the bay has no sizes from the level table";
+  EXPECT_NEAR(sizes->width, glm::distance(left, right), 0.01f);
+  EXPECT_NEAR(sizes->length, spot.children()[0]->transform().lossyScale().z, 0.01f);
+  EXPECT_GE(sizes->tolerance, 0.f);
+  EXPECT_LE(sizes->tolerance, ParkingBay::kDefaultTolerance);
+  EXPECT_NEAR(s.half.x * 2.f, sizes->width, 0.01f) << "the trigger does not cover the bay";
+  EXPECT_NEAR(s.half.y * 2.f, sizes->length, 0.01f) << "the trigger does not cover the bay";
+  BayFrame frame;
+  std::string why;
+  EXPECT_TRUE(readBay(spot, frame, why)) << why;
+  EXPECT_NEAR(frame.halfWidth * 2.f, sizes->width, 0.01f);
+  EXPECT_NE(spot.GetComponent<BayGuide>(), nullptr);
   const GameObject& effect = *spot.children()[3];
   EXPECT_NE(effect.GetComponent<ParticleSystem>(), nullptr);
   EXPECT_FALSE(effect.activeSelf());

@@ -7,6 +7,9 @@ in its mode's world.
   start     (x, z, yaw) of the car
   bay       (x, z, yaw, width): the bay's centre, the direction from its open end to its closed
             end, and its width between the painted side lines (the length is BAY_LENGTH)
+  tolerance how far a parked car may stand over the bay's lines (BAY_TOLERANCE unless the row
+            narrows it); the judge also wants the car within 15 degrees of the bay's axis (rear
+            toward the closed end in Reverse Parking) and slower than 0.5 m/s
   obstacles a list of (kind, x, z, yaw, extra) with kind one of
               cone     extra unused
               barrier  extra unused (a 2 m striped road barrier)
@@ -37,6 +40,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from modes import MODES  # noqa: E402
 
 BAY_LENGTH = 5.4
+# How far a parked car may stand over the bay's lines (m); a row's "tolerance" may narrow it.
+BAY_TOLERANCE = 0.25
 CAR_HALF_WIDTH = 0.95
 
 # Building of the Vertical Parking plots: its block, and the door in the middle of its front.
@@ -47,12 +52,17 @@ DOOR_WIDTH = 5.0
 # The indoor area of each Vertical Parking level: a walled floor of this size around its origin.
 INDOOR_WIDTH = 34.0   # x
 INDOOR_DEPTH = 30.0   # z
+INDOOR_HEIGHT = 6.2   # floor to ceiling: the gameplay camera stays below it
 
 
 SPECIALS = ("guide_arrow", "ai_car", "footbridge")
 
 
 def _row(row, specials):
+    specials = dict(specials)
+    row["tolerance"] = float(specials.pop("tolerance", BAY_TOLERANCE))
+    if not 0 <= row["tolerance"] <= BAY_TOLERANCE:
+        raise ValueError("a bay's tolerance is between 0 and %g m" % BAY_TOLERANCE)
     unknown = set(specials) - set(SPECIALS)
     if unknown:
         raise ValueError("unknown level specials: " + ", ".join(sorted(unknown)))

@@ -90,7 +90,12 @@ def assets():
         {"name": "GroundMat", "mainTexture": "Ground1", "mainTextureScale": [40, 40]},
         {"name": "RoadMat", "mainTexture": "RoadTex", "mainTextureScale": [1, 12]},
         {"name": "LineMat", "color": [0.95, 0.95, 0.95, 1], "shader": "unlit"},
-        {"name": "BayMat", "color": [0.2, 0.9, 0.3, 0.35], "shader": "transparent"},
+        {"name": "BayMat", "color": [1, 0.82, 0.2, 0.25], "shader": "transparent"},
+        # The bay's outline; BayGuide sets both colours as the car comes near.
+        {"name": "BayGlowMat", "color": [1, 0.82, 0.2, 1], "emissive": [1, 0.82, 0.2, 1], "shader": "emissive"},
+        {"name": "CeilingMat", "mainTexture": "ConcreteTex", "color": [0.62, 0.62, 0.6, 1]},
+        {"name": "IndoorWallMat", "mainTexture": "ConcreteTex", "color": [0.72, 0.72, 0.7, 1]},
+        {"name": "CeilingLampMat", "color": [1, 0.97, 0.88, 1], "emissive": [1, 0.97, 0.88, 1], "shader": "emissive"},
         {"name": "ConeMat", "color": [1, 0.45, 0.05, 1]},
         {"name": "ConeBandMat", "color": [0.95, 0.95, 0.95, 1]},
         {"name": "HazardMat", "mainTexture": "HazardTex", "mainTextureScale": [2, 1]},
@@ -199,7 +204,6 @@ def templates():
         comp("PathFollower", {"speed": 7, "faceAlongPath": True}), comp("BlobShadow", {"size": [2.1, 4.6]})],
         children=ai_shape[2:] + ai_shape[:2])
     t["CarSticker"] = lib.car_sticker()
-    t["CutsceneCar"] = obj("CutsceneCar", children=car_shape(4.4, 1.9, (1.7, 0.55, 2.3, -0.2), "Car1Paint", "TyreMat"))
     return t
 
 
@@ -228,27 +232,51 @@ def obstacle_objects(obstacles):
 
 
 def guide_arrow():
-    """A scrolling arrow on the ground in front of the bay's open end, pointing into it."""
-    return obj("GuideArrow", position=(0, -0.47, -(T.BAY_LENGTH / 2 + 2.5)), rotation=(0, 90, 0),
+    """A scrolling arrow on the ground in front of the bay's open end, pointing into it (the
+    arrow picture points along the plane's local +x)."""
+    return obj("GuideArrow", position=(0, -0.47, -(T.BAY_LENGTH / 2 + 2.5)), rotation=(0, -90, 0),
                scale=(0.3, 1, 0.12), components=[mesh("Plane", "GuideArrowMat"), comp("Arrow", {"arrowSpeed": 0.02})])
 
 
-def parking_spot(spot_id, bay, local_origin=(0, 0), guided=False):
-    """The parking spot: a small trigger at the bay's centre. Children 0..2 are the painted lines,
-    3 the celebration effect (shown after parking), 4 the bay's tint, 5 the guide arrow of a
-    guided level."""
-    x, z, yaw, w = bay
+def bay_outline(spot_id, w, L):
+    """The bay's glowing outline: four bars just inside the painted lines, one material."""
+    inner_w, inner_l = w - 0.2, L - 0.2
+    bars = [("Left", (-inner_w / 2, 0, 0), (0.1, 0.02, inner_l)), ("Right", (inner_w / 2, 0, 0), (0.1, 0.02, inner_l)),
+            ("End", (0, 0, inner_l / 2), (inner_w, 0.02, 0.1)), ("Open", (0, 0, -inner_l / 2), (inner_w, 0.02, 0.1))]
+    return obj("BayGlow", position=(0, -0.485, 0), id_=spot_id + "_glow", children=[
+        obj(name, position=pos, scale=size, components=[mesh("Box", "BayGlowMat")]) for name, pos, size in bars])
+
+
+def guide_pointer(spot_id):
+    """The arrow on the ground ahead of the car that points to the bay (BayGuide places it)."""
+    return obj("GuidePointer", position=(0, -0.47, 0), id_=spot_id + "_pointer", active=False, children=[
+        obj("Arrow", rotation=(0, -90, 0), scale=(0.16, 1, 0.1), components=[mesh("Plane", "GuideArrowMat")])])
+
+
+def parking_spot(spot_id, row, local_origin=(0, 0), guided=False):
+    """The parking spot: a trigger over the whole bay, with the bay's sizes (ParkingBay) and its
+    guidance (BayGuide). Children 0..2 are the painted lines, 3 the celebration effect (shown
+    after parking), 4 the bay's tint (the guidance's fill), 5 its outline, 6 the pointer arrow,
+    7 the guide arrow of a guided level."""
+    x, z, yaw, w = row["bay"]
     L = T.BAY_LENGTH
     return obj("ParkingSpot", position=(x - local_origin[0], 0.5, z - local_origin[1]), rotation=(0, yaw, 0), tag="ParkingTrigger",
-               id_=spot_id, components=[box_collider((0.5, 1, 0.5), trigger=True)], children=[
+               id_=spot_id, components=[
+                   box_collider((w, 1, L), trigger=True),
+                   comp("ParkingBay", {"width": w, "length": L, "tolerance": row["tolerance"]}),
+                   comp("BayGuide", {"outline": spot_id + "_glow", "fill": spot_id + "_fill", "label": "bayHint",
+                                     "pointer": spot_id + "_pointer"}),
+               ], children=[
                    obj("LeftLine", position=(-w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
                    obj("RightLine", position=(w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
                    obj("EndLine", position=(0, -0.49, L / 2), scale=(w + 0.12, 0.02, 0.12), components=[mesh("Box", "LineMat")]),
                    obj("Celebration", position=(0, 0.5, 0), active=False, components=[comp("ParticleSystem", {
                        "count": 80, "color": [1, 0.85, 0.2, 1], "speed": 6, "lifetime": 2, "size": 0.3,
                        "gravity": 5, "playOnAwake": True})]),
-                   obj("BayTint", position=(0, -0.495, 0), scale=(w / 10 * 0.9, 1, L / 10 * 0.95),
+                   obj("BayTint", position=(0, -0.495, 0), scale=(w / 10 * 0.9, 1, L / 10 * 0.95), id_=spot_id + "_fill",
                        components=[mesh("Plane", "BayMat")]),
+                   bay_outline(spot_id, w, L),
+                   guide_pointer(spot_id),
                ] + ([guide_arrow()] if guided else []))
 
 
@@ -284,7 +312,7 @@ def level_object(name, level_id, plot, row, spot_id):
     start_id = level_id + "_start"
     kids = [
         obj("CarStart", position=(sx, 0, sz), rotation=(0, syaw, 0), id_=start_id),
-        parking_spot(spot_id, row["bay"], guided=row["guide_arrow"]),
+        parking_spot(spot_id, row, guided=row["guide_arrow"]),
         obj("Obstacles", children=obstacle_objects(row["obstacles"])),
         obj("Markings", children=slot_lines(row["obstacles"])),
     ]
@@ -370,11 +398,40 @@ def vertical_level_object(i, row):
                        obj("Floor", position=(0, 0.005, 0), scale=(W / 10 + 0.2, 1, D / 10 + 0.2),
                            components=[mesh("Plane", "IndoorFloorMat")]),
                        obj("Walls", children=obstacle_objects(T.box_walls(0, 0, W, D))),
-                       parking_spot(level_id + "_spot", row["bay"]),
+                       indoor_shell(W, D),
+                       parking_spot(level_id + "_spot", row),
                        obj("Obstacles", children=obstacle_objects(row["indoor"])),
                        obj("Markings", children=slot_lines(row["indoor"])),
                    ])
     return level, interior
+
+
+def indoor_shell(W, D):
+    """What closes the indoor area: full-height walls over the low concrete ones, pillars along
+    them, the ceiling and its lamps (drawn only; the low walls collide)."""
+    H = T.INDOOR_HEIGHT
+    walls = [obj("WallN", position=(0, H / 2, D / 2 + 0.25), scale=(W + 1, H, 0.3)),
+             obj("WallS", position=(0, H / 2, -D / 2 - 0.25), scale=(W + 1, H, 0.3)),
+             obj("WallW", position=(-W / 2 - 0.25, H / 2, 0), scale=(0.3, H, D + 1)),
+             obj("WallE", position=(W / 2 + 0.25, H / 2, 0), scale=(0.3, H, D + 1))]
+    for w in walls:
+        w["components"] = [mesh("Box", "IndoorWallMat")]
+    pillars = []
+    for k, x in enumerate([-W / 2 + 0.3, W / 2 - 0.3]):
+        for j in range(5):
+            z = -D / 2 + D * (j + 0.5) / 5
+            pillars.append(obj("Pillar%d" % (k * 5 + j + 1), position=(x, H / 2, z), scale=(0.6, H, 0.8),
+                               components=[mesh("Box", "PillarMat")]))
+    lamps = []
+    for j in range(3):
+        for k in range(4):
+            lamps.append(obj("Lamp%d" % (j * 4 + k + 1), position=(-W / 2 + W * (k + 0.5) / 4, H - 0.08, -D / 2 + D * (j + 0.5) / 3),
+                             scale=(2.4, 0.06, 0.5), components=[mesh("Box", "CeilingLampMat")]))
+    return obj("Shell", children=walls + [
+        obj("Ceiling", position=(0, H + 0.1, 0), scale=(W + 1, 0.2, D + 1), components=[mesh("Box", "CeilingMat")]),
+        obj("Pillars", children=pillars),
+        obj("CeilingLamps", children=lamps),
+    ])
 
 
 def cutscene_object(i, row):
@@ -401,7 +458,10 @@ def cutscene_object(i, row):
         obj("CutsceneCamera", position=(cam[0] - door[0], cam[1], cam[2] - door[2]),
             rotation=look_rotation(cam, (door[0], 1.2, door[2] - 3)),
             components=[comp("Camera", {"depth": 3, "fieldOfView": 50})]),
-        use("CutsceneCar", "CutsceneCar", (0, 0, -12)),
+        # Cutscene_Handler puts a copy of the player's car (paint, rims, sticker) here.
+        obj("CutsceneCar", position=(0, 0, -12), id_="cut%d_car" % n, components=[
+            comp("Cutscene_Handler", {"CarPosition": "cut%d_car" % n,
+                                      "PlayerCars": ["car%d" % (c + 1) for c in range(CARS)]})]),
     ])
 
 
@@ -580,6 +640,11 @@ def button(name, caption, anchor, pos, size, calls, color=(0.15, 0.55, 0.95, 1),
 
 def gm_call(method):
     return [{"target": "gm", "method": "GameManager." + method}]
+
+
+# The corner buttons, in order, and what the building cutscene hides while it runs.
+CORNER_IDS = ["pauseButton", "settingsButton", "musicButton", "topViewButton", "homeButton"]
+HIDDEN_DURING_CUTSCENE = ["mobileUI", "tutorialPanel", "driveHint", "levelBadge", "livesBadge"] + CORNER_IDS
 
 
 def hud_call(method):
@@ -860,17 +925,22 @@ def hud():
                [{"target": "gameplayCamera", "method": "GameplayCamera.ToggleTopView"}], (0.1, 0.1, 0.15, 0.8)),
         button("HomeButton", "HOME", (0, 1), (500, -55), (120, 60), hud_call("HomeBtnPress"), (0.1, 0.1, 0.15, 0.8)),
     ]
+    for b, cid in zip(corner, CORNER_IDS):
+        b["id"] = cid
     return obj("HUD", components=[comp("Canvas", {"referenceResolution": [1280, 720], "sortingOrder": 0})], children=[
         # First, so the end screens and the pause panel cover them.
         drive_hint(),
         tutorial_panel(),
+        # The unmet parking rule, written by the shown bay's BayGuide.
+        label("BayHint", "", (0.5, 0.5), (0, -40), (700, 70), 40, (1, 0.38, 0.1, 1), bold=True, id_="bayHint",
+              active=False),
         obj("ReverseViewFrame", id_="reverseFrame", active=False, components=[
             rt((0.5, 1), (0, -10), (370, 170), pivot=(0.5, 1)), image((1, 1, 1, 0.9), "Ring", False)]),
-        obj("LevelBadge", components=[rt((0, 1), (20, -20), (220, 70), pivot=(0, 1)), image((0, 0, 0, 0.5), "Round")],
+        obj("LevelBadge", id_="levelBadge", components=[rt((0, 1), (20, -20), (220, 70), pivot=(0, 1)), image((0, 0, 0, 0.5), "Round")],
             children=[label("Caption", "LEVEL", (0, 0.5), (70, 0), (120, 60), 30, bold=True),
                       label("LevelText", "1", (0, 0.5), (170, 0), (80, 60), 38, (1, 0.85, 0.2, 1), bold=True,
                             id_="levelText")]),
-        obj("LivesBadge", components=[rt((0, 1), (260, -20), (170, 70), pivot=(0, 1)), image((0, 0, 0, 0.5), "Round")],
+        obj("LivesBadge", id_="livesBadge", components=[rt((0, 1), (260, -20), (170, 70), pivot=(0, 1)), image((0, 0, 0, 0.5), "Round")],
             children=[obj("Heart", components=[rt((0, 0.5), (45, 0), (50, 50)), image((1, 0.25, 0.3, 1), "Heart", False)]),
                       label("LivesText", "3", (0, 0.5), (115, 0), (80, 60), 38, bold=True, id_="livesText")]),
         label("NoticeText", "", (0.5, 0.5), (0, 160), (900, 80), 44, (1, 0.9, 0.3, 1), bold=True, id_="noticeText"),
@@ -891,7 +961,7 @@ def hud():
 
 def game_manager():
     f = {
-        "swipe_Tutorial": "swipe", "mobileUI": "mobileUI", "hitCounter": 3, "hitCounterText": "livesText",
+        "swipe_Tutorial": "swipe", "mobileUI": "mobileUI", "HiddenDuringCutscene": HIDDEN_DURING_CUTSCENE, "hitCounter": 3, "hitCounterText": "livesText",
         "gameplayNotifyText": "noticeText", "levelText": "levelText", "currentLevel": 0, "currentMode": 0,
         "RateUsPanel": "ratePanel",
         "VerticalParkingInteriorLevels": [mode_level_id(by_name("VerticalParking"), i) + "_in" for i in range(len(T.VERTICAL))],
@@ -944,7 +1014,8 @@ def scene():
             "clip": "Music1", "loop": True, "playOnAwake": True, "volume": 0.5})]),
         # Follows the player's car from behind and above; the HUD's TOP button looks straight down.
         obj("GameplayCamera", position=(0, 4, -8), id_="gameplayCamera", components=[
-            comp("Camera", {"depth": 0, "fieldOfView": 60}), comp("GameplayCamera")]),
+            comp("Camera", {"depth": 0, "fieldOfView": 60}),
+            comp("GameplayCamera", {"roofedArea": "buildingEnv", "roofHeight": T.INDOOR_HEIGHT})]),
         hud_manager(),
         hud(),
         # Escape (pad B) pauses the level, and closes the pause panel again.

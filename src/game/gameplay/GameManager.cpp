@@ -79,6 +79,7 @@ void GameManager::Reflect(TypeBuilder<GameManager>& t) {
       .field("GroundTextures", &GameManager::GroundTextures)
       .field("GroundMat", &GameManager::GroundMat)
       .field("AlCutscenesParent", &GameManager::AlCutscenesParent)
+      .field("HiddenDuringCutscene", &GameManager::HiddenDuringCutscene)
       .field("Cutscenes", &GameManager::Cutscenes)
       .field("VerticalBuilding", &GameManager::VerticalBuilding)
       .field("BuildingLevelsEnvironment", &GameManager::BuildingLevelsEnvironment)
@@ -436,6 +437,12 @@ void GameManager::PlayCutscenes() {
   GameObject* cutscene = verticalAt(Cutscenes, "Cutscenes");
   if (!cutscene) return;
   cutscene->SetActive(true);  // showing it wakes and plays its timeline
+  hiddenByCutscene_.clear();
+  for (const Ref<GameObject>& o : HiddenDuringCutscene)
+    if (o && o->activeSelf()) {
+      o->SetActive(false);
+      hiddenByCutscene_.push_back(o);
+    }
   auto* director = cutscene->GetComponent<PlayableDirector>();
   if (!director) {
     Log::error("building cutscene: " + cutscene->path() + " has no PlayableDirector; the car stays outside");
@@ -446,6 +453,8 @@ void GameManager::PlayCutscenes() {
 
 Routine GameManager::CutSceneDelay(float delay) {
   co_await Wait(delay);
+  for (const Ref<GameObject>& o : hiddenByCutscene_) show(o, true);
+  hiddenByCutscene_.clear();
   show(AlCutscenesParent, false);
   show(PlaneEnv, false);
   show(BuildingLevelsEnvironment, true);

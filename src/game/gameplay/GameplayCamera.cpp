@@ -61,6 +61,8 @@ void GameplayCamera::Reflect(TypeBuilder<GameplayCamera>& t) {
       .field("flyOverSeconds", &GameplayCamera::flyOverSeconds)
       .field("flyingOver", &GameplayCamera::flyingOver)
       .field("wallMargin", &GameplayCamera::wallMargin)
+      .field("roofedArea", &GameplayCamera::roofedArea)
+      .field("roofHeight", &GameplayCamera::roofHeight)
       .method("ToggleTopView", &GameplayCamera::ToggleTopView)
       .method("Snap", &GameplayCamera::Snap)
       .method("StartFlyOver", &GameplayCamera::StartFlyOver);
@@ -154,7 +156,9 @@ glm::vec3 GameplayCamera::unblocked(const GameObject& car, const glm::vec3& carP
   return from;
 }
 
-void GameplayCamera::place(const Pose& pose, float yaw) {
+void GameplayCamera::place(Pose pose, float yaw) {
+  if (GameObject* roofed = roofedArea.get(); roofed && roofed->activeInHierarchy())
+    pose.position.y = std::min(pose.position.y, roofHeight - 0.5f);
   Transform& t = transform();
   t.setPosition(pose.position);
   if (topView && !flyingOver) {

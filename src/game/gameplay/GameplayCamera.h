@@ -31,6 +31,9 @@ class GameplayCamera : public Behaviour {
   float flyOverSeconds = 2.f;  // unscaled
   bool flyingOver = false;
   float wallMargin = 0.5f;     // kept between the camera and what it was pulled in front of (m)
+  // While this area is shown (the indoor levels) the camera stays 0.5 m under its roof.
+  Ref<GameObject> roofedArea;
+  float roofHeight = 0.f;
 
   // Chase -> top -> high -> chase.
   void ToggleTopView();
@@ -55,7 +58,7 @@ class GameplayCamera : public Behaviour {
   // `from` pulled in along the line from the car until no solid collider taller than the line
   // of sight stands between.
   glm::vec3 unblocked(const GameObject& car, const glm::vec3& carPosition, const glm::vec3& from) const;
-  void place(const Pose& pose, float yaw);
+  void place(Pose pose, float yaw);
   bool anyInput() const;
 
   const GameObject* last_ = nullptr;
