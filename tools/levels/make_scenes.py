@@ -250,7 +250,7 @@ def bay_outline(spot_id, w, L):
 def guide_pointer(spot_id):
     """The arrow on the ground ahead of the car that points to the bay (BayGuide places it)."""
     return obj("GuidePointer", position=(0, -0.47, 0), id_=spot_id + "_pointer", active=False, children=[
-        obj("Arrow", rotation=(0, -90, 0), scale=(0.16, 1, 0.1), components=[mesh("Plane", "GuideArrowMat")])])
+        obj("Arrow", rotation=(0, -90, 0), scale=(0.3, 1, 0.16), components=[mesh("Plane", "GuideArrowMat")])])
 
 
 def parking_spot(spot_id, row, local_origin=(0, 0), guided=False):
@@ -458,6 +458,12 @@ def cutscene_object(i, row):
         obj("CutsceneCamera", position=(cam[0] - door[0], cam[1], cam[2] - door[2]),
             rotation=look_rotation(cam, (door[0], 1.2, door[2] - 3)),
             components=[comp("Camera", {"depth": 3, "fieldOfView": 50})]),
+        # The level's own building is hidden while this runs: the cutscene brings a copy of its
+        # front, the door the car drives through.
+        obj("CutsceneBuilding", position=(0, 6, T.BUILDING_DEPTH / 2), scale=(T.BUILDING_WIDTH, 12, T.BUILDING_DEPTH),
+            components=[mesh("Box", "BuildingMat")]),
+        obj("CutsceneDoor", position=(0, 1.6, -0.02), scale=(T.DOOR_WIDTH, 3.2, 1), components=[mesh("Quad", "DoorMat")]),
+        obj("CutsceneSign", position=(0, 4.2, -0.05), scale=(T.DOOR_WIDTH + 1, 0.8, 0.1), components=[mesh("Box", "HazardMat")]),
         # Cutscene_Handler puts a copy of the player's car (paint, rims, sticker) here.
         obj("CutsceneCar", position=(0, 0, -12), id_="cut%d_car" % n, components=[
             comp("Cutscene_Handler", {"CarPosition": "cut%d_car" % n,
@@ -644,7 +650,7 @@ def gm_call(method):
 
 # The corner buttons, in order, and what the building cutscene hides while it runs.
 CORNER_IDS = ["pauseButton", "settingsButton", "musicButton", "topViewButton", "homeButton"]
-HIDDEN_DURING_CUTSCENE = ["mobileUI", "tutorialPanel", "driveHint", "levelBadge", "livesBadge"] + CORNER_IDS
+HIDDEN_DURING_CUTSCENE = ["mobileUI", "swipe", "tutorialPanel", "driveHint", "levelBadge", "livesBadge"] + CORNER_IDS
 
 
 def hud_call(method):
@@ -932,7 +938,7 @@ def hud():
         drive_hint(),
         tutorial_panel(),
         # The unmet parking rule, written by the shown bay's BayGuide.
-        label("BayHint", "", (0.5, 0.5), (0, -40), (700, 70), 40, (1, 0.38, 0.1, 1), bold=True, id_="bayHint",
+        label("BayHint", "", (0.5, 0.5), (0, 250), (700, 70), 40, (1, 0.38, 0.1, 1), bold=True, id_="bayHint",
               active=False),
         obj("ReverseViewFrame", id_="reverseFrame", active=False, components=[
             rt((0.5, 1), (0, -10), (370, 170), pivot=(0.5, 1)), image((1, 1, 1, 0.9), "Ring", False)]),

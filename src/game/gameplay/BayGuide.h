@@ -20,8 +20,8 @@ class BayGuide : public Behaviour {
   static constexpr glm::vec4 kUnmet{1.f, 0.38f, 0.1f, 1.f};     // in it, a rule not met
   static constexpr glm::vec4 kParked{0.25f, 1.f, 0.4f, 1.f};
   static constexpr float kNear = 4.f, kFar = 34.f;  // full brightness within kNear, dimmest beyond kFar (m)
-  static constexpr float kPointerAhead = 4.5f;      // the arrow lies this far ahead of the car (m)
-  static constexpr float kPointerHideWithin = 8.f;  // and hides this close to the bay (m)
+  static constexpr float kPointerAhead = 7.f;       // the arrow lies this far ahead of the car (m)
+  static constexpr float kPointerHideWithin = 10.f; // and hides this close to the bay (m)
 
   Ref<GameObject> outline;  // its renderers (or its children's) share the outline's material
   Ref<GameObject> fill;     // a plane over the bay
