@@ -163,12 +163,14 @@ void PrefStore::reopenInMemory() {
   unsaved_.clear();
   clearPending_ = false;
   lastFailure_.clear();
+  fallbackReason_.clear();
 }
 
 void PrefStore::reopen(const fs::path& dataDir) {
   reopenInMemory();
   if (std::string err = DataDir::make(dataDir); !err.empty()) {
     Log::error("PrefStore: " + err + "; preferences are kept in memory until the game closes");
+    fallbackReason_ = err;
     return;
   }
   file_ = dataDir / kFileName;
@@ -186,6 +188,7 @@ void PrefStore::reopen(const fs::path& dataDir) {
     closeDb();
     file_.clear();
     Log::error("PrefStore: cannot use " + shown + " (" + why + "); preferences are kept in memory until the game closes");
+    fallbackReason_ = "cannot use " + shown + " (" + why + ")";
     return;
   }
 
@@ -198,6 +201,7 @@ void PrefStore::reopen(const fs::path& dataDir) {
     file_.clear();
     Log::error("PrefStore: " + shown + " is damaged (" + why + ") and " + moveError +
                "; preferences are kept in memory until the game closes");
+    fallbackReason_ = shown + " is damaged and cannot be moved aside";
     return;
   }
   std::string whyFresh;
@@ -207,6 +211,7 @@ void PrefStore::reopen(const fs::path& dataDir) {
     file_.clear();
     Log::error("PrefStore: " + shown + " was damaged (" + why + "); moved it to " + movedTo +
                ", but cannot create a fresh one (" + whyFresh + "); preferences are kept in memory until the game closes");
+    fallbackReason_ = "cannot create " + shown + " (" + whyFresh + ")";
     return;
   }
   Log::error("PrefStore: " + shown + " was damaged (" + why + "); moved it to " + movedTo +
@@ -365,7 +370,15 @@ bool PrefStore::saveKey(const std::string& key) {
 }
 
 void PrefStore::save(const std::string* key) {
-  if (db_ == nullptr) return;
+  if (db_ == nullptr) {
+    // Kept in memory because the file could not be used: no write reaches the disk.
+    if (!fallbackReason_.empty()) {
+      ++failedWrites_;
+      lastFailure_ = fallbackReason_;
+      if (key) unsaved_.insert(*key);
+    }
+    return;
+  }
   bool ok = true;
   if (clearPending_) {
     ok = runWrite(removeAll_);

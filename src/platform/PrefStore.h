@@ -73,7 +73,8 @@ class PrefStore {
   // The database file; empty for an in-memory store.
   const std::filesystem::path& file() const { return file_; }
 
-  // Writes that did not reach the file (full disk, I/O error, a lock held too long), counted
+  // Writes that did not reach the file (full disk, I/O error, a lock held too long, a file that
+  // could not be used at all so the store keeps to memory), counted
   // over the store's life; a caller compares it before and after its writes. Such a change stays
   // readable from memory and is written with the next write that succeeds.
   std::uint64_t failedWrites() const { return failedWrites_; }
@@ -119,6 +120,7 @@ class PrefStore {
   bool clearPending_ = false;      // a Clear that did not reach the file
   std::uint64_t failedWrites_ = 0;
   std::string lastFailure_;
+  std::string fallbackReason_;  // why a store meant for a file keeps to memory ("" by choice)
 };
 
 }  // namespace cp
