@@ -28,7 +28,7 @@ RunResult runWrites(const fs::path& data, long failAt, const char* err, const fs
   std::vector<std::string> env = {"LD_PRELOAD=" CARPARK_FAIL_IO, "CARPARK_FAIL_IO_AT=" + std::to_string(failAt),
                                   std::string("CARPARK_FAIL_IO_ERRNO=") + err, "CARPARK_IO_COUNT_FILE=" + countFile.string(),
                                   // The sanitizer build: our preloaded library comes before its runtime.
-                                  "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+                                  "ASAN_OPTIONS=verify_asan_link_order=0:abort_on_error=1:detect_leaks=1"};
   DriverProcess game({"--data-dir", data.string(), "--seed", "2"}, false, env);
   RunResult r;
   for (int i = 0; i < kWrites; ++i) r.answers.push_back(game.send({{"cmd", "setpref"}, {"key", "w" + std::to_string(i)}, {"value", 100 + i}}));

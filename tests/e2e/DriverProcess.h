@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TempDir.h"
@@ -40,8 +41,15 @@ class DriverProcess {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // `environment` replaces inherited entries of the same name.
     std::vector<char*> envp;
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    for (char** e = environ; *e; ++e) {
+      const std::string_view entry(*e);
+      bool replaced = false;
+      for (const auto& mine : environment)
+        replaced = replaced || entry.substr(0, entry.find('=') + 1) == std::string_view(mine).substr(0, mine.find('=') + 1);
+      if (!replaced) envp.push_back(*e);
+    }
     for (auto& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
     if (posix_spawn(&pid_, CARPARK_BINARY, &fa, nullptr, argv.data(), envp.data()) != 0)
