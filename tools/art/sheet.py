@@ -44,7 +44,7 @@ scene.display.shading.show_cavity = True
 scene.render.resolution_x, scene.render.resolution_y = 1200, 500
 cam = bpy.data.objects.new("Cam", bpy.data.cameras.new("Cam"))
 scene.collection.objects.link(cam)
-cam.location = c + Vector((r * 0.1, -r * 2.5, r * 0.8))
+cam.location = c + Vector((r * 0.1, r * 2.5, r * 0.8))
 cam.rotation_euler = (c - cam.location).to_track_quat('-Z', 'Y').to_euler()
 scene.camera = cam
 scene.render.filepath = out
