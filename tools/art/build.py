@@ -17,6 +17,7 @@ import bpy
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cars  # noqa: E402
+import contract  # noqa: E402
 import kit  # noqa: E402
 import manifest  # noqa: E402
 import person  # noqa: E402
@@ -71,7 +72,10 @@ def preview(name, path, root):
     d = r * 3.6
     cam.data.lens = 50
     scene.camera = cam
-    views = [("", 0.75, 0.95, ()), ("_rear", -0.8, -0.9, ())]
+    views = [("", 0.75, 0.95, ()), ("_rear", -0.8, -0.9, ()), ("_side", 1.2, 0.0, ())]
+    paint = bpy.data.materials.get("Paint")
+    if paint is not None:  # the game paints it; a colour shows the shapes better than white
+        paint.diffuse_color = (0.8, 0.12, 0.1, 1.0)
     optional = [o for o in ("Hair1", "Hair2", "Hat1", "Hat2", "Glasses") if o in bpy.data.objects]
     if optional:  # the driver: one view per costume
         views = [("_%d" % k, 0.35, 0.95, shown) for k, shown in
@@ -132,6 +136,7 @@ def main(argv):
             s = next(c for c in cars.PLAYER_CARS + cars.TRAFFIC_CARS if c["name"] == name)
             e["vehicle"] = {"length": s["L"], "width": s["W"], "wheelbase": round(s["L"] - 1.6, 3),
                             "track": round(s["W"] - 0.24, 3), "wheelRadius": cars.WHEEL_RADIUS}
+        contract.check(name, kind, e, e.get("vehicle"))
         entries[name] = e
         print("built %-22s %6d triangles" % (name, e["triangles"]))
         if args.preview:

@@ -62,7 +62,7 @@ TRAFFIC_CARS = [
           yA=1.45, yRf=0.75, yRb=-2.05, yC=-2.16, pillars=[0.45], doors=[1.2, 0.45, -0.6, -1.7], tumble=0.1),
     _spec("traffic_suv", 4.4, 1.9, zb=0.42, znose=0.96, zhood=1.08, zbelt=1.12, zroof=1.72, ztail=1.14,
           yA=1.0, yRf=0.3, yRb=-1.85, yC=-2.06, pillars=[-0.35, -1.3], doors=[0.8, -0.35, -1.3],
-          rails=True, flares=True, tumble=0.18),
+          flares=True, tumble=0.18),
 ]
 
 BODY_MATS = ["Paint", "Trim", "Chrome", "Grille", "Plate"]
@@ -398,7 +398,7 @@ def wheels(root, s, detail):
 # ---- the car -------------------------------------------------------------------------------------
 
 PLAYER_DETAIL = {"sections": 40, "ring": 32, "arch": 36, "wheel": 32, "seg": 2, "handles": True}
-TRAFFIC_DETAIL = {"sections": 18, "ring": 16, "arch": 16, "wheel": 14, "seg": 1, "handles": False}
+TRAFFIC_DETAIL = {"sections": 18, "ring": 16, "arch": 16, "wheel": 16, "seg": 1, "handles": False}
 
 
 def build_car(s, player):

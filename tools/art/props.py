@@ -140,11 +140,14 @@ def lamp_post():
 
 
 def _crown(name, radius, center, scale, seed, mats, subdiv=2, mat=0):
+    """A lumpy foliage ball; nothing of it goes below the ground."""
     bm = bmesh.new()
     bmesh.ops.create_icosphere(bm, subdivisions=subdiv, radius=radius)
     bmesh.ops.scale(bm, vec=Vector(scale), verts=bm.verts)
     kit.lumpy(bm, bm.verts, seed, 0.12, (0, 0, 0))
     bmesh.ops.translate(bm, vec=Vector(center), verts=bm.verts)
+    for v in bm.verts:
+        v.co.z = max(v.co.z, 0.0)
     for f in bm.faces:
         f.material_index = mat
     return kit.mesh_object(name, bm, mats)
