@@ -59,7 +59,8 @@ TRAFFIC_CARS = [
     _spec("traffic_hatch", 4.1, 1.8, znose=0.74, zhood=0.93, zbelt=0.96, zroof=1.47, ztail=0.98,
           yA=0.80, yRf=-0.05, yRb=-1.55, yC=-1.90, pillars=[-0.62], doors=[0.65, -0.6, -1.15]),
     _spec("traffic_van", 4.4, 1.9, zb=0.36, znose=0.92, zhood=1.05, zbelt=1.10, zroof=1.95, ztail=1.12,
-          yA=1.45, yRf=0.75, yRb=-2.05, yC=-2.16, pillars=[0.45], doors=[1.2, 0.45, -0.6, -1.7], tumble=0.1),
+          yA=1.45, yRf=0.75, yRb=-2.05, yC=-2.16, pillars=[0.45], doors=[1.2, 0.45, -0.6, -1.7], tumble=0.1,
+          blind_behind=0.45),
     _spec("traffic_suv", 4.4, 1.9, zb=0.42, znose=0.96, zhood=1.08, zbelt=1.12, zroof=1.72, ztail=1.14,
           yA=1.0, yRf=0.3, yRb=-1.85, yC=-2.06, pillars=[-0.35, -1.3], doors=[0.8, -0.35, -1.3],
           flares=True, tumble=0.18),
@@ -126,7 +127,7 @@ def lower_body(s, detail):
     stations = _stations(-L / 2 + 0.004, L / 2 - 0.004, n_sec)
     for y in stations:
         u = abs(y) / (L / 2)
-        plan = (1 - u ** 6) ** (1 / 6)
+        plan = (1 - u ** 8) ** (1 / 8)
         zt = _smooth_interp(top, y)
         rise = max(0.0, (u - 0.78) / 0.22) ** 2 * 0.12
         zbot = s["zb"] + rise
@@ -208,6 +209,8 @@ def cut_windows(gh, s):
         spans.append((prev, yb))
         prev = yb
     for lo, hi in spans:
+        if s.get("blind_behind") is not None and (hi is not None and hi <= s["blind_behind"]):
+            continue  # a panel van's load bay has no side windows
         def y_lo(z, lo=lo):
             return back(z) if lo is None else lo + 0.05
         def y_hi(z, hi=hi):
@@ -229,7 +232,7 @@ def cut_windows(gh, s):
     return gh
 
 
-def cut_arches(body, s, detail, radius=0.41):
+def cut_arches(body, s, detail, radius=0.39):
     trim = [kit.material("Trim", (0, 0, 0))]
     W = s["W"]
     bm = bmesh.new()
@@ -336,7 +339,7 @@ def arch_flares(s, detail):
     out = []
     for key, (x, y, z) in wheel_layout(s["L"], s["W"]).items():
         side = 1 if x > 0 else -1
-        prof = [(0.41, 0.0), (0.47, 0.0), (0.47, 0.05), (0.41, 0.05)]
+        prof = [(0.39, 0.0), (0.45, 0.0), (0.45, 0.05), (0.39, 0.05)]
         bm = bmesh.new()
         seg = detail["arch"]
         verts = []
