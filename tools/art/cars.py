@@ -39,7 +39,7 @@ PLAYER_CARS = [
           yA=0.78, yRf=-0.05, yRb=-1.50, yC=-1.86, pillars=[-0.62], doors=[0.62, -0.6, -1.1]),
     _spec("car_saloon", 4.4, 1.85, znose=0.72, zhood=0.90, zbelt=0.93, zroof=1.40, ztail=0.99, tail="boot",
           yA=0.92, yRf=0.08, yRb=-0.88, yC=-1.45, pillars=[-0.40], doors=[0.75, -0.40, -1.25]),
-    _spec("car_coupe", 4.3, 1.9, zb=0.25, znose=0.64, zhood=0.84, zbelt=0.87, zroof=1.28, ztail=0.92, tail="boot",
+    _spec("car_coupe", 4.3, 1.9, zb=0.26, znose=0.72, zhood=0.86, zbelt=0.88, zroof=1.28, ztail=0.92, tail="boot",
           yA=0.72, yRf=-0.12, yRb=-0.78, yC=-1.48, pillars=[], doors=[0.58, -0.62], tumble=0.3),
     _spec("car_estate", 4.4, 1.9, znose=0.73, zhood=0.91, zbelt=0.95, zroof=1.46, ztail=0.97,
           yA=0.92, yRf=0.08, yRb=-1.95, yC=-2.12, pillars=[-0.45, -1.32], doors=[0.75, -0.45, -1.3], rails=True),
@@ -221,6 +221,12 @@ def cut_windows(gh, s):
         cutter = kit.mesh_object("cut", _prism_x(poly, -W, W), trim)
         kit.bevel(cutter, 0.05, 2, angle=20)
         kit.boolean(gh, cutter)
+    # Pillars between the side windows in gloss black, as glazing reads on today's cars.
+    trim_index = [m.name for m in gh.data.materials].index("Trim")
+    for p in gh.data.polygons:
+        c = p.center
+        if abs(c.x) > W / 2 * 0.5 and zlo - 0.01 < c.z < zhi + 0.01 and any(abs(c.y - yb) < 0.06 for yb in s["pillars"]):
+            p.material_index = trim_index
     # Windscreen and rear window: trapezoids across the car, set in from the pillars.
     hw_lo, hw_hi = W / 2 * 0.86 * 0.9 - 0.1, W / 2 * 0.86 * (1 - s["tumble"]) - 0.08
     zt = s["zroof"] - 0.07
@@ -277,6 +283,22 @@ def front_parts(body, s, detail):
     parts.append(kit.place_on("GrilleBar", body, (0, L, zg + 0.04), fwd, (W * 0.37, 0.022, 0.06), mats, 0.014, 0.008, mat=2, segments=seg))
     parts.append(kit.place_on("Intake", body, (0, L, s["zb"] + 0.12), fwd, (W * 0.5, 0.09, 0.05), mats, 0.006, 0.02, mat=3, segments=seg))
     parts.append(kit.place_on("PlateFront", body, (0, L, s["zb"] + 0.25), fwd, (0.5, 0.11, 0.03), mats, 0.012, 0.01, mat=4, segments=seg))
+    if detail["fine"]:  # slats across the grille
+        for dz in (-0.035, 0.0):
+            parts.append(kit.place_on("Slat", body, (0, L, zg + dz), fwd, (W * 0.33, 0.014, 0.06), mats, 0.011, 0.005,
+                                      mat=2, segments=1))
+    # Chrome bezels round the headlamps (the lamps are nodes of their own, on the same spots).
+    lx = W / 2 - 0.33
+    for x in (-lx, lx) if detail["fine"] else ():
+        parts.append(kit.place_on("Bezel", body, (x, L, s["znose"] - 0.08), fwd, (0.4, 0.145, 0.06), mats, 0.007, 0.02,
+                                  mat=2, segments=seg))
+    # Exhaust tail pipe under the rear bumper, left side.
+    ex = -(W / 2 - 0.45)
+    hit = kit.ray(body, (ex, -L, s["zb"] + 0.09), back)
+    ey = hit[0].y if hit else -L / 2 + 0.1
+    pipe = kit.mesh_object("Exhaust", kit.cylinder_bm(0.035, 0.2, 12 if detail["fine"] else 8,
+                                                      center=(ex, ey + 0.06, s["zb"] + 0.05), axis='Y', mat=2), mats)
+    parts.append(pipe)
     zr = s["ztail"] - 0.3 if s["tail"] != "bed" else s["ztail"] - 0.35
     parts.append(kit.place_on("PlateRear", body, (0, -L, zr), back, (0.5, 0.11, 0.03), mats, 0.012, 0.01, mat=4, segments=seg))
     # Mirrors on stalks at the windscreen's foot.
@@ -289,7 +311,7 @@ def front_parts(body, s, detail):
         parts += [mirror, stalk]
     # Door handles just under the waist, behind each door's front line.
     fronts = sorted(s["doors"], reverse=True)[:-1] if len(s["doors"]) > 2 else [s["doors"][0]]
-    for y in fronts if detail["handles"] else []:
+    for y in fronts if detail["fine"] else []:
         for side in (-1, 1):
             parts.append(kit.place_on("Handle", body, (side * W, y - 0.28, s["zbelt"] - 0.12), (-side, 0, 0),
                                       (0.15, 0.035, 0.03), mats, 0.012, 0.01, mat=2, segments=seg))
@@ -400,8 +422,8 @@ def wheels(root, s, detail):
 
 # ---- the car -------------------------------------------------------------------------------------
 
-PLAYER_DETAIL = {"sections": 40, "ring": 32, "arch": 36, "wheel": 32, "seg": 2, "handles": True}
-TRAFFIC_DETAIL = {"sections": 18, "ring": 16, "arch": 16, "wheel": 16, "seg": 1, "handles": False}
+PLAYER_DETAIL = {"sections": 40, "ring": 32, "arch": 36, "wheel": 32, "seg": 2, "fine": True}
+TRAFFIC_DETAIL = {"sections": 18, "ring": 16, "arch": 16, "wheel": 16, "seg": 1, "fine": False}
 
 
 def build_car(s, player):

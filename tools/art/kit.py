@@ -344,7 +344,9 @@ def place_on(name, surface, origin, direction, size, materials, proud=0.012, rad
     if hit is None:
         raise RuntimeError("%s: nothing under the ray from %s" % (name, tuple(origin)))
     point, normal = hit
-    q = frame(normal, up)
+    # Facing between the surface normal and the ray: on a curved corner a box that followed the
+    # normal alone would swing out past the body; this keeps it facing the way it was aimed.
+    q = frame((normal * 0.4 - Vector(direction).normalized() * 0.6).normalized(), up)
     w, h, d = size
     ob = mesh_object(name, box_bm((w, h, d), (0, 0, proud - d / 2), mat=mat), materials)
     bevel(ob, min(radius, w / 3, h / 3, d / 3), segments)
