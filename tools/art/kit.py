@@ -400,3 +400,15 @@ def lumpy(bm, verts, seed, amount, center):
     for v in sorted(verts, key=lambda v: (round(v.co.x, 4), round(v.co.y, 4), round(v.co.z, 4))):
         d = v.co - c
         v.co = c + d * (1 + amount * (rng.random() * 2 - 1))
+
+
+def shade_by_height(ob, z0, z1, dark=0.6):
+    """Vertex colours (COLOR_0, multiplied with the base colour) darkening towards z0: a cheap
+    ambient-occlusion look for foliage, whose undersides are in its own shade."""
+    me = ob.data
+    col = me.vertex_colors.new(name="Col")
+    for li, loop in enumerate(me.loops):
+        z = (ob.matrix_world @ me.vertices[loop.vertex_index].co).z
+        t = min(max((z - z0) / (z1 - z0), 0.0), 1.0)
+        g = dark + (1 - dark) * t
+        col.data[li].color = (g, g, g, 1.0)
