@@ -296,8 +296,8 @@ def front_parts(body, s, detail):
     ex = -(W / 2 - 0.45)
     hit = kit.ray(body, (ex, -L, s["zb"] + 0.09), back)
     ey = hit[0].y if hit else -L / 2 + 0.1
-    pipe = kit.mesh_object("Exhaust", kit.cylinder_bm(0.035, 0.2, 12 if detail["fine"] else 8,
-                                                      center=(ex, ey + 0.06, s["zb"] + 0.05), axis='Y', mat=2), mats)
+    pipe = kit.mesh_object("Exhaust", kit.cylinder_bm(0.035, 0.16, 12 if detail["fine"] else 8,
+                                                      center=(ex, ey + 0.055, s["zb"] + 0.09), axis='Y', mat=2), mats)
     parts.append(pipe)
     zr = s["ztail"] - 0.3 if s["tail"] != "bed" else s["ztail"] - 0.35
     parts.append(kit.place_on("PlateRear", body, (0, -L, zr), back, (0.5, 0.11, 0.03), mats, 0.012, 0.01, mat=4, segments=seg))
