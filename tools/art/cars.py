@@ -36,11 +36,12 @@ def _spec(name, L, W, **kw):
 
 PLAYER_CARS = [
     _spec("car_hatchback", 4.0, 1.8, znose=0.74, zhood=0.93, zbelt=0.96, zroof=1.45, ztail=0.98,
-          yA=0.78, yRf=-0.05, yRb=-1.50, yC=-1.86, pillars=[-0.62], doors=[0.62, -0.6, -1.1]),
+          yA=0.78, yRf=-0.05, yRb=-1.50, yC=-1.86, pillars=[-0.62], doors=[0.62, -0.6, -1.1], spoiler="roof"),
     _spec("car_saloon", 4.4, 1.85, znose=0.72, zhood=0.90, zbelt=0.93, zroof=1.40, ztail=0.99, tail="boot",
           yA=0.92, yRf=0.08, yRb=-0.88, yC=-1.45, pillars=[-0.40], doors=[0.75, -0.40, -1.25]),
     _spec("car_coupe", 4.3, 1.9, zb=0.26, znose=0.72, zhood=0.86, zbelt=0.88, zroof=1.28, ztail=0.92, tail="boot",
-          yA=0.72, yRf=-0.12, yRb=-0.78, yC=-1.48, pillars=[], doors=[0.58, -0.62], tumble=0.3),
+          yA=0.72, yRf=-0.12, yRb=-0.78, yC=-1.48, pillars=[], doors=[0.58, -0.62], tumble=0.3,
+          spoiler="boot"),
     _spec("car_estate", 4.4, 1.9, znose=0.73, zhood=0.91, zbelt=0.95, zroof=1.46, ztail=0.97,
           yA=0.92, yRf=0.08, yRb=-1.95, yC=-2.12, pillars=[-0.45, -1.32], doors=[0.75, -0.45, -1.3], rails=True),
     _spec("car_suv", 4.5, 1.95, zb=0.42, znose=0.96, zhood=1.08, zbelt=1.12, zroof=1.74, ztail=1.14,
@@ -338,9 +339,26 @@ def lamp_parts(body, s):
     lamp("ReverseLights", "ReverseLights", [((x, -L, zt - 0.11), back, (0.12, 0.05, 0.05)) for x in (-lx, lx)])
     ix = W / 2 - 0.13
     for node, side in (("IndicatorLeft", -1), ("IndicatorRight", 1)):
+        # Front, rear, and a repeater on the front wing seen from the side.
+        wing_y = s["L"] / 2 - 0.8 - 0.55
         lamp(node, node, [((side * ix, L, zl), fwd, (0.1, 0.08, 0.05)),
-                          ((side * (ix - 0.08), -L, zt - 0.11), back, (0.08, 0.05, 0.05))])
+                          ((side * (ix - 0.08), -L, zt - 0.11), back, (0.08, 0.05, 0.05)),
+                          ((side * W, wing_y, s["zbelt"] - 0.16), (-side, 0, 0), (0.09, 0.035, 0.04))])
     return out
+
+
+def spoiler(surface, s, detail):
+    """A lip spoiler in body colour: on the roof's trailing edge (hatch) or the boot lid (coupe)."""
+    mats = [kit.material(n, (1, 1, 1)) for n in BODY_MATS]
+    y = s["yRb"] - 0.04 if s["spoiler"] == "roof" else -s["L"] / 2 + 0.16
+    hit = kit.ray(surface, (0, y, 3), (0, 0, -1))
+    if hit is None:
+        raise RuntimeError("%s: no surface under the spoiler" % s["name"])
+    w = s["W"] * (0.62 if s["spoiler"] == "roof" else 0.72)
+    ob = kit.rounded_box("Spoiler", (w, 0.2, 0.035), (0, 0, 0), 0.012, mats, detail["seg"])
+    ob.location = (0, y - 0.05, hit[0].z + 0.035)
+    ob.rotation_euler = (0.18, 0, 0)  # trailing edge up
+    return ob
 
 
 def roof_rails(body, s):
@@ -445,6 +463,8 @@ def build_car(s, player):
     lamps = lamp_parts(body, s) if player else simple_lamps(body, s)
     if s["rails"]:
         extras += roof_rails(gh, s)
+    if s.get("spoiler"):
+        extras.append(spoiler(body if s["spoiler"] == "boot" else gh, s, detail))
     if s["flares"]:
         extras += arch_flares(s, detail)
     anchor = sticker_anchor(body, s) if player else None
