@@ -8,7 +8,6 @@ of an existing manifest; --preview also renders a PNG of each model (workbench) 
 """
 import argparse
 import json
-import math
 import os
 import shutil
 import sys

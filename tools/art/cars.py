@@ -9,6 +9,7 @@ shape the loft made.
 import math
 
 import bmesh
+import bpy
 from mathutils import Matrix, Vector
 
 import kit
@@ -276,7 +277,6 @@ def front_parts(body, s, detail):
     L, W = s["L"], s["W"]
     mats = [kit.material(n, (1, 1, 1)) for n in BODY_MATS]
     fwd, back = (0, -1, 0), (0, 1, 0)
-    zl = s["znose"] - 0.09
     zg = s["znose"] - 0.2
     parts = []
     seg = detail["seg"]
@@ -431,7 +431,6 @@ def wheels(root, s, detail):
         rim.name = "Rim_" + key
         rim.parent = w
     me_t = tyre_proto.data
-    import bpy
     bpy.data.objects.remove(tyre_proto)
     for ob in rims.values():
         bpy.data.objects.remove(ob)

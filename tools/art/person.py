@@ -7,7 +7,7 @@ sits over the hair; the second is sized to the bare head (the game hides the hai
 import math
 
 import bmesh
-from mathutils import Matrix, Vector
+from mathutils import Vector
 
 import kit
 

@@ -8,7 +8,7 @@ import math
 import random
 
 import bmesh
-from mathutils import Vector
+from mathutils import Matrix, Vector
 
 import kit
 
@@ -325,7 +325,7 @@ def _skyline(radius, arc, count, seed, mats, z0=0.0):
                 lx = -w / 2 + (c + 0.5) * w / cols
                 lz = 1.6 + r * 3.2
                 p = Vector((lx, -d / 2 - 0.05, lz))
-                rot = kit.Matrix.Rotation(-a, 3, 'Z')
+                rot = Matrix.Rotation(-a, 3, 'Z')
                 kit.box_bm((1.2, 0.1, 1.4), tuple(rot @ p + Vector((x, y, z0))), bm=panes, mat=0)
     return blocks, panes
 

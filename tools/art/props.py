@@ -2,8 +2,6 @@
 painted bay line. Sizes match the game's colliders; materials keep the level's material names so
 the level's colours and its hit swap (the cone's first material) keep working.
 """
-import math
-
 import bmesh
 from mathutils import Vector
 
