@@ -10,6 +10,7 @@ import math
 
 import bmesh
 import bpy
+import numpy
 from mathutils import Matrix, Vector
 
 import kit
@@ -492,13 +493,28 @@ def simple_lamps(body, s):
 
 
 def sticker_anchor(body, s):
-    """An empty on the bonnet's middle; local +Z is the surface normal, local +Y leans forward."""
+    """An empty over the bonnet's middle on the plane that best fits the bonnet under the
+    sticker's area (local +Z its normal, local +Y leaning forward), lifted just clear of the
+    paint's highest point there, so a flat sticker of `stickerSize` is nowhere hidden."""
     y = (s["yA"] + s["L"] / 2 - 0.3) / 2
-    hit = kit.ray(body, (0, y, 3), (0, 0, -1))
-    if hit is None:
-        raise RuntimeError("%s: no bonnet under the sticker anchor" % s["name"])
-    point, normal = hit
-    a = kit.empty("StickerAnchor", point + normal * 0.004, rotation=kit.frame(normal, (0, 1, 0)))
-    # The flat area around the anchor a sticker may cover, metres (width across, length along).
-    a["stickerSize"] = [round(s["W"] * 0.55, 3), round(min(s["L"] / 2 - 0.3 - s["yA"], 1.1), 3)]
+    size = [round(s["W"] * 0.5, 3), round(min(s["L"] / 2 - 0.3 - s["yA"], 0.9), 3)]
+    pts = []
+    for i in range(5):
+        for j in range(5):
+            x, yy = (i / 4 - 0.5) * size[0], y + (j / 4 - 0.5) * size[1]
+            hit = kit.ray(body, (x, yy, 3), (0, 0, -1))
+            if hit is None:
+                raise RuntimeError("%s: the sticker area runs off the bonnet" % s["name"])
+            pts.append(tuple(hit[0]))
+    pts = numpy.array(pts)
+    centre = pts.mean(axis=0)
+    normal = numpy.linalg.svd(pts - centre)[2][2]
+    if normal[2] < 0:
+        normal = -normal
+    clearance = float(((pts - centre) @ normal).max())
+    n = kit.Vector(normal.tolist())
+    a = kit.empty("StickerAnchor", kit.Vector(centre.tolist()) + n * (clearance + 0.004),
+                  rotation=kit.frame(n, (0, 1, 0)))
+    # The area round the anchor a sticker may cover, metres (width across, length along).
+    a["stickerSize"] = size
     return a
