@@ -496,8 +496,10 @@ def sticker_anchor(body, s):
     """An empty over the bonnet's middle on the plane that best fits the bonnet under the
     sticker's area (local +Z its normal, local +Y leaning forward), lifted just clear of the
     paint's highest point there, so a flat sticker of `stickerSize` is nowhere hidden."""
-    y = (s["yA"] + s["L"] / 2 - 0.3) / 2
-    size = [round(s["W"] * 0.5, 3), round(min(s["L"] / 2 - 0.3 - s["yA"], 0.9), 3)]
+    # From 0.1 m ahead of the windscreen's foot (clear of the cowl) to 0.3 m short of the nose.
+    y0, y1 = s["yA"] + 0.1, s["L"] / 2 - 0.3
+    y = (y0 + y1) / 2
+    size = [round(s["W"] * 0.5, 3), round(min(y1 - y0, 0.9), 3)]
     pts = []
     for i in range(5):
         for j in range(5):
