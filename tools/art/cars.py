@@ -356,9 +356,9 @@ def spoiler(surface, s, detail):
     if hit is None:
         raise RuntimeError("%s: no surface under the spoiler" % s["name"])
     w = s["W"] * (0.62 if s["spoiler"] == "roof" else 0.72)
-    ob = kit.rounded_box("Spoiler", (w, 0.2, 0.035), (0, 0, 0), 0.012, mats, detail["seg"])
-    ob.location = (0, y - 0.05, hit[0].z + 0.035)
-    ob.rotation_euler = (0.18, 0, 0)  # trailing edge up
+    ob = kit.rounded_box("Spoiler", (w, 0.16, 0.03), (0, 0, 0), 0.01, mats, detail["seg"])
+    ob.location = (0, y - 0.04, hit[0].z + 0.02)
+    ob.rotation_euler = (0.08, 0, 0)  # trailing edge a little up
     return ob
 
 
