@@ -22,6 +22,7 @@ const std::vector<DriverCommand>& Driver::commands() {
       {"pose", {"path"}, poseCommand},
       {"find", {"tag", "name", "type"}, findCommand},
       {"rect", {"path"}, rectCommand},
+      {"window", {"w", "h"}, windowCommand},
       {"children", {"path"}, childrenCommand},
       {"pref", {"key"}, prefCommand},
       {"setpref", {"key", "value"}, setprefCommand},
