@@ -123,9 +123,12 @@ void App::frame(float unscaledDt) {
   Input& input = engine_->input();
   if (!frontend_->pumpEvents(input)) Device::get().quit();
   input.screenSize = frontend_->windowSize();
+  const int switchesBefore = engine_->scenes().switchCount();
   engine_->tick(unscaledDt);
   if (Device::get().clock().manual()) Device::get().clock().advance(unscaledDt);
-  frontend_->render(*engine_);
+  // A scene switched in at the end of this frame has not had its first frame: its Start (the
+  // level's ground, paint and car) has not run. The window keeps the last picture until it has.
+  if (engine_->scenes().switchCount() == switchesBefore) frontend_->render(*engine_);
 }
 
 int App::run() {
