@@ -42,6 +42,7 @@
 #include "game/behaviours/KeyShortcuts.h"
 #include "game/behaviours/PropMotion.h"
 #include "game/behaviours/SceneHelpers.h"
+#include "game/behaviours/TutorialTips.h"
 #include "game/behaviours/TypingScript.h"
 
 namespace cp {
@@ -94,6 +95,7 @@ void RegisterGameTypes() {
   r.add<RateUSPanelAd>();
   r.add<TypingScript>();
   r.add<AnimationEvent_Handler>();
+  r.add<TutorialTips>();
   r.add<Arrow>();
   r.add<Rotate>();
   r.add<KeyShortcuts>();
