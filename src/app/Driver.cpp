@@ -23,6 +23,7 @@ const std::vector<DriverCommand>& Driver::commands() {
       {"find", {"tag", "name", "type"}, findCommand},
       {"rect", {"path"}, rectCommand},
       {"window", {"w", "h"}, windowCommand},
+      {"layout", {}, layoutCommand},
       {"children", {"path"}, childrenCommand},
       {"pref", {"key"}, prefCommand},
       {"setpref", {"key", "value"}, setprefCommand},

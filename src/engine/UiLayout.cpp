@@ -192,17 +192,21 @@ UiRect safeArea(const Engine& engine, glm::vec2 window) {
     if (canvas && !canvas->enabled()) continue;
     const UiRect r = rectInWindow(*rt, window);
     if (r.w <= 0.f || r.h <= 0.f) continue;
-    // The strip along the nearest edge, as deep as the rect reaches in.
-    const float toTop = r.y, toBottom = window.y - (r.y + r.h), toLeft = r.x, toRight = window.x - (r.x + r.w);
-    const float nearest = std::min({toTop, toBottom, toLeft, toRight});
-    if (nearest == toBottom)
-      bottom = std::min(bottom, r.y);
-    else if (nearest == toTop)
-      top = std::max(top, r.y + r.h);
-    else if (nearest == toLeft)
-      left = std::max(left, r.x + r.w);
-    else
-      right = std::min(right, r.x);
+    // The strip along the nearest edge, as deep as the rect reaches in; a rect in a corner
+    // (near two edges) takes the strip that leaves the larger share of the window.
+    enum Edge { Top, Bottom, Left, Right };
+    const float gap[4] = {r.y, window.y - (r.y + r.h), r.x, window.x - (r.x + r.w)};
+    const float share[4] = {(r.y + r.h) / window.y, (window.y - r.y) / window.y, (r.x + r.w) / window.x, (window.x - r.x) / window.x};
+    const float nearest = std::min({gap[0], gap[1], gap[2], gap[3]});
+    int edge = -1;
+    for (int e : {Bottom, Top, Left, Right})
+      if (gap[e] <= nearest + 1.f && (edge < 0 || share[e] < share[edge])) edge = e;
+    switch (edge) {
+      case Bottom: bottom = std::min(bottom, r.y); break;
+      case Top: top = std::max(top, r.y + r.h); break;
+      case Left: left = std::max(left, r.x + r.w); break;
+      default: right = std::min(right, r.x); break;
+    }
   }
   if (right <= left || bottom <= top) return {0.f, 0.f, window.x, window.y};  // nothing sensible left: ignore the strips
   return {left, top, right - left, bottom - top};

@@ -89,6 +89,7 @@ AdService::Ui& AdService::ui(Engine& engine) {
 
   GameObject& rect = uiObject(engine, "RectBanner", &root, {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {300.f, 250.f});
   addImage(rect, {0.93f, 0.93f, 0.95f, 1.f});
+  rect.AddComponent<ReservedArea>();  // and beside the medium rectangle, on the side it costs least
   label(engine, rect, "Label", "Advertisement", 28).GetComponent<Text>()->color = {0.2f, 0.2f, 0.25f, 1.f};
   rect.SetActive(false);
   ui_.rectBanner.reset(&rect);

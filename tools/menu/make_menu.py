@@ -75,8 +75,10 @@ def box(name, size, children, id_=None, components=None, pos=(0, 0)):
     return obj(name, [rt((0.5, 0.5), pos, size), image(BOX, "Round")] + (components or []), children, id_=id_)
 
 
-def title(s, y=-36, size=44, color=GOLD):
-    return obj("Title", [rt((0.5, 1), (0, y), (900, 70), (0.5, 1), anchor_max=(0.5, 1)), text(s, size, color, bold=True)])
+def title(s, y=-100, size=44, color=GOLD, width=560):
+    """A panel's title: under the top bar on a full panel (clear of the exit button and the
+    counters), at the top of a box when given its own y."""
+    return obj("Title", [rt((0.5, 1), (0, y), (width, 70), (0.5, 1), anchor_max=(0.5, 1)), text(s, size, color, bold=True)])
 
 
 # ---- assets ----------------------------------------------------------------------------------
@@ -556,13 +558,13 @@ def start_screen():
         children=[icon("Icon", sprite_icon, rt((0, 0.5), (38, 0), (46, 46))),
                   obj("Label", [rt((0, 0), (30, 0), (-60, 0), anchor_max=(1, 1)), text(caption, 24, WHITE, bold=True)])])
     return obj("StartScreen", [stretch()], [
-        obj("Title", [rt((0.5, 1), (0, -96), (900, 110), (0.5, 1)), text("CAR PARK", 96, GOLD, bold=True)]),
-        obj("Subtitle", [rt((0.5, 1), (0, -196), (900, 40), (0.5, 1)),
+        obj("Title", [rt((0.5, 1), (0, -96), (680, 130), (0.5, 1)), text("CAR PARK", 96, GOLD, bold=True)]),
+        obj("Subtitle", [rt((0.5, 1), (0, -232), (680, 44), (0.5, 1)),
                          text("PARKING SIMULATOR", 30, [0.85, 0.9, 1, 1], bold=True)]),
         button("PlayButton", "PLAY", rt((0.5, 0), (0, 50), (340, 100), (0.5, 0)),
                call("MainMenuHandler.NextMenuBtn"), color=GREEN, size=54),
-        side("DailyRewardBtn", "DAILY REWARD", 150, call("MainMenuHandler.DailyRewardBtnPress"), ORANGE, "Star",
-             [obj("Countdown", [rt((0.5, 0), (0, -22), (250, 30)), text("", 22, GOLD, bold=True)],
+        side("DailyRewardBtn", "DAILY REWARD", 170, call("MainMenuHandler.DailyRewardBtnPress"), ORANGE, "Star",
+             [obj("Countdown", [rt((0.5, 0), (0, -17), (250, 30)), text("", 22, GOLD, bold=True)],
                   id_="dailyButtonTime")]),
         side("RateBtn", "RATE US", 50, call("MainMenuHandler.RateUsPress"), BLUE, "Heart"),
         side("MoreGamesBtn", "MORE GAMES", -50, call("MainMenuHandler.MoreGamesBtnPress"), [0.55, 0.3, 0.9, 1], "Triangle"),
@@ -594,9 +596,9 @@ def mode_panel():
 
 
 LEVEL_COLS = 5
-LEVEL_BUTTON = (150, 76)  # size
-LEVEL_PITCH = (175, 92)   # between neighbouring buttons
-VIDEO_TAG_OFFSET = (48, 22)  # from the centre of the button it sits on
+LEVEL_BUTTON = (150, 70)  # size
+LEVEL_PITCH = (175, 84)   # between neighbouring buttons
+VIDEO_TAG_OFFSET = (40, 15)  # from the centre of the button it sits on: inside its top right corner
 
 
 def whole(v):
@@ -611,7 +613,7 @@ def grid_templates():
     return {
         "LevelButton": button("Level${i+1}", "${i+1}", rt((0.5, 0.5), (0, 0), LEVEL_BUTTON), [], color=WHITE,
                               sprite="LevelLocked", size=34, interactable=False),
-        "VideoTag": button("Video${i+1}", "", rt((0.5, 0.5), (0, 0), (52, 38)),
+        "VideoTag": button("Video${i+1}", "", rt((0.5, 0.5), (0, 0), (52, 34)),
                            call("MainMenuHandler.ShowRewardedAd_unlockLevel"), color=RED, active=False,
                            children=[icon("Play", "Triangle", rt((0.5, 0.5), (0, 0), (26, 26)))]),
     }
@@ -640,9 +642,10 @@ def grid_panel(m):
         "RectTransform": at("i+1-(i+1)/%d" % count, *VIDEO_TAG_OFFSET)})
     return panel(name, "grid%d" % mode, [
         title(caption),
-        obj("Levels", [rt((0.5, 0.5), (0, 10), (900, 480))], [buttons, videos]),
-        obj("Hint", [rt((0.5, 0), (0, 112), (900, 36)),
-                     text("Pick a level. The red play tag unlocks the next one with a video.", 22, [0.8, 0.85, 0.95, 1])]),
+        # Between the title and the hint line; the hint stops short of PLAY.
+        obj("Levels", [rt((0.5, 0.5), (0, -30), (900, 440))], [buttons, videos]),
+        obj("Hint", [rt((0.5, 0), (-10, 58), (660, 36)),
+                     text("Pick a level. The red tag opens the next one.", 22, [0.8, 0.85, 0.95, 1])]),
         button("PlayButton", "PLAY", rt((1, 0), (-40, 40), (260, 90), (1, 0)), call("MainMenuHandler.OnlevelNext"),
                color=GREEN, size=44),
     ], color=[0.05, 0.07, 0.13, 0.93],
@@ -677,7 +680,7 @@ def settings_panel():
         name, "", rt((1, 0.5), (x, 0), (150, 60), (1, 0.5)), call(onclick), color=GREY, children=[
             obj("Highlight", [stretch(), image(BLUE, "Round")], id_=hid, active=False), label(caption, 26)])
     gui = box("SettingGui", (720, 580), [
-        title("SETTINGS", -24),
+        title("SETTINGS", -24, width=500),
         row("MUSIC", -100, [toggle("MusicBtn", "MainMenuHandler.MusicBtnPress", "musicOn", "musicOff")]),
         row("SOUND", -185, [toggle("SoundBtn", "MainMenuHandler.SoundBtnPress", "soundOn", "soundOff")]),
         row("QUALITY", -270, [quality]),
