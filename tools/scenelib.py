@@ -160,7 +160,8 @@ def text(s, size=28, color=WHITE, align="MiddleCenter", bold=False):
 # ---- drawn icons (src/present/IconGen.cpp; the look is docs/ui.md) -----------------------------
 
 ICONS = ["settings", "pause", "play", "home", "back", "exit", "camera", "topview", "rearview", "reset", "sound",
-         "sound-off", "music", "music-next", "lock", "open", "video", "power", "roll", "steer", "arrows"]
+         "sound-off", "music", "music-next", "lock", "open", "video", "power", "roll", "steer", "arrows", "mode-parking",
+         "mode-reverse", "mode-vertical"]
 
 
 def icon_sprite(icon):

@@ -43,6 +43,7 @@
 #include "game/behaviours/PropMotion.h"
 #include "game/behaviours/SceneHelpers.h"
 #include "game/behaviours/TutorialTips.h"
+#include "game/menu/ModeShowcase.h"
 #include "game/behaviours/TypingScript.h"
 
 namespace cp {
@@ -96,6 +97,7 @@ void RegisterGameTypes() {
   r.add<TypingScript>();
   r.add<AnimationEvent_Handler>();
   r.add<TutorialTips>();
+  r.add<ModeShowcase>();
   r.add<Arrow>();
   r.add<Rotate>();
   r.add<KeyShortcuts>();

@@ -186,6 +186,31 @@ float arrowKeys(glm::vec2 p) {
   return cut(keys, arrows);
 }
 
+float modeParking(glm::vec2 p) {
+  // A "P" sign.
+  float sign = std::abs(roundBox(p, {0.5f, 0.5f}, {0.4f, 0.4f}, 0.1f)) - 0.045f;
+  float stem = segment(p, {0.38f, 0.28f}, {0.38f, 0.74f}, 0.06f);
+  float bowl = arc(p, {0.5f, 0.4f}, 0.12f, -kPi / 2.f, kPi / 2.f, 0.06f);
+  float bars = std::min(segment(p, {0.38f, 0.28f}, {0.5f, 0.28f}, 0.06f), segment(p, {0.38f, 0.52f}, {0.5f, 0.52f}, 0.06f));
+  return unite({sign, stem, bowl, bars});
+}
+float modeReverse(glm::vec2 p) {
+  // A car backing into a bay: the bay's three lines and an arrow pointing in.
+  float bay = unite({segment(p, {0.14f, 0.12f}, {0.14f, 0.86f}, 0.035f), segment(p, {0.86f, 0.12f}, {0.86f, 0.86f}, 0.035f),
+                     segment(p, {0.14f, 0.86f}, {0.86f, 0.86f}, 0.035f)});
+  float car = cut(roundBox(p, {0.5f, 0.5f}, {0.17f, 0.24f}, 0.07f), roundBox(p, {0.5f, 0.6f}, {0.1f, 0.06f}, 0.02f));
+  float arrow = std::min(segment(p, {0.5f, 0.08f}, {0.5f, 0.22f}, 0.035f), polygon(p, {{0.4f, 0.2f}, {0.6f, 0.2f}, {0.5f, 0.3f}}));
+  return unite({bay, car, arrow});
+}
+float modeVertical(glm::vec2 p) {
+  // A parking tower: floors stacked, a ramp arrow going up.
+  float tower = std::abs(box(p, {0.42f, 0.52f}, {0.26f, 0.36f})) - 0.035f;
+  float floors = std::min(segment(p, {0.16f, 0.4f}, {0.68f, 0.4f}, 0.03f), segment(p, {0.16f, 0.64f}, {0.68f, 0.64f}, 0.03f));
+  float up = unite({segment(p, {0.84f, 0.84f}, {0.84f, 0.22f}, 0.04f), segment(p, {0.84f, 0.16f}, {0.74f, 0.3f}, 0.04f),
+                    segment(p, {0.84f, 0.16f}, {0.94f, 0.3f}, 0.04f)});
+  return unite({tower, floors, up});
+}
+
 struct Icon {
   std::string_view name;
   std::function<float(glm::vec2)> shape;
@@ -214,6 +239,9 @@ const std::vector<Icon>& icons() {
       {"icon-roll", rollingWheel},
       {"icon-steer", steeringWheel},
       {"icon-arrows", arrowKeys},
+      {"icon-mode-parking", modeParking},
+      {"icon-mode-reverse", modeReverse},
+      {"icon-mode-vertical", modeVertical},
   };
   return all;
 }
@@ -229,7 +257,31 @@ const std::vector<std::string_view>& iconNames() {
   return names;
 }
 
+// A locked level's button, 300x140 (the grid's buttons are 150x70): a white rounded tile (the
+// texture's tint colours it) with a darker padlock at its right end, clear of the centred number.
+void lockedLevelTile(Pixels& out) {
+  const int w = 300, h = 140;
+  out.resize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      // Pixel units: the tile's corners stay round at this aspect.
+      const glm::vec2 p{float(x) + 0.5f, float(y) + 0.5f};
+      const float tile = roundBox(p, {150.f, 70.f}, {149.f, 69.f}, 34.f);
+      const glm::vec2 q = (p - glm::vec2(250.f - 32.f, 70.f - 32.f)) / 64.f;  // the lock's 64 px square
+      const float padlock = lock(q, false) * 64.f;
+      const float a = std::clamp(0.5f - tile, 0.f, 1.f), dark = std::clamp(0.5f - padlock, 0.f, 1.f);
+      std::uint8_t* px = out.at(x, y);
+      const float shade = 1.f - 0.45f * dark;
+      px[0] = px[1] = px[2] = std::uint8_t(std::lround(255.f * shade));
+      px[3] = std::uint8_t(std::lround(255.f * a));
+    }
+}
+
 bool makeIcon(std::string_view name, Pixels& out) {
+  if (name == "level-locked") {
+    lockedLevelTile(out);
+    return true;
+  }
   auto it = std::find_if(icons().begin(), icons().end(), [&](const Icon& i) { return i.name == name; });
   if (it == icons().end()) return false;
   out.resize(kSize, kSize);

@@ -6,7 +6,9 @@
 //   icon-exit (door with an arrow out), icon-camera (the view button), icon-topview (looking
 //   straight down), icon-rearview, icon-reset (turning arrow), icon-sound, icon-sound-off,
 //   icon-music, icon-music-next, icon-lock, icon-video, icon-power (engine torque),
-//   icon-roll (free-rolling wheel), icon-steer (steering wheel), icon-arrows, icon-open (open lock)
+//   icon-roll (free-rolling wheel), icon-steer (steering wheel), icon-arrows, icon-open (open lock),
+//   icon-mode-parking, icon-mode-reverse, icon-mode-vertical (the parking modes' pictures)
+// and level-locked (300x140: a locked level's button with its padlock, to tint).
 #include <string_view>
 #include <vector>
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/CameraInset.h"
 #include "engine/EngineTypes.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -389,6 +390,14 @@ TEST_F(Ui, AShownReservedStripKeepsTheOtherCanvasesClearOfIt) {
   std::string error;
   EXPECT_TRUE(clickControl(engine, bottomBar, error)) << error;
 
+  // A rect in a corner takes the side that leaves more of the window: a 300x250 medium rectangle
+  // at the bottom left keeps the left 300 pixels, not the bottom 250.
+  GameObject& corner = make("RectBanner", adsObject, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {300, 250}});
+  corner.AddComponent<Image>();
+  corner.AddComponent<ReservedArea>();
+  expectRect(safeArea(engine, {1280, 720}), {300, 0, 980, 660});
+  corner.SetActive(false);
+
   // A reserved area on a keep-clear canvas would depend on itself: it reserves nothing.
   adsCanvas.keepClearOfReserved = true;
   expectRect(safeArea(engine, {1280, 720}), {0, 0, 1280, 720});
@@ -396,6 +405,29 @@ TEST_F(Ui, AShownReservedStripKeepsTheOtherCanvasesClearOfIt) {
   engine.Destroy(banner);
   engine.tick(1.f / 60.f);
   expectRect(safeArea(engine, {1280, 720}), {0, 0, 1280, 720});
+}
+
+TEST_F(Ui, ACameraInsetKeepsItsCamerasInsideTheFrameAtAnyWindowSize) {
+  // A 320x160 frame at the top centre with a 5-unit border.
+  GameObject& frame = make("Frame", *canvasObject, {{.5f, 1}, {.5f, 1}, {.5f, 1}, {0, -12}, {320, 160}});
+  auto& cam = engine.CreateObject("RearCamera").AddComponent<Camera>();
+  auto& inset = frame.AddComponent<CameraInset>();
+  inset.cameras.push_back(Ref<Camera>(&cam));
+  inset.border = 5.f;
+  struct Case {
+    glm::vec2 window;
+    glm::vec4 viewport;  // x, y, w, h as window fractions, y up
+  };
+  const Case cases[] = {
+      {{1280, 720}, {485.f / 1280, (720.f - 17 - 150) / 720, 310.f / 1280, 150.f / 720}},
+      {{2560, 1080}, {(1280.f - 232.5f) / 2560, (1080.f - 25.5f - 225) / 1080, 465.f / 2560, 225.f / 1080}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window.x);
+    engine.input().screenSize = c.window;
+    engine.tick(1.f / 60.f);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(cam.rect[i], c.viewport[i], 1e-4f) << i;
+  }
 }
 
 TEST_F(Ui, DraggingInsideAScrollViewScrollsInsteadOfClicking) {
