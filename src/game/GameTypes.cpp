@@ -44,6 +44,8 @@
 #include "game/behaviours/KeyShortcuts.h"
 #include "game/behaviours/PropMotion.h"
 #include "game/behaviours/SceneHelpers.h"
+#include "game/behaviours/TutorialTips.h"
+#include "game/menu/ModeShowcase.h"
 #include "game/behaviours/TypingScript.h"
 
 namespace cp {
@@ -98,6 +100,8 @@ void RegisterGameTypes() {
   r.add<RateUSPanelAd>();
   r.add<TypingScript>();
   r.add<AnimationEvent_Handler>();
+  r.add<TutorialTips>();
+  r.add<ModeShowcase>();
   r.add<Arrow>();
   r.add<Rotate>();
   r.add<KeyShortcuts>();
