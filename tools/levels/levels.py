@@ -294,7 +294,7 @@ def _reverse():
         + cone_line(-6, 18, 6, 18, 5))
     b = (0, -14, 180, 3.05)
     add((0, 8, 0), b, flank(b, 1) + [bay_end_wall(b)] + box_walls(0, -2, 30, 30, gaps=(("n", 0, 8),))
-        + cone_line(-6, -4, -2.5, -4, 3) + cone_line(2.5, 2, 6, 2, 3) + [pillar(-10, 6), pillar(10, 6)])
+        + cone_line(-6, -4, -1.8, -4, 3) + cone_line(1.8, 2, 6, 2, 3) + [pillar(-10, 6), pillar(10, 6)])
     b, row = row_with_bay(8, -14, 180, 5, 1, 3.0, first_paint=1)
     add((-10, 12, 90), b, row + box_walls(0, 0, 36, 36) + [wall(8, -16.8, 90, 16), wall(-4, -2, 90, 20)]
         + cars_row(-12, -14, 180, 3, 3.0, first_paint=2) + [pillar(4, 6), pillar(12, 6)])
@@ -372,6 +372,18 @@ PARKING = _parking()
 REVERSE = _reverse()
 VERTICAL = _vertical()
 SPIRAL = _spiral()
+
+
+def _narrow_last(rows, tolerances):
+    """The last levels of a mode leave less room over the lines: one tolerance per level, the
+    mode's last level last."""
+    for row, tol in zip(rows[-len(tolerances):], tolerances):
+        row["tolerance"] = tol
+
+
+_narrow_last(PARKING, (0.2, 0.2, 0.15, 0.15, 0.1))
+_narrow_last(REVERSE, (0.2, 0.15, 0.1))
+_narrow_last(VERTICAL, (0.2, 0.15, 0.1))
 
 # The rows of each mode, by the mode's name in tools/content/modes.json.
 BY_MODE = {"Parking": PARKING, "ReverseParking": REVERSE, "SpiralParking": SPIRAL, "VerticalParking": VERTICAL}
