@@ -1,6 +1,7 @@
 // The gameplay camera through the real binary: the fly-over at a level's start and its end on
 // input, the camera kept in front of the wall behind the car's start in Parking 25 (also after
-// backing into it), the top view over car and bay, and the cycle of the three views.
+// backing into it) and inside the indoor walls and roof, the top view over car and bay, and the
+// cycle of the three views.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -104,6 +105,40 @@ TEST_F(GameplayCameraRun, TheButtonCyclesChaseTopAndHighViewsAndTheTopViewFrames
       EXPECT_LT(cam["y"].get<double>(), 6.0);
     }
   }
+}
+
+TEST_F(GameplayCameraRun, IndoorsTheCameraStaysInsideTheWallsAndUnderTheRoofAlsoAfterAHit) {
+  advance(10.5);
+  game.value({{"cmd", "set"}, {"path", "MainMenuHandler.ModeSelected"}, {"value", 3}});
+  game.value({{"cmd", "set"}, {"path", "MainMenuHandler.VerticalParkinglevelIndex"}, {"value", 0}});
+  game.value({{"cmd", "call"}, {"target", "MainMenuHandler.OnlevelNext"}});
+  for (int i = 0; i < 10 && game.value({{"cmd", "scene"}})["index"] != 2; ++i) advance(1.0);
+  ASSERT_EQ(game.value({{"cmd", "scene"}})["index"], 2);
+  // Straight to the indoor part, as the end of the building cutscene leaves it.
+  game.value({{"cmd", "call"}, {"target", "GameManager.CutSceneDelay"}, {"arg", 0.0}});
+  advance(0.5);
+  ASSERT_TRUE(game.value({{"cmd", "active"}, {"path", "GameManager.VerticalParkingInteriorLevels[0]"}}).get<bool>());
+  const json area = pose("GameManager.VerticalParkingInteriorLevels[0]");
+  const double southWall = area["z"].get<double>() - 15.0 + 0.2;  // the indoor area is 30 m deep
+  const double roof = get("GameplayCamera.roofHeight").get<double>();
+  auto inside = [&](const char* when) {
+    const json cam = pose("/GameplayCamera"), car = pose("GameManager.player");
+    EXPECT_GT(cam["z"].get<double>(), southWall) << when;
+    EXPECT_LT(cam["y"].get<double>(), roof) << when;
+    EXPECT_LT(cam["z"].get<double>(), car["z"].get<double>()) << when;  // behind the car, looking at it
+  };
+  game.value({{"cmd", "input"}, {"brake", 0.1}});
+  advance(1.0);
+  inside("at the pose indoors");
+  // Back into the wall behind the car.
+  const int lives = get("GameManager.hitCounter");
+  game.value({{"cmd", "input"}, {"brake", 0}, {"throttle", 0.5}});
+  game.value({{"cmd", "call"}, {"target", "GameManager.player.VehicleController.ShiftGear"}, {"arg", -1}});
+  for (int i = 0; i < 60 && get("GameManager.hitCounter").get<int>() == lives; ++i) advance(0.1);
+  ASSERT_LT(get("GameManager.hitCounter").get<int>(), lives) << "the car never reached the wall";
+  game.value({{"cmd", "input"}, {"throttle", 0}, {"brake", 1}});
+  advance(0.5);
+  inside("after the hit");
 }
 
 }  // namespace
