@@ -24,6 +24,8 @@ const std::vector<DriverCommand>& Driver::commands() {
       {"pose", {"path"}, poseCommand},
       {"find", {"tag", "name", "type"}, findCommand},
       {"rect", {"path"}, rectCommand},
+      {"window", {"w", "h"}, windowCommand},
+      {"layout", {}, layoutCommand},
       {"children", {"path"}, childrenCommand},
       {"pref", {"key"}, prefCommand},
       {"setpref", {"key", "value"}, setprefCommand},

@@ -129,6 +129,7 @@ bool SceneManager::LoadSceneNow(int buildIndex) {
 void SceneManager::switchTo(std::unique_ptr<Scene> next) {
   // The new scene becomes the active one (still inert) before the old one goes, so objects made
   // by the old scene's OnDisable / OnDestroy land in the new scene and wake with it.
+  ++switches_;
   std::unique_ptr<Scene> old = std::move(active_);
   active_ = std::move(next);
   engine_.destroyScene(*old);

@@ -77,6 +77,9 @@ class SceneManager {
   Scene& activeScene();
   const Scene& activeScene() const;
   int buildIndexOf(const std::string& name) const;
+  // Scene switches so far. A frame that ends in a switch leaves the new scene before its
+  // first frame (no Start has run yet): the window does not show that state.
+  int switchCount() const { return switches_; }
 
   // Engine frame hooks.
   void processEndOfFrame();
@@ -102,6 +105,7 @@ class SceneManager {
   // Makes `next` the active scene: destroys the old one (survivors stay), then activates `next`.
   void switchTo(std::unique_ptr<Scene> next);
   Engine& engine_;
+  int switches_ = 0;
   std::unique_ptr<Scene> active_;  // set up by the Engine: an empty live scene until the first load
   std::vector<SceneEntry> buildList_;
   ScenePreparer preparer_;

@@ -66,6 +66,12 @@ TEST_F(DailyReward, ClaimDayOnePaysRecordsAndMarksIt) {
   EXPECT_FALSE(m.cells[0]->GetComponent<PanelAnimator>()->enabled());
   // The saved time reads back as the very moment of the claim.
   EXPECT_EQ(formatRoundTrip(rewards().lastRewardTime), claimTime);
+  // The countdown starts at a full day, never at a zero that reads as ready.
+  tick();
+  EXPECT_EQ(m.txtTimeDue->text, "Return in 24:00:00 to claim your reward");
+  EXPECT_EQ(m.panelTime->text, "24:00:00");
+  runSeconds(1);
+  EXPECT_EQ(m.panelTime->text, "23:59:59");
   m.daily->OnCloseRewardsClick();
   EXPECT_FALSE(m.panelReward->activeSelf());
 }
