@@ -358,7 +358,7 @@ def showroom_props():
                         comp("OffsetMove", {"scrollSpeed": 0.4, "OffsetX": True, "OffsetY": False})],
             position=(0, 3.6, 9), rotation=(-90, 0, 0), scale=(2.4, 1, 0.08)),
         obj("EntranceStripe", [lib.mesh("Plane", "StripeMat"), comp("OffsetMover", {"scrollSpeed": 0.25})],
-            position=(0, 0.02, -4.2), scale=(0.5, 1, 0.06)),
+            position=(0, 0.02, -3.3), scale=(0.5, 1, 0.06)),
     ]
 
 
@@ -791,6 +791,8 @@ def confirm_popup():
 def canvas():
     grids = [grid_panel(m) for m in MENU_MODES]
     return obj("Canvas", [comp("Canvas", {"referenceResolution": [1280, 720]})], [
+        # The 3D view keeps clear of the banners too: the cameras draw in the canvas's area.
+        obj("SceneView", [stretch(), comp("CameraInset", {"cameras": ["carCamera", "mainCamera"]})]),
         start_screen(),
         garage_panel(),
         mode_panel(),
