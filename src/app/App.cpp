@@ -118,6 +118,16 @@ bool App::boot(std::string& error) {
   return true;
 }
 
+bool App::sceneRefused() {
+  if (refusal_.empty()) refusal_ = engine_->scenes().takeRefusal();
+  return !refusal_.empty();
+}
+
+int App::failRun() {
+  std::fprintf(stderr, "carpark: a scene could not be loaded: %s\n", refusal_.c_str());
+  return 2;
+}
+
 void App::frame(float unscaledDt) {
   Input& input = engine_->input();
   if (!frontend_->pumpEvents(input)) Device::get().quit();
@@ -143,6 +153,7 @@ int App::runHeadless() {
   while (!Device::get().quitRequested()) {
     if (options_.runFor && engine_->time().unscaledTime >= double(*options_.runFor)) break;
     frame(dt);
+    if (sceneRefused()) return failRun();
   }
   return 0;
 }
@@ -157,6 +168,7 @@ int App::runWindowed() {
     float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
     last = now;
     frame(dt);
+    if (sceneRefused()) return failRun();
     sinceFirstFrame += dt;
     if (!options_.screenshotPath.empty() && sinceFirstFrame >= options_.screenshotAfter) {
       std::string error;
@@ -187,6 +199,7 @@ int App::runDriven() {
     std::fwrite(answer.data(), 1, answer.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+    if (sceneRefused()) return failRun();  // after the answer of the command that ran the frame
   }
   return 0;
 }

@@ -51,6 +51,7 @@ std::unique_ptr<PreparedScene> SceneManager::prepare(int buildIndex, std::string
   if (!prepared) {
     error = why.empty() ? "scene \"" + entry.name + "\" was refused" : why;
     Log::error(error);
+    refusal_ = error;
     return nullptr;
   }
   return prepared;

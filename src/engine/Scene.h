@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Asset.h"
@@ -80,6 +81,11 @@ class SceneManager {
   // Engine frame hooks.
   void processEndOfFrame();
 
+  // The error of the latest load whose scene file was refused (every refusal is also a log
+  // line), cleared by the call; "" when none. The app ends the run on one: a game whose menu or
+  // level cannot load has nowhere to go.
+  std::string takeRefusal() { return std::exchange(refusal_, {}); }
+
  private:
   struct Pending {
     int index;
@@ -100,6 +106,7 @@ class SceneManager {
   std::vector<SceneEntry> buildList_;
   ScenePreparer preparer_;
   std::vector<Pending> pending_;
+  std::string refusal_;
   friend class Engine;
 };
 

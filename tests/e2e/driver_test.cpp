@@ -128,11 +128,20 @@ TEST_F(DriverTest, BadCommandsAreAnsweredAndTheDriverGoesOn) {
       {R"({"cmd":"input","throttle":1.5})", "throttle must be a number from 0 to 1"},
       {R"({"cmd":"input","steer":"left"})", "steer must be a number"},
       {R"({"cmd":"input","handbrake":1})", "handbrake must be true or false"},
+      // Out of range: refused before anything turns infinite, wraps or is cast out of range.
+      {R"({"cmd":"teleport","x":1e39,"z":0})", "within 500 units of the origin"},
+      {R"({"cmd":"teleport","x":400,"z":400})", "within 500 units of the origin"},
+      {R"({"cmd":"teleport","x":0,"z":0,"yaw":1e9})", "from -3600 to 3600 degrees"},
+      {R"({"cmd":"log","from":1e300})", "line number"},
+      {R"({"cmd":"setpref","key":"Coins","value":18446744073709551615})", "32-bit"},
+      {R"({"cmd":"set","path":"/Canvas/Switch.RectTransform.sizeDelta","value":[1e39, 1]})", "beyond the float range"},
+      {R"({"cmd":"advance","seconds":1e400})", "number overflow parsing '1e400'"},
+      {R"({"cmd":"get","path":)" + std::string(100000, '[') + std::string(100000, ']') + "}", "nested deeper than 128 levels"},
   };
   for (const Case& c : cases) {
     json a = car->sendLine(c.line);
-    EXPECT_EQ(a["ok"], false) << c.line;
-    EXPECT_NE(a.value("error", "").find(c.fragment), std::string::npos) << c.line << " -> " << a;
+    EXPECT_EQ(a["ok"], false) << c.line.substr(0, 100);
+    EXPECT_NE(a.value("error", "").find(c.fragment), std::string::npos) << c.line.substr(0, 100) << " -> " << a.dump().substr(0, 300);
   }
   EXPECT_EQ(car->value({{"cmd", "scene"}})["name"], "Splash");
 }

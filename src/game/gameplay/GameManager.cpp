@@ -309,8 +309,8 @@ void GameManager::LevelFailed() {
 }
 
 void GameManager::LevelCompleteReward() {
-  Prefs::writeInt(PrefKeys::Coins, Prefs::readInt(PrefKeys::Coins) + kRewardCoins);
-  Prefs::writeInt(PrefKeys::Diamonds, Prefs::readInt(PrefKeys::Diamonds) + kRewardDiamonds);
+  Prefs::addInt(PrefKeys::Coins, kRewardCoins);
+  Prefs::addInt(PrefKeys::Diamonds, kRewardDiamonds);
 }
 
 void GameManager::unlockLevels(int mode) {
