@@ -146,10 +146,19 @@ void SceneRenderer::collect(Engine& engine) {
   std::vector<Item> items;
   for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
     if (!r->enabled() || !r->mesh) continue;
-    const Material* m = r->material() ? r->material().get() : &defaultMaterial();
-    Item it{Pass::Opaque, true, m, &gpu_.mesh(r->mesh->primitive), renderMatrix(r->gameObject())};
-    classify(*m, it.pass, it.lit);
-    items.push_back(it);
+    const glm::mat4 model = renderMatrix(r->gameObject());
+    // Part i draws with the renderer's materials[i]; past the renderer's list, with the part's
+    // own (a model's material from its file), else the default.
+    const std::vector<GpuMeshPart>& parts = gpu_.meshParts(*r->mesh);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      const Material* m = parts[i].forced                                  ? parts[i].material
+                          : i < r->materials.size() && r->materials[i]     ? r->materials[i].get()
+                          : parts[i].material                              ? parts[i].material
+                                                                           : &defaultMaterial();
+      Item it{Pass::Opaque, true, m, parts[i].mesh, model};
+      classify(*m, it.pass, it.lit);
+      items.push_back(it);
+    }
   }
   // One instanced draw per (pass, material, mesh): sort so that each group is contiguous.
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
