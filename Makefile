@@ -1,7 +1,7 @@
 # carpark: the two commands a player or developer needs.
 #   make play   installs what is missing, builds and starts the game
 #   make test   installs what is missing, builds (normal + sanitizers) and runs every test
-.PHONY: play test build build-asan deps configure bench clean run-headless
+.PHONY: play test build build-asan deps configure bench clean run-headless art art-check art-deps
 
 BUILD      ?= build/release
 BUILD_ASAN ?= build/asan
@@ -56,6 +56,30 @@ SAN_ENV := LP_NUM_THREADS=0 \
 test: build build-asan
 	$(XVFB) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
 	$(SAN_ENV) $(XVFB) ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) --timeout 600 --repeat until-pass:2
+
+# The models: tools/art/build.py run by headless Blender writes assets/models (.glb + manifest).
+# art-check rebuilds into a temporary folder and compares byte for byte with what is committed.
+ART_PACKAGES := $(shell grep -v '^\#' deps/art-packages.txt | grep -v '^$$')
+BLENDER_ART   = blender -b --factory-startup --python-exit-code 1 -P tools/art/build.py --
+
+art-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(ART_PACKAGES)"
+
+art: art-deps
+	$(BLENDER_ART) --out assets/models
+
+art-check: art-deps
+	@tmp=$$(mktemp -d) && trap 'rm -rf "$$tmp"' EXIT && \
+	$(BLENDER_ART) --out "$$tmp" > "$$tmp/build.log" 2>&1 || { tail -n 30 "$$tmp/build.log"; exit 1; }; \
+	status=0; \
+	for f in "$$tmp"/*.glb "$$tmp"/manifest.json; do \
+	  n=$$(basename "$$f"); \
+	  cmp -s "$$f" "assets/models/$$n" || { echo "art-check: assets/models/$$n differs from a fresh build"; status=1; }; \
+	done; \
+	for f in assets/models/*.glb; do \
+	  [ -e "$$tmp/$$(basename "$$f")" ] || { echo "art-check: $$f is not built by tools/art"; status=1; }; \
+	done; \
+	[ $$status = 0 ] && echo "art-check: assets/models matches a fresh build"; exit $$status
 
 bench: build
 	bench/run
