@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <thread>
 #include <stb/stb_image.h>
 
 #include "engine/Asset.h"
@@ -92,20 +93,38 @@ const std::vector<GpuMeshPart>& GpuResources::meshParts(const Mesh& asset) {
   return parts_.emplace(std::move(key), std::move(parts)).first->second;
 }
 
+std::string GpuResources::modelPath(const std::string& name) const { return assetsDir_ + "/models/" + name + ".glb"; }
+
+void GpuResources::keepModel(const std::string& name, bool ok, ModelData&& data, const std::string& error) {
+  if (!ok) reportOnce("cannot load model " + error + " (drawn as a magenta box)");
+  models_.emplace(name, ok ? std::make_unique<ModelData>(std::move(data)) : nullptr);
+}
+
+void GpuResources::preloadModels(const std::vector<std::string>& names) {
+  std::vector<std::string> todo, paths;
+  for (const std::string& n : names)
+    if (isModelName(n) && !models_.count(n) && std::find(todo.begin(), todo.end(), n) == todo.end()) {
+      todo.push_back(n);
+      paths.push_back(modelPath(n));
+    }
+  if (todo.empty()) return;
+  auto results = readModelFiles(paths, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  for (std::size_t i = 0; i < todo.size(); ++i) keepModel(todo[i], results[i].ok, std::move(results[i].data), results[i].error);
+}
+
 const ModelData* GpuResources::model(const std::string& name) {
   auto it = models_.find(name);
   if (it != models_.end()) return it->second.get();
-  auto data = std::make_unique<ModelData>();
-  std::string error;
   // The name's shape is checked by the scene loader; checked again here, as it makes a path.
   if (!isModelName(name)) {
     reportOnce("\"" + name + "\" is not a model name (drawn as a magenta box)");
-    data.reset();
-  } else if (!readModelFile(assetsDir_ + "/models/" + name + ".glb", *data, error)) {
-    reportOnce("cannot load model " + error + " (drawn as a magenta box)");
-    data.reset();
+    return models_.emplace(name, nullptr).first->second.get();
   }
-  return models_.emplace(name, std::move(data)).first->second.get();
+  ModelData data;
+  std::string error;
+  bool ok = readModelFile(modelPath(name), data, error);
+  keepModel(name, ok, std::move(data), error);
+  return models_.at(name).get();
 }
 
 std::vector<GpuMeshPart> GpuResources::placeholder() {

@@ -52,6 +52,9 @@ class GpuResources {
   // from <assets>/models/<name>.glb on first use; a file or node that cannot be drawn logs one
   // error line and gives a magenta box.
   const std::vector<GpuMeshPart>& meshParts(const Mesh& asset);
+  // Reads the named models not read yet, several files at once (a new scene's models arrive
+  // together); meshParts then finds them ready.
+  void preloadModels(const std::vector<std::string>& names);
   // A texture asset (none: plain white).
   const GpuTexture& texture(const Texture* t);
   // By source: "gen:NAME" or "file:relative/path.png".
@@ -63,6 +66,8 @@ class GpuResources {
   const GpuMesh& upload(const std::string& key, const MeshData& data);
   // The model's data, read on first use; null (reported once) when the file is missing or damaged.
   const ModelData* model(const std::string& name);
+  std::string modelPath(const std::string& name) const;
+  void keepModel(const std::string& name, bool ok, ModelData&& data, const std::string& error);
   std::vector<GpuMeshPart> modelParts(const std::string& name, const std::string& node);
   const Material* modelMaterial(const std::string& name, int index);
   bool modelImage(std::string_view src, Pixels& px);

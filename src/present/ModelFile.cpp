@@ -3,12 +3,14 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
-#include <iterator>
 #include <limits>
 
 namespace cp {
@@ -45,23 +47,26 @@ class Reader {
  public:
   Reader(const tinygltf::Model& m, std::string& error) : m_(m), error_(error) {}
 
-  // The accessor's elements as `n` floats each (float data only, as positions, normals and
-  // texture coordinates are). False with the error set when anything does not fit.
-  bool floats(int index, int type, int n, const char* what, std::vector<float>& out) {
+  // A float accessor's elements, checked to lie inside their buffer.
+  struct Floats {
     const unsigned char* base = nullptr;
     std::size_t stride = 0, count = 0;
-    if (!locate(index, type, TINYGLTF_COMPONENT_TYPE_FLOAT, what, base, stride, count)) return false;
-    out.resize(count * std::size_t(n));
-    for (std::size_t i = 0; i < count; ++i)
-      std::memcpy(&out[i * std::size_t(n)], base + i * stride, sizeof(float) * std::size_t(n));
-    for (float f : out)
-      if (!std::isfinite(f)) return fail(std::string(what) + " (accessor " + std::to_string(index) + ") holds a value that is not a finite number");
+    float at(std::size_t i, std::size_t k) const {
+      float f;
+      std::memcpy(&f, base + i * stride + k * sizeof(float), sizeof f);
+      return f;
+    }
+  };
+  bool floats(int index, int type, const std::string& what, std::size_t expectCount, Floats& out) {
+    if (!locate(index, type, TINYGLTF_COMPONENT_TYPE_FLOAT, what.c_str(), out.base, out.stride, out.count)) return false;
+    if (expectCount && out.count != expectCount) return fail(what + " (accessor " + std::to_string(index) + "): a different count than the positions");
     return true;
   }
 
   bool indices(int index, std::vector<std::uint32_t>& out) {
     if (!inRange(index, m_.accessors.size(), "indices", "accessor")) return false;
     int ct = m_.accessors[std::size_t(index)].componentType;
+    if (ct == TINYGLTF_COMPONENT_TYPE_FLOAT) return fail("indices (accessor " + std::to_string(index) + ") are not whole numbers");
     const unsigned char* base = nullptr;
     std::size_t stride = 0, count = 0;
     if (!locate(index, TINYGLTF_TYPE_SCALAR, ct, "indices", base, stride, count)) return false;
@@ -168,18 +173,14 @@ bool readPrimitive(Reader& rd, const tinygltf::Primitive& p, const std::string& 
   if (p.mode != -1 && p.mode != TINYGLTF_MODE_TRIANGLES) return rd.fail(where + " is not a list of triangles");
   auto pos = p.attributes.find("POSITION");
   if (pos == p.attributes.end()) return rd.fail(where + " has no positions");
-  std::vector<float> positions, normals, uvs;
-  if (!rd.floats(pos->second, TINYGLTF_TYPE_VEC3, 3, (where + " positions").c_str(), positions)) return false;
-  const std::size_t n = positions.size() / 3;
-  if (auto it = p.attributes.find("NORMAL"); it != p.attributes.end()) {
-    if (!rd.floats(it->second, TINYGLTF_TYPE_VEC3, 3, (where + " normals").c_str(), normals)) return false;
-    if (normals.size() != positions.size()) return rd.fail(where + " has a different number of normals and positions");
-  }
-  if (auto it = p.attributes.find("TEXCOORD_0"); it != p.attributes.end()) {
-    if (!rd.floats(it->second, TINYGLTF_TYPE_VEC2, 2, (where + " texture coordinates").c_str(), uvs)) return false;
-    if (uvs.size() / 2 != n) return rd.fail(where + " has a different number of texture coordinates and positions");
-  }
-  std::vector<std::uint32_t> idx;
+  Reader::Floats positions, normals, uvs;
+  if (!rd.floats(pos->second, TINYGLTF_TYPE_VEC3, where + " positions", 0, positions)) return false;
+  const std::size_t n = positions.count;
+  const bool hasNormals = p.attributes.count("NORMAL") > 0, hasUvs = p.attributes.count("TEXCOORD_0") > 0;
+  if (hasNormals && !rd.floats(p.attributes.at("NORMAL"), TINYGLTF_TYPE_VEC3, where + " normals", n, normals)) return false;
+  if (hasUvs && !rd.floats(p.attributes.at("TEXCOORD_0"), TINYGLTF_TYPE_VEC2, where + " texture coordinates", n, uvs)) return false;
+  MeshData& d = out.data;
+  std::vector<std::uint32_t>& idx = d.indices;
   if (p.indices >= 0) {
     if (!rd.indices(p.indices, idx)) return false;
   } else {
@@ -187,34 +188,35 @@ bool readPrimitive(Reader& rd, const tinygltf::Primitive& p, const std::string& 
     for (std::size_t i = 0; i < n; ++i) idx[i] = std::uint32_t(i);
   }
   if (idx.size() % 3 != 0) return rd.fail(where + ": the index count is not a multiple of 3");
-  for (std::uint32_t i : idx)
-    if (i >= n) return rd.fail(where + ": index " + std::to_string(i) + " is past its " + std::to_string(n) + " vertices");
+  std::uint32_t highest = 0;
+  for (std::size_t t = 0; t < idx.size(); t += 3) {  // the mirror turns the winding: swap two corners
+    std::swap(idx[t + 1], idx[t + 2]);
+    highest = std::max({highest, idx[t], idx[t + 1], idx[t + 2]});
+  }
+  if (highest >= n) return rd.fail(where + ": index " + std::to_string(highest) + " is past its " + std::to_string(n) + " vertices");
 
   out.material = p.material;
-  MeshData& d = out.data;
   d.vertices.resize(n);
+  bool finiteValues = true;
   for (std::size_t i = 0; i < n; ++i) {
     MeshVertex& v = d.vertices[i];
-    v.px = positions[3 * i];
-    v.py = positions[3 * i + 1];
-    v.pz = -positions[3 * i + 2];
-    if (!normals.empty()) {
-      v.nx = normals[3 * i];
-      v.ny = normals[3 * i + 1];
-      v.nz = -normals[3 * i + 2];
+    v.px = positions.at(i, 0);
+    v.py = positions.at(i, 1);
+    v.pz = -positions.at(i, 2);
+    if (hasNormals) {
+      v.nx = normals.at(i, 0);
+      v.ny = normals.at(i, 1);
+      v.nz = -normals.at(i, 2);
     } else {
       v.nx = v.ny = v.nz = 0.f;
     }
-    v.u = uvs.empty() ? 0.f : uvs[2 * i];
-    v.v = uvs.empty() ? 0.f : 1.f - uvs[2 * i + 1];
+    v.u = hasUvs ? uvs.at(i, 0) : 0.f;
+    v.v = hasUvs ? 1.f - uvs.at(i, 1) : 0.f;
+    // NaN or infinity anywhere makes the sum so.
+    finiteValues &= std::isfinite(v.px + v.py + v.pz + v.nx + v.ny + v.nz + v.u + v.v);
   }
-  d.indices.resize(idx.size());
-  for (std::size_t t = 0; t < idx.size(); t += 3) {  // the mirror turns the winding: swap two corners
-    d.indices[t] = idx[t];
-    d.indices[t + 1] = idx[t + 2];
-    d.indices[t + 2] = idx[t + 1];
-  }
-  if (normals.empty()) {  // smooth normals from the faces (already in game space, game winding)
+  if (!finiteValues) return rd.fail(where + " holds a value that is not a finite number");
+  if (!hasNormals) {  // smooth normals from the faces (already in game space, game winding)
     std::vector<glm::vec3> acc(n, glm::vec3(0.f));
     auto at = [&](std::uint32_t i) { return glm::vec3(d.vertices[i].px, d.vertices[i].py, d.vertices[i].pz); };
     for (std::size_t t = 0; t < d.indices.size(); t += 3) {
@@ -326,9 +328,11 @@ bool readModel(const std::uint8_t* bytes, std::size_t size, ModelData& out, std:
   for (std::size_t i = 0; i < out.nodes.size(); ++i) {
     if (out.nodes[i].mesh < 0) continue;
     glm::mat4 toGltf = kMirror * out.modelMatrix(int(i));  // game-space vertices back to glTF space
+    const glm::mat3 turn(toGltf);
+    const glm::vec3 shift(toGltf[3]);
     for (const ModelPrimitive& p : out.meshes[std::size_t(out.nodes[i].mesh)])
       for (const MeshVertex& v : p.data.vertices) {
-        glm::vec3 q(toGltf * glm::vec4(v.px, v.py, v.pz, 1.f));
+        glm::vec3 q = turn * glm::vec3(v.px, v.py, v.pz) + shift;
         lo = glm::min(lo, q);
         hi = glm::max(hi, q);
         any = true;
@@ -341,22 +345,51 @@ bool readModel(const std::uint8_t* bytes, std::size_t size, ModelData& out, std:
   return true;
 }
 
-bool readModelFile(const std::string& path, ModelData& out, std::string& error) {
-  std::ifstream f(path, std::ios::binary);
+bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std::string& error) {
+  std::ifstream f(path, std::ios::binary | std::ios::ate);
   if (!f) {
     error = path + ": cannot open the file";
     return false;
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (f.bad()) {
+  const std::streamoff size = f.tellg();
+  f.seekg(0);
+  out.resize(size > 0 ? std::size_t(size) : 0);
+  if (size < 0 || !f.read(reinterpret_cast<char*>(out.data()), std::streamsize(out.size()))) {
     error = path + ": cannot read the file";
     return false;
   }
+  return true;
+}
+
+bool readModelFile(const std::string& path, ModelData& out, std::string& error) {
+  std::vector<std::uint8_t> bytes;
+  if (!readFileBytes(path, bytes, error)) return false;
   if (!readModel(bytes.data(), bytes.size(), out, error)) {
     error = path + ": " + error;
     return false;
   }
   return true;
+}
+
+std::vector<ModelFileResult> readModelFiles(const std::vector<std::string>& paths, unsigned threads) {
+  std::vector<ModelFileResult> results(paths.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < paths.size(); i = next++)
+      results[i].ok = readModelFile(paths[i], results[i].data, results[i].error);
+  };
+  const std::size_t workers = std::min<std::size_t>(std::max(1u, threads), paths.size());
+  std::vector<std::thread> pool;
+  for (std::size_t w = 1; w < workers; ++w) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the others and this one share the rest
+    }
+  }
+  work();  // the calling thread works too
+  for (std::thread& t : pool) t.join();
+  return results;
 }
 
 int ModelData::findNode(std::string_view path, bool* ambiguous) const {

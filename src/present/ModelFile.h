@@ -72,7 +72,18 @@ struct ModelData {
 
 // False with `error` (what is wrong and where inside the file) for a damaged or unsupported file.
 bool readModel(const std::uint8_t* bytes, std::size_t size, ModelData& out, std::string& error);
+// A whole file into memory (what a model load costs at least).
+bool readFileBytes(const std::string& path, std::vector<std::uint8_t>& out, std::string& error);
 // Reads the file first; the error then starts with the path.
 bool readModelFile(const std::string& path, ModelData& out, std::string& error);
+
+struct ModelFileResult {
+  bool ok = false;
+  ModelData data;
+  std::string error;
+};
+// Several files at once, on up to `threads` worker threads (a scene's models load together:
+// reading and parsing one file overlaps with the others). Results in the order of `paths`.
+std::vector<ModelFileResult> readModelFiles(const std::vector<std::string>& paths, unsigned threads);
 
 }  // namespace cp

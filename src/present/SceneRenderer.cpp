@@ -144,7 +144,12 @@ void SceneRenderer::collect(Engine& engine) {
     glm::mat4 model;
   };
   std::vector<Item> items;
-  for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
+  const auto renderers = engine.FindObjectsOfType<MeshRenderer>();
+  std::vector<std::string> models;
+  for (MeshRenderer* r : renderers)
+    if (r->enabled() && r->mesh && !r->mesh->model.empty()) models.push_back(r->mesh->model);
+  gpu_.preloadModels(models);  // a new scene's model files are read together
+  for (MeshRenderer* r : renderers) {
     if (!r->enabled() || !r->mesh) continue;
     const glm::mat4 model = renderMatrix(r->gameObject());
     // Part i draws with the renderer's materials[i]; past the renderer's list, with the part's

@@ -219,6 +219,21 @@ TEST(ModelFile, DamagedFilesAreErrorsThatSayWhat) {
   EXPECT_NE(error.find("absent.glb"), std::string::npos) << error;
 }
 
+TEST(ModelFile, SeveralFilesAtOnceKeepTheirOrderAndTheirErrors) {
+  const std::vector<std::string> paths = {kModels + "marked.glb", kModels + "absent.glb", kModels + "broken.glb", kModels + "marked.glb"};
+  for (unsigned threads : {1u, 3u, 8u}) {
+    auto r = readModelFiles(paths, threads);
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_TRUE(r[0].ok && r[3].ok) << threads;
+    EXPECT_EQ(r[0].data.triangles(), 50);
+    EXPECT_EQ(r[3].data.triangles(), 50);
+    EXPECT_FALSE(r[1].ok);
+    EXPECT_NE(r[1].error.find("absent.glb"), std::string::npos);
+    EXPECT_FALSE(r[2].ok);
+    EXPECT_NE(r[2].error.find("broken.glb"), std::string::npos);
+  }
+}
+
 // --- drawing ---
 
 class ModelDrawTest : public PresentTest {
