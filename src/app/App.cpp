@@ -178,19 +178,6 @@ int App::runDriven() {
   hooks.windowSize = [&] { return frontend_->windowSize(); };
   if (frontend_->windowed())
     hooks.screenshot = [&](const std::string& path, std::string& error) { return frontend_->screenshot(path, error); };
-  hooks.input = [](const nlohmann::json& cmd, std::string& error) { return applyDriverInput(cmd, error); };
-  hooks.teleport = [](float x, float z, float yaw, std::string& error) {
-    VehicleController* car = VehicleController::ActivePlayerVehicle();
-    if (!car) {
-      error = "no active player car";
-      return false;
-    }
-    car->Teleport(x, z, yaw);
-    return true;
-  };
-  hooks.ads = [](const nlohmann::json& cmd, std::string& error) { return AdService::get().driverCommand(cmd, error); };
-  hooks.events = [] { return ServiceEventLog::get().toJson(); };
-  hooks.urls = [] { return nlohmann::json(Device::get().openedAddresses()); };
   Driver driver(*engine_, hooks, options_.fps);
 
   std::string line;

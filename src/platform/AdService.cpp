@@ -277,36 +277,6 @@ void AdService::configureFromSettings() {
   }
 }
 
-nlohmann::json AdService::driverCommand(const nlohmann::json& cmd, std::string& error) {
-  // Checked in full first, so a wrong field changes nothing.
-  for (const char* key : {"interstitialReady", "rewardedReady"})
-    if (cmd.contains(key) && !cmd[key].is_boolean()) {
-      error = std::string("ads: \"") + key + "\" must be true or false";
-      return nullptr;
-    }
-  if (cmd.contains("rewardedOutcome")) {
-    const auto& o = cmd["rewardedOutcome"];
-    if (!o.is_string() || (o != "earned" && o != "closed")) {
-      error = "ads: \"rewardedOutcome\" must be \"earned\" or \"closed\"";
-      return nullptr;
-    }
-  }
-  if (cmd.contains("interstitialReady")) interstitialReady_ = cmd["interstitialReady"].get<bool>();
-  if (cmd.contains("rewardedReady")) rewardedReady_ = cmd["rewardedReady"].get<bool>();
-  if (cmd.contains("rewardedOutcome"))
-    outcome_ = cmd["rewardedOutcome"] == "earned" ? RewardedOutcome::Earned : RewardedOutcome::Closed;
-  return countersJson();
-}
-
-nlohmann::json AdService::countersJson() const {
-  const AdCounters& c = counters_;
-  return {{"ShowInterstitial", c.ShowInterstitial}, {"IsRewardedAvailable", c.IsRewardedAvailable},
-          {"ShowRewarded", c.ShowRewarded},         {"RequestBanner", c.RequestBanner},
-          {"ShowBanner", c.ShowBanner},             {"ShowRectBanner", c.ShowRectBanner},
-          {"HideRectBanner", c.HideRectBanner},     {"noticeShown", c.noticeShown},
-          {"rewardEarned", c.rewardEarned}};
-}
-
 void AdService::reset() {
   interstitialReady_ = true;
   rewardedReady_ = true;

@@ -122,6 +122,12 @@ TEST_F(DriverTest, BadCommandsAreAnsweredAndTheDriverGoesOn) {
       {R"({"cmd":"setpref","key":"Coins","value":4294967296})", "32-bit"},
       {R"({"cmd":"screenshot","path":"/tmp/x.png"})", "window"},
       {R"({"cmd":"teleport","x":1,"z":2})", "car"},
+      {R"({"cmd":"get","path":"/Crate","value":1})", "unknown field \"value\""},
+      {R"({"cmd":"scene","index":1})", "takes no fields"},
+      {R"({"cmd":"input","throtle":1})", "unknown field \"throtle\""},
+      {R"({"cmd":"input","throttle":1.5})", "throttle must be a number from 0 to 1"},
+      {R"({"cmd":"input","steer":"left"})", "steer must be a number"},
+      {R"({"cmd":"input","handbrake":1})", "handbrake must be true or false"},
   };
   for (const Case& c : cases) {
     json a = car->sendLine(c.line);
@@ -129,6 +135,41 @@ TEST_F(DriverTest, BadCommandsAreAnsweredAndTheDriverGoesOn) {
     EXPECT_NE(a.value("error", "").find(c.fragment), std::string::npos) << c.line << " -> " << a;
   }
   EXPECT_EQ(car->value({{"cmd", "scene"}})["name"], "Splash");
+}
+
+// The ad stand-in's availability and outcome: fields left out keep their value, and a command
+// with one wrong field changes nothing.
+TEST_F(DriverTest, AdsSetsAvailabilityAndRefusesWrongFieldsWhole) {
+  struct Row {
+    const char* command;
+    bool ok;
+    bool interstitial, rewarded;
+    const char* outcome;  // the state afterwards
+  };
+  const Row rows[] = {
+      {R"({"cmd":"ads"})", true, true, true, "earned"},
+      {R"({"cmd":"ads","rewardedReady":false})", true, true, false, "earned"},
+      {R"({"cmd":"ads","rewardedOutcome":"closed","interstitialReady":false})", true, false, false, "closed"},
+      {R"({"cmd":"ads","interstitialReady":true,"rewardedOutcome":"maybe"})", false, false, false, "closed"},
+      {R"({"cmd":"ads","rewardedReady":1})", false, false, false, "closed"},
+      {R"({"cmd":"ads","rewardedOutcome":"earned","rewardedReady":true})", true, false, true, "earned"},
+  };
+  const json zeroCounters = {{"ShowInterstitial", 0}, {"IsRewardedAvailable", 0}, {"ShowRewarded", 0},
+                             {"RequestBanner", 0},    {"ShowBanner", 0},          {"ShowRectBanner", 0},
+                             {"HideRectBanner", 0},   {"noticeShown", 0},         {"rewardEarned", 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.command);
+    const json a = car->sendLine(r.command);
+    EXPECT_EQ(a["ok"], r.ok) << a;
+    const json state = car->value({{"cmd", "ads"}});
+    if (r.ok) {
+      EXPECT_EQ(a["value"], state);
+    }
+    for (const auto& [name, count] : zeroCounters.items()) EXPECT_EQ(state[name], count) << name;
+    EXPECT_EQ(state["interstitialReady"], r.interstitial);
+    EXPECT_EQ(state["rewardedReady"], r.rewarded);
+    EXPECT_EQ(state["rewardedOutcome"], r.outcome);
+  }
 }
 
 TEST_F(DriverTest, LogAndUrls) {
