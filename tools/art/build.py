@@ -65,13 +65,20 @@ def preview(name, path, root):
     lo = [min(v[i] for v in _corners()) for i in range(3)]
     hi = [max(v[i] for v in _corners()) for i in range(3)]
     c = [(a + b) / 2 for a, b in zip(lo, hi)]
-    r = max(b - a for a, b in zip(lo, hi))
+    r = 0.5 * sum((b - a) ** 2 for a, b in zip(lo, hi)) ** 0.5  # half the diagonal
     cam = bpy.data.objects.new("PreviewCam", bpy.data.cameras.new("PreviewCam"))
     scene.collection.objects.link(cam)
-    d = r * 1.35
+    d = r * 3.6
     cam.data.lens = 50
     scene.camera = cam
-    for suffix, sx, sy in (("", 0.75, 0.95), ("_rear", -0.8, -0.9)):
+    views = [("", 0.75, 0.95, ()), ("_rear", -0.8, -0.9, ())]
+    optional = [o for o in ("Hair1", "Hair2", "Hat1", "Hat2", "Glasses") if o in bpy.data.objects]
+    if optional:  # the driver: one view per costume
+        views = [("_%d" % k, 0.35, 0.95, shown) for k, shown in
+                 enumerate([(), ("Hair1",), ("Hair2", "Glasses"), ("Hair1", "Hat1"), ("Hat2", "Glasses")])]
+    for suffix, sx, sy, shown in views:
+        for o in optional:
+            bpy.data.objects[o].hide_render = o not in shown
         cam.location = (c[0] + d * sx, c[1] + d * sy, c[2] + d * 0.45)
         direction = kit.Vector(c) - cam.location
         cam.rotation_euler = direction.to_track_quat('-Z', 'Y').to_euler()

@@ -235,19 +235,22 @@ def subdivide(ob, levels=1):
 
 # ---- joining, material order, normals, UVs ------------------------------------------------------------
 
-def join(name, parts, order, smooth_angle=40.0):
+def join(name, parts, order, smooth_angle=40.0, keep_uv=False):
     """Merges objects into one mesh object whose material slots are exactly `order` (material
     names); every part's slot is remapped by name. The parts are deleted."""
     mats = [bpy.data.materials[n] for n in order]
     bpy.context.view_layer.update()  # matrix_world of freshly placed parts
     bm = bmesh.new()
     for p in parts:
-        remap = [order.index(m.name) for m in p.data.materials]
+        remap = [order.index(m.name) if m.name in order else -1 for m in p.data.materials]
         tmp = bmesh.new()
         tmp.from_mesh(p.data)
         tmp.transform(p.matrix_world)
         for f in tmp.faces:
-            f.material_index = remap[f.material_index] if remap else 0
+            k = remap[f.material_index] if remap else 0
+            if k < 0:
+                raise RuntimeError("%s: part %s uses %s, not in %s" % (name, p.name, p.data.materials[f.material_index].name, order))
+            f.material_index = k
         tmp_me = bpy.data.meshes.new("tmp")
         tmp.to_mesh(tmp_me)
         tmp.free()
@@ -258,7 +261,7 @@ def join(name, parts, order, smooth_angle=40.0):
         bpy.data.meshes.remove(me)
     ob = mesh_object(name, bm, mats)
     drop_unused_trailing(ob)
-    finish(ob, smooth_angle)
+    finish(ob, smooth_angle, keep_uv=keep_uv)
     return ob
 
 
@@ -353,3 +356,45 @@ def place_on(name, surface, origin, direction, size, materials, proud=0.012, rad
 
 def triangles(ob):
     return sum(len(p.vertices) - 2 for p in ob.data.polygons)
+
+
+def prism_bm(poly, axis, a0, a1, bm=None, mat=0):
+    """A closed prism: a 2D polygon extruded along an axis from a0 to a1. The polygon's (u, v)
+    are (x, z) for axis Y, (y, z) for axis X and (x, y) for axis Z."""
+    bm = bm or bmesh.new()
+
+    def p(u, v, a):
+        return {'Y': (u, a, v), 'X': (a, u, v), 'Z': (u, v, a)}[axis]
+
+    a = [bm.verts.new(p(u, v, a0)) for u, v in poly]
+    b = [bm.verts.new(p(u, v, a1)) for u, v in poly]
+    n = len(poly)
+    faces = [bm.faces.new(a), bm.faces.new(list(reversed(b)))]
+    for k in range(n):
+        faces.append(bm.faces.new([a[k], b[k], b[(k + 1) % n], a[(k + 1) % n]]))
+    bmesh.ops.recalc_face_normals(bm, faces=faces)
+    for f in faces:
+        f.material_index = mat
+    return bm
+
+
+def rounded_rect(w, h, r, steps=3, cx=0.0, cy=0.0):
+    """A 2D rounded rectangle (w x h, corner radius r) as a counter-clockwise polygon."""
+    pts = []
+    for qx, qy, a0 in ((1, 1, 0), (-1, 1, 90), (-1, -1, 180), (1, -1, 270)):
+        ccx, ccy = cx + qx * (w / 2 - r), cy + qy * (h / 2 - r)
+        for i in range(steps + 1):
+            a = math.radians(a0 + 90 * i / steps)
+            pts.append((ccx + r * math.cos(a), ccy + r * math.sin(a)))
+    return pts
+
+
+def lumpy(bm, verts, seed, amount, center):
+    """Deterministic radial noise on vertices (foliage): each vertex moves in or out along its
+    direction from center by up to `amount` of its distance."""
+    import random
+    rng = random.Random(seed)
+    c = Vector(center)
+    for v in sorted(verts, key=lambda v: (round(v.co.x, 4), round(v.co.y, 4), round(v.co.z, 4))):
+        d = v.co - c
+        v.co = c + d * (1 + amount * (rng.random() * 2 - 1))
