@@ -15,12 +15,14 @@ namespace cp {
 
 class Engine;
 class GameObject;
+struct RenderStats;
 
 // What the driver needs from the rest of the app (the window and the frame loop).
 struct DriverHooks {
   std::function<void()> runFrame;                                               // one frame
   std::function<bool(const std::string& path, std::string& error)> screenshot;  // windowed only
   std::function<glm::vec2()> windowSize;
+  std::function<const RenderStats*()> renderStats;  // windowed only: the last drawn frame's
 };
 
 struct DriverContext {

@@ -80,6 +80,15 @@ const GpuMesh& GpuResources::upload(const std::string& key, const MeshData& data
   glBindVertexArray(0);
   m.indexCount = GLsizei(data.indices.size());
   m.triangles = data.triangles();
+  if (!data.vertices.empty()) {
+    glm::vec3 lo(data.vertices[0].px, data.vertices[0].py, data.vertices[0].pz), hi = lo;
+    for (const MeshVertex& v : data.vertices) {
+      lo = glm::min(lo, glm::vec3(v.px, v.py, v.pz));
+      hi = glm::max(hi, glm::vec3(v.px, v.py, v.pz));
+    }
+    m.centre = (lo + hi) * 0.5f;
+    m.radius = glm::length(hi - lo) * 0.5f;
+  }
   return meshes_.emplace(key, m).first->second;
 }
 

@@ -24,6 +24,8 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei indexCount = 0;
   int triangles = 0;
+  glm::vec3 centre{0.f};  // a sphere around every vertex (mesh space), for culling
+  float radius = 0.f;
 };
 
 // One draw of a mesh asset: a primitive is one part; a model's node has a part per glTF

@@ -1,6 +1,7 @@
 // Model files: reading into the game's axes, damaged files, and drawing (own materials, the
 // renderer's materials by slot, the placeholder). The fixture marked.glb is described in
 // tests/present/make_model_fixtures.py.
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -339,6 +340,26 @@ TEST_F(ModelDrawTest, MissingDamagedOrUnknownNodeDrawsMagentaAndSaysSoOnce) {
     EXPECT_EQ(lines, 1) << c.says;
   }
   EXPECT_EQ(errorLines(), 3);
+}
+
+// What a camera cannot see is not submitted: a box behind it or far beside it costs no triangles,
+// one that only pokes into the view still draws.
+TEST_F(ModelDrawTest, OnlyWhatACameraCanSeeIsSubmitted) {
+  camera("Eye", {0, 0, 0}, {0, 0, 0, 1});  // looks along +z
+  auto red = material({1, 0, 0, 1});
+  meshObject("InFront", "Box", {0, 0, 5}, {1, 1, 1}, red);
+  GameObject& moving = meshObject("Moving", "Box", {0, 0, -5}, {1, 1, 1}, red);
+  draw();
+  EXPECT_EQ(window().stats().triangles, 12);
+  moving.transform().setPosition({40, 0, 5});  // far to the right
+  draw();
+  EXPECT_EQ(window().stats().triangles, 12);
+  // Centre outside the view, a corner inside: the left edge of the view at z = 5 is x = -5 * tan(fov_h/2).
+  moving.transform().setLocalScale({4, 1, 1});
+  moving.transform().setPosition({-5.f * 16.f / 9.f * std::tan(glm::radians(30.f)) - 1.5f, 0, 5});
+  Frame f = draw();
+  EXPECT_EQ(window().stats().triangles, 24);
+  EXPECT_GT(f.count({255, 0, 0}, 10, 0, 0, 8, f.height), 0) << "it shows at the left edge";
 }
 
 }  // namespace
