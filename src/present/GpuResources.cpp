@@ -59,7 +59,7 @@ const GpuMesh& GpuResources::mesh(std::string_view primitive) {
   return upload(std::string(primitive), data);
 }
 
-const GpuMesh& GpuResources::upload(const std::string& key, const MeshData& data) {
+const GpuMesh& GpuResources::upload(const std::string& key, const MeshData& data, bool doubleSided) {
   if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
   GpuMesh m;
   glGenVertexArrays(1, &m.vao);
@@ -80,6 +80,7 @@ const GpuMesh& GpuResources::upload(const std::string& key, const MeshData& data
   glBindVertexArray(0);
   m.indexCount = GLsizei(data.indices.size());
   m.triangles = data.triangles();
+  m.doubleSided = doubleSided;
   if (!data.vertices.empty()) {
     glm::vec3 lo(data.vertices[0].px, data.vertices[0].py, data.vertices[0].pz), hi = lo;
     for (const MeshVertex& v : data.vertices) {
@@ -181,7 +182,9 @@ std::vector<GpuMeshPart> GpuResources::modelParts(const std::string& name, const
     for (std::size_t i = 0; i < prims.size(); ++i) {
       const std::string meshKey = key + "|" + std::to_string(n) + "|" + std::to_string(i);
       const Material* mat = prims[i].material >= 0 ? modelMaterial(name, prims[i].material) : nullptr;
-      parts.push_back({&upload(meshKey, bake ? transformed(prims[i].data, *bake) : prims[i].data), mat, false});
+      // A double-sided surface is a property of the modelled geometry, whatever material draws it.
+      const bool twoSided = prims[i].material >= 0 && data->materials[std::size_t(prims[i].material)].doubleSided;
+      parts.push_back({&upload(meshKey, bake ? transformed(prims[i].data, *bake) : prims[i].data, twoSided), mat, false});
     }
     return parts;
   };

@@ -26,6 +26,7 @@ struct GpuMesh {
   int triangles = 0;
   glm::vec3 centre{0.f};  // a sphere around every vertex (mesh space), for culling
   float radius = 0.f;
+  bool doubleSided = false;  // modelled for both faces: drawn without back-face culling
 };
 
 // One draw of a mesh asset: a primitive is one part; a model's node has a part per glTF
@@ -65,7 +66,7 @@ class GpuResources {
 
  private:
   GpuTexture load(std::string_view src, glm::vec4 tint);
-  const GpuMesh& upload(const std::string& key, const MeshData& data);
+  const GpuMesh& upload(const std::string& key, const MeshData& data, bool doubleSided = false);
   // The model's data, read on first use; null (reported once) when the file is missing or damaged.
   const ModelData* model(const std::string& name);
   std::string modelPath(const std::string& name) const;

@@ -258,6 +258,7 @@ ModelMaterial readMaterial(const tinygltf::Model& m, const tinygltf::Material& g
   out.baseColorImage = imageOf(m, pbr.baseColorTexture.index);
   out.normalImage = imageOf(m, g.normalTexture.index);
   out.blend = g.alphaMode == "BLEND";
+  out.doubleSided = g.doubleSided;
   out.unlit = g.extensions.count("KHR_materials_unlit") > 0;
   return out;
 }

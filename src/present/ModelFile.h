@@ -31,6 +31,7 @@ struct ModelMaterial {
   int normalImage = -1;
   bool blend = false;  // alpha blended (glass)
   bool unlit = false;
+  bool doubleSided = false;  // both faces show (drawn without back-face culling)
 };
 
 // A picture as stored in the file (PNG bytes): decoded when a texture is made from it.

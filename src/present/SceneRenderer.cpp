@@ -329,7 +329,9 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, Engine& engin
   for (const Group& g : visibleGroups_) {
     if (g.pass != Pass::Opaque) continue;
     setMaterial(g.material, g.lit);
+    if (g.mesh->doubleSided) glDisable(GL_CULL_FACE);
     drawGroup(g, visibleVbo_, stats);
+    if (g.mesh->doubleSided) glEnable(GL_CULL_FACE);
   }
 
   // Soft things: no depth writes, blended, both faces.

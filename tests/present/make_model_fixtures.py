@@ -6,7 +6,8 @@
 #   marked            root (empty)
 #     Body            box 2 (x) by 4 (y) by 1 (z), from z 0 to 1: two materials, Paint (red,
 #                     the bottom half) then Trim (blue, the top half)
-#     Nose            a green box at the front (y 2..2.5)
+#     Nose            a green box at the front (y 2..2.5), its material one-sided (the others
+#                     are double-sided, as the modelling tool writes them by default)
 #     Fin             a yellow box on the right side (x 1..1.5)
 #     Decal           a picture on the roof at z 1.01: the 2 x 2 texels red (top left), green
 #                     (top right), blue (bottom left), white (bottom right); UVs 0..1 over it
@@ -19,8 +20,9 @@ import os
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "assets", "models")
 
 
-def material(name, rgba, image=None):
+def material(name, rgba, image=None, one_sided=False):
     m = bpy.data.materials.new(name)
+    m.use_backface_culling = one_sided  # exported as doubleSided = not one_sided
     m.use_nodes = True
     bsdf = m.node_tree.nodes["Principled BSDF"]
     bsdf.inputs["Base Color"].default_value = rgba
@@ -78,7 +80,7 @@ def main():
     scene.collection.objects.link(root)
     parts = [
         box("Body", (-1, -2, 0), (1, 2, 1), [material("Paint", (1, 0, 0, 1)), material("Trim", (0, 0, 1, 1))], split_z=0.5),
-        box("Nose", (-0.25, 2, 0.25), (0.25, 2.5, 0.75), [material("Front", (0, 1, 0, 1))]),
+        box("Nose", (-0.25, 2, 0.25), (0.25, 2.5, 0.75), [material("Front", (0, 1, 0, 1), one_sided=True)]),
         box("Fin", (1, -0.25, 0.25), (1.5, 0.25, 0.75), [material("Right", (1, 1, 0, 1))]),
         decal("Decal", 1.01, material("Picture", (1, 1, 1, 1), img)),
     ]

@@ -97,6 +97,8 @@ TEST(ModelFile, NodesAndMaterialsLandInTheGameAxes) {
   EXPECT_NEAR(paint.metallic, 0.25f, 1e-5f);
   EXPECT_NEAR(paint.roughness, 0.75f, 1e-5f);
   EXPECT_EQ(paint.baseColorImage, -1);
+  EXPECT_TRUE(paint.doubleSided);
+  EXPECT_FALSE(m.materials[std::size_t(m.meshes[std::size_t(m.nodes[std::size_t(nose)].mesh)][0].material)].doubleSided);
 }
 
 TEST(ModelFile, WindingAndTextureCoordinatesFollowTheGameRules) {
@@ -340,6 +342,31 @@ TEST_F(ModelDrawTest, MissingDamagedOrUnknownNodeDrawsMagentaAndSaysSoOnce) {
     EXPECT_EQ(lines, 1) << c.says;
   }
   EXPECT_EQ(errorLines(), 3);
+}
+
+// A double-sided surface shows from behind too (the decal seen from below); a one-sided one
+// (the nose box seen from inside) does not.
+TEST_F(ModelDrawTest, DoubleSidedSurfacesShowBothFaces) {
+  GameObject& eye = engine.CreateObject("Below");
+  eye.transform().setPosition({0, -5, 0});
+  eye.transform().setEulerAngles({-90, 0, 0});  // looking straight up
+  auto& c = eye.AddComponent<Camera>();
+  c.orthographic = true;
+  c.orthographicSize = 3;
+  c.clearFlags = CameraClear::SolidColor;
+  c.clearColor = {0, 0, 0, 1};
+  modelObject("Decal", "marked", "Decal");
+  Frame f = draw();
+  EXPECT_GT(f.count({153, 0, 0}, 15), 100) << "the decal's back shows its picture (lit from below: 0.6)";
+  engine.FindObjectsOfType<MeshRenderer>()[0]->gameObject().SetActive(false);
+  // Inside the nose box, looking at its far wall: only back faces face the camera.
+  eye.transform().setPosition({0, 0.5f, 2.05f});
+  eye.transform().setEulerAngles({0, 0, 0});
+  c.orthographic = false;
+  c.nearClip = 0.01f;
+  modelObject("Nose", "marked", "Nose");
+  f = draw();
+  EXPECT_EQ(f.count({0, 255, 0}, 40), 0) << "a one-sided box is culled from inside";
 }
 
 // What a camera cannot see is not submitted: a box behind it or far beside it costs no triangles,

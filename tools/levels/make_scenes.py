@@ -315,16 +315,15 @@ def footbridge(level_id):
     """A footbridge on the east side of the plot: its deck (with the piers) and its rails, each
     with its colliders; ParkingLevel6 turns them on. Answers (objects, deck id, rails id)."""
     deck, rails = level_id + "_bridge", level_id + "_bridgeRails"
-    box = lambda name, position, scale, mat: obj(name, [mesh("Box", mat)], position=position, scale=scale)
-    rail = lambda name, x: obj(name, [mesh("Box", "RailMat"), box_collider((1, 1, 1))], position=(x, 0, 0),
-                               scale=(0.1, 0.5, 10))
+    # The footbridge model stands on the ground (deck and piers one mesh, the rails another); the
+    # deck object keeps its height so the deck's collider and the rails stay where they were.
+    rail = lambda name, x: obj(name, [box_collider((0.1, 0.5, 10))], position=(x, 0, 0))
     return [
         obj("Bridge", [box_collider((3, 1, 10))], [
-            box("Deck", None, (3, 0.3, 10), "BridgeMat"),
-            box("PierNorth", (0, -1.1, 4.6), (2.6, 2.2, 0.6), "BridgeMat"),
-            box("PierSouth", (0, -1.1, -4.6), (2.6, 2.2, 0.6), "BridgeMat"),
+            M.part("Deck", "footbridge", "Deck", position=(0, -2.2, 0)),
         ], id_=deck, position=(24, 2.2, -24)),
-        obj("BridgeCollider", children=[rail("RailEast", 1.45), rail("RailWest", -1.45)], id_=rails,
+        obj("BridgeCollider", children=[rail("RailEast", 1.45), rail("RailWest", -1.45),
+                                        M.part("Rails", "footbridge", "Rails", position=(0, -2.6, 0))], id_=rails,
             position=(24, 2.6, -24)),
     ], deck, rails
 
@@ -353,11 +352,9 @@ def vertical_level_object(i, row):
     bx, bz = row["building"]
     dx, dz = door_point(row)
     outdoor = obj("Outdoor", children=[
-        obj("Building", position=(bx, T.BUILDING_DEPTH / 2 * 0 + 6, bz), scale=(T.BUILDING_WIDTH, 12, T.BUILDING_DEPTH),
-            tag="Obstacle", components=[mesh("Box", "BuildingMat"), box_collider((1, 1, 1))]),
-        obj("Door", position=(dx, 1.6, dz - 0.02), scale=(T.DOOR_WIDTH, 3.2, 1), rotation=(0, 0, 0),
-            components=[mesh("Quad", "DoorMat")]),
-        obj("Sign", position=(dx, 4.2, dz - 0.05), scale=(T.DOOR_WIDTH + 1, 0.8, 0.1), components=[mesh("Box", "HazardMat")]),
+        # The multi-storey model faces its entrance along its +z: turned to face the level (-z).
+        obj("Building", position=(bx, 0, bz), rotation=(0, 180, 0), tag="Obstacle",
+            components=[box_collider((T.BUILDING_WIDTH, 12, T.BUILDING_DEPTH))], children=prop("multistorey")),
         # The cutscene starts when the car reaches the door.
         obj("CutsceneTrigger", position=(dx, 1, dz - 1.4), tag="PlayCutscene",
             components=[box_collider((T.DOOR_WIDTH - 1, 2, 1.2), trigger=True)]),
@@ -377,8 +374,8 @@ def vertical_level_object(i, row):
     W, D = T.INDOOR_WIDTH, T.INDOOR_DEPTH
     interior = obj("VerticalParkingInterior%d" % n, position=(indoor[0], 0, indoor[1]), active=False, id_=level_id + "_in",
                    children=[
-                       obj("Floor", position=(0, 0.005, 0), scale=(W / 10 + 0.2, 1, D / 10 + 0.2),
-                           components=[mesh("Plane", "IndoorFloorMat")]),
+                       obj("Floor", position=(0, 0.005, 0), scale=(W / 10 + 0.02, 1, D / 10 + 0.02),
+                           components=[M.renderer("indoor_floor", "Floor")]),
                        obj("Walls", children=obstacle_objects(T.box_walls(0, 0, W, D))),
                        parking_spot(level_id + "_spot", row["bay"]),
                        obj("Obstacles", children=obstacle_objects(row["indoor"])),
@@ -504,8 +501,9 @@ def vertical_world():
     ix, iz = indoor_origin(0)
     _, last = indoor_origin(len(T.VERTICAL) - 1)
     # A skyline behind the plots; the cutscene hides it along with the outdoor part.
-    skyline = [obj("Tower%d" % (k + 1), position=(cx - sx / 2 + 20 + k * 45, 15, cz - sz / 2 - 12), scale=(18, 30, 14),
-                   components=[mesh("Box", "BuildingMat")]) for k in range(int(sx // 45))]
+    towers = ["building_office", "building_flats", "building_shop"]
+    skyline = [obj("Tower%d" % (k + 1), position=(cx - sx / 2 + 20 + k * 45, 0, cz - sz / 2 - 12), rotation=(0, 180, 0),
+                   children=prop(towers[k % len(towers)])) for k in range(int(sx // 45))]
     vertical = by_name("VerticalParking")
     return obj(vertical["world"], active=False, id_=world_id(vertical), children=[
         obj("PlaneEnv", id_="planeEnv", children=[ground("Ground", cx, cz, sx, sz),
