@@ -8,15 +8,17 @@ of an existing manifest; --preview also renders a PNG of each model (workbench) 
 """
 import argparse
 import json
-import math
 import os
+import shutil
 import sys
+import tempfile
 
 import bpy
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cars  # noqa: E402
+import contract  # noqa: E402
 import kit  # noqa: E402
 import manifest  # noqa: E402
 import person  # noqa: E402
@@ -71,7 +73,10 @@ def preview(name, path, root):
     d = r * 3.6
     cam.data.lens = 50
     scene.camera = cam
-    views = [("", 0.75, 0.95, ()), ("_rear", -0.8, -0.9, ())]
+    views = [("", 0.75, 0.95, ()), ("_rear", -0.8, -0.9, ()), ("_side", 1.2, 0.0, ())]
+    paint = bpy.data.materials.get("Paint")
+    if paint is not None:  # the game paints it; a colour shows the shapes better than white
+        paint.diffuse_color = (0.8, 0.12, 0.1, 1.0)
     optional = [o for o in ("Hair1", "Hair2", "Hat1", "Hat2", "Glasses") if o in bpy.data.objects]
     if optional:  # the driver: one view per costume
         views = [("_%d" % k, 0.35, 0.95, shown) for k, shown in
@@ -94,6 +99,33 @@ def _corners():
                 yield ob.matrix_world @ kit.Vector(v)
 
 
+def build_one(name, kind, build, folder, preview_dir):
+    """Builds, exports and checks one model; returns its manifest entry."""
+    kit.clear_scene()
+    root = build()
+    if root.name != name:
+        raise RuntimeError("%s: root node is named %s" % (name, root.name))
+    path = os.path.join(folder, name + ".glb")
+    export(path)
+    e = manifest.describe(path)
+    e["kind"] = kind
+    e["budget"] = BUDGETS[kind]
+    if e["triangles"] > e["budget"]:
+        for n in e["nodes"]:
+            print("  %-16s %s" % (n["name"], n.get("triangles", "")))
+        raise RuntimeError("%s: %d triangles, over the %s budget of %d" % (name, e["triangles"], kind, e["budget"]))
+    if kind in ("player_car", "traffic_car"):
+        s = next(c for c in cars.PLAYER_CARS + cars.TRAFFIC_CARS if c["name"] == name)
+        e["vehicle"] = {"length": s["L"], "width": s["W"], "wheelbase": round(s["L"] - 1.6, 3),
+                        "track": round(s["W"] - 0.24, 3), "wheelRadius": cars.WHEEL_RADIUS}
+    contract.check(name, kind, e, e.get("vehicle"))
+    print("built %-22s %6d triangles" % (name, e["triangles"]))
+    if preview_dir:
+        os.makedirs(preview_dir, exist_ok=True)
+        preview(name, os.path.join(os.path.abspath(preview_dir), name + ".png"), root)
+    return e
+
+
 def main(argv):
     ap = argparse.ArgumentParser(prog="build.py")
     ap.add_argument("--out", required=True)
@@ -112,31 +144,17 @@ def main(argv):
     if wanted and os.path.exists(man_path):
         with open(man_path) as f:
             entries = json.load(f)["models"]
-    for name, kind, build in models:
-        if wanted and name not in wanted:
-            continue
-        kit.clear_scene()
-        root = build()
-        if root.name != name:
-            raise RuntimeError("%s: root node is named %s" % (name, root.name))
-        path = os.path.join(args.out, name + ".glb")
-        export(path)
-        e = manifest.describe(path)
-        e["kind"] = kind
-        e["budget"] = BUDGETS[kind]
-        if e["triangles"] > e["budget"]:
-            for n in e["nodes"]:
-                print("  %-16s %s" % (n["name"], n.get("triangles", "")))
-            raise RuntimeError("%s: %d triangles, over the %s budget of %d" % (name, e["triangles"], kind, e["budget"]))
-        if kind in ("player_car", "traffic_car"):
-            s = next(c for c in cars.PLAYER_CARS + cars.TRAFFIC_CARS if c["name"] == name)
-            e["vehicle"] = {"length": s["L"], "width": s["W"], "wheelbase": round(s["L"] - 1.6, 3),
-                            "track": round(s["W"] - 0.24, 3), "wheelRadius": cars.WHEEL_RADIUS}
-        entries[name] = e
-        print("built %-22s %6d triangles" % (name, e["triangles"]))
-        if args.preview:
-            os.makedirs(args.preview, exist_ok=True)
-            preview(name, os.path.join(os.path.abspath(args.preview), name + ".png"), root)
+    # Files are written to a staging folder and moved in only when every model built and passed,
+    # so a failed build never leaves files and manifest disagreeing.
+    staging = tempfile.mkdtemp(prefix="carpark-art-")
+    try:
+        for name, kind, build in models:
+            if not wanted or name in wanted:
+                entries[name] = build_one(name, kind, build, staging, args.preview)
+        for name in os.listdir(staging):
+            shutil.move(os.path.join(staging, name), os.path.join(args.out, name))
+    finally:
+        shutil.rmtree(staging, ignore_errors=True)
     stale = [n for n in entries if n not in known]
     for n in stale:
         del entries[n]

@@ -9,6 +9,8 @@ shape the loft made.
 import math
 
 import bmesh
+import bpy
+import numpy
 from mathutils import Matrix, Vector
 
 import kit
@@ -36,11 +38,12 @@ def _spec(name, L, W, **kw):
 
 PLAYER_CARS = [
     _spec("car_hatchback", 4.0, 1.8, znose=0.74, zhood=0.93, zbelt=0.96, zroof=1.45, ztail=0.98,
-          yA=0.78, yRf=-0.05, yRb=-1.50, yC=-1.86, pillars=[-0.62], doors=[0.62, -0.6, -1.1]),
+          yA=0.78, yRf=-0.05, yRb=-1.50, yC=-1.86, pillars=[-0.62], doors=[0.62, -0.6, -1.1], spoiler="roof"),
     _spec("car_saloon", 4.4, 1.85, znose=0.72, zhood=0.90, zbelt=0.93, zroof=1.40, ztail=0.99, tail="boot",
           yA=0.92, yRf=0.08, yRb=-0.88, yC=-1.45, pillars=[-0.40], doors=[0.75, -0.40, -1.25]),
-    _spec("car_coupe", 4.3, 1.9, zb=0.25, znose=0.64, zhood=0.84, zbelt=0.87, zroof=1.28, ztail=0.92, tail="boot",
-          yA=0.72, yRf=-0.12, yRb=-0.78, yC=-1.48, pillars=[], doors=[0.58, -0.62], tumble=0.3),
+    _spec("car_coupe", 4.3, 1.9, zb=0.26, znose=0.72, zhood=0.86, zbelt=0.88, zroof=1.28, ztail=0.92, tail="boot",
+          yA=0.72, yRf=-0.12, yRb=-0.78, yC=-1.48, pillars=[], doors=[0.58, -0.62], tumble=0.3,
+          spoiler="boot"),
     _spec("car_estate", 4.4, 1.9, znose=0.73, zhood=0.91, zbelt=0.95, zroof=1.46, ztail=0.97,
           yA=0.92, yRf=0.08, yRb=-1.95, yC=-2.12, pillars=[-0.45, -1.32], doors=[0.75, -0.45, -1.3], rails=True),
     _spec("car_suv", 4.5, 1.95, zb=0.42, znose=0.96, zhood=1.08, zbelt=1.12, zroof=1.74, ztail=1.14,
@@ -59,10 +62,11 @@ TRAFFIC_CARS = [
     _spec("traffic_hatch", 4.1, 1.8, znose=0.74, zhood=0.93, zbelt=0.96, zroof=1.47, ztail=0.98,
           yA=0.80, yRf=-0.05, yRb=-1.55, yC=-1.90, pillars=[-0.62], doors=[0.65, -0.6, -1.15]),
     _spec("traffic_van", 4.4, 1.9, zb=0.36, znose=0.92, zhood=1.05, zbelt=1.10, zroof=1.95, ztail=1.12,
-          yA=1.45, yRf=0.75, yRb=-2.05, yC=-2.16, pillars=[0.45], doors=[1.2, 0.45, -0.6, -1.7], tumble=0.1),
+          yA=1.45, yRf=0.75, yRb=-2.05, yC=-2.16, pillars=[0.45], doors=[1.2, 0.45, -0.6, -1.7], tumble=0.1,
+          blind_behind=0.45),
     _spec("traffic_suv", 4.4, 1.9, zb=0.42, znose=0.96, zhood=1.08, zbelt=1.12, zroof=1.72, ztail=1.14,
           yA=1.0, yRf=0.3, yRb=-1.85, yC=-2.06, pillars=[-0.35, -1.3], doors=[0.8, -0.35, -1.3],
-          rails=True, flares=True, tumble=0.18),
+          flares=True, tumble=0.18),
 ]
 
 BODY_MATS = ["Paint", "Trim", "Chrome", "Grille", "Plate"]
@@ -126,7 +130,7 @@ def lower_body(s, detail):
     stations = _stations(-L / 2 + 0.004, L / 2 - 0.004, n_sec)
     for y in stations:
         u = abs(y) / (L / 2)
-        plan = (1 - u ** 6) ** (1 / 6)
+        plan = (1 - u ** 8) ** (1 / 8)
         zt = _smooth_interp(top, y)
         rise = max(0.0, (u - 0.78) / 0.22) ** 2 * 0.12
         zbot = s["zb"] + rise
@@ -208,6 +212,8 @@ def cut_windows(gh, s):
         spans.append((prev, yb))
         prev = yb
     for lo, hi in spans:
+        if s.get("blind_behind") is not None and (hi is not None and hi <= s["blind_behind"]):
+            continue  # a panel van's load bay has no side windows
         def y_lo(z, lo=lo):
             return back(z) if lo is None else lo + 0.05
         def y_hi(z, hi=hi):
@@ -218,6 +224,12 @@ def cut_windows(gh, s):
         cutter = kit.mesh_object("cut", _prism_x(poly, -W, W), trim)
         kit.bevel(cutter, 0.05, 2, angle=20)
         kit.boolean(gh, cutter)
+    # Pillars between the side windows in gloss black, as glazing reads on today's cars.
+    trim_index = [m.name for m in gh.data.materials].index("Trim")
+    for p in gh.data.polygons:
+        c = p.center
+        if abs(c.x) > W / 2 * 0.5 and zlo - 0.01 < c.z < zhi + 0.01 and any(abs(c.y - yb) < 0.06 for yb in s["pillars"]):
+            p.material_index = trim_index
     # Windscreen and rear window: trapezoids across the car, set in from the pillars.
     hw_lo, hw_hi = W / 2 * 0.86 * 0.9 - 0.1, W / 2 * 0.86 * (1 - s["tumble"]) - 0.08
     zt = s["zroof"] - 0.07
@@ -229,7 +241,7 @@ def cut_windows(gh, s):
     return gh
 
 
-def cut_arches(body, s, detail, radius=0.41):
+def cut_arches(body, s, detail, radius=0.39):
     trim = [kit.material("Trim", (0, 0, 0))]
     W = s["W"]
     bm = bmesh.new()
@@ -266,7 +278,6 @@ def front_parts(body, s, detail):
     L, W = s["L"], s["W"]
     mats = [kit.material(n, (1, 1, 1)) for n in BODY_MATS]
     fwd, back = (0, -1, 0), (0, 1, 0)
-    zl = s["znose"] - 0.09
     zg = s["znose"] - 0.2
     parts = []
     seg = detail["seg"]
@@ -274,6 +285,22 @@ def front_parts(body, s, detail):
     parts.append(kit.place_on("GrilleBar", body, (0, L, zg + 0.04), fwd, (W * 0.37, 0.022, 0.06), mats, 0.014, 0.008, mat=2, segments=seg))
     parts.append(kit.place_on("Intake", body, (0, L, s["zb"] + 0.12), fwd, (W * 0.5, 0.09, 0.05), mats, 0.006, 0.02, mat=3, segments=seg))
     parts.append(kit.place_on("PlateFront", body, (0, L, s["zb"] + 0.25), fwd, (0.5, 0.11, 0.03), mats, 0.012, 0.01, mat=4, segments=seg))
+    if detail["fine"]:  # slats across the grille
+        for dz in (-0.035, 0.0):
+            parts.append(kit.place_on("Slat", body, (0, L, zg + dz), fwd, (W * 0.33, 0.014, 0.06), mats, 0.011, 0.005,
+                                      mat=2, segments=1))
+    # Chrome bezels round the headlamps (the lamps are nodes of their own, on the same spots).
+    lx = W / 2 - 0.33
+    for x in (-lx, lx) if detail["fine"] else ():
+        parts.append(kit.place_on("Bezel", body, (x, L, s["znose"] - 0.08), fwd, (0.4, 0.145, 0.06), mats, 0.007, 0.02,
+                                  mat=2, segments=seg))
+    # Exhaust tail pipe under the rear bumper, left side.
+    ex = -(W / 2 - 0.45)
+    hit = kit.ray(body, (ex, -L, s["zb"] + 0.09), back)
+    ey = hit[0].y if hit else -L / 2 + 0.1
+    pipe = kit.mesh_object("Exhaust", kit.cylinder_bm(0.035, 0.16, 12 if detail["fine"] else 8,
+                                                      center=(ex, ey + 0.055, s["zb"] + 0.09), axis='Y', mat=2), mats)
+    parts.append(pipe)
     zr = s["ztail"] - 0.3 if s["tail"] != "bed" else s["ztail"] - 0.35
     parts.append(kit.place_on("PlateRear", body, (0, -L, zr), back, (0.5, 0.11, 0.03), mats, 0.012, 0.01, mat=4, segments=seg))
     # Mirrors on stalks at the windscreen's foot.
@@ -286,7 +313,7 @@ def front_parts(body, s, detail):
         parts += [mirror, stalk]
     # Door handles just under the waist, behind each door's front line.
     fronts = sorted(s["doors"], reverse=True)[:-1] if len(s["doors"]) > 2 else [s["doors"][0]]
-    for y in fronts if detail["handles"] else []:
+    for y in fronts if detail["fine"] else []:
         for side in (-1, 1):
             parts.append(kit.place_on("Handle", body, (side * W, y - 0.28, s["zbelt"] - 0.12), (-side, 0, 0),
                                       (0.15, 0.035, 0.03), mats, 0.012, 0.01, mat=2, segments=seg))
@@ -313,9 +340,26 @@ def lamp_parts(body, s):
     lamp("ReverseLights", "ReverseLights", [((x, -L, zt - 0.11), back, (0.12, 0.05, 0.05)) for x in (-lx, lx)])
     ix = W / 2 - 0.13
     for node, side in (("IndicatorLeft", -1), ("IndicatorRight", 1)):
+        # Front, rear, and a repeater on the front wing seen from the side.
+        wing_y = s["L"] / 2 - 0.8 - 0.55
         lamp(node, node, [((side * ix, L, zl), fwd, (0.1, 0.08, 0.05)),
-                          ((side * (ix - 0.08), -L, zt - 0.11), back, (0.08, 0.05, 0.05))])
+                          ((side * (ix - 0.08), -L, zt - 0.11), back, (0.08, 0.05, 0.05)),
+                          ((side * W, wing_y, s["zbelt"] - 0.16), (-side, 0, 0), (0.09, 0.035, 0.04))])
     return out
+
+
+def spoiler(surface, s, detail):
+    """A lip spoiler in body colour: on the roof's trailing edge (hatch) or the boot lid (coupe)."""
+    mats = [kit.material(n, (1, 1, 1)) for n in BODY_MATS]
+    y = s["yRb"] - 0.04 if s["spoiler"] == "roof" else -s["L"] / 2 + 0.16
+    hit = kit.ray(surface, (0, y, 3), (0, 0, -1))
+    if hit is None:
+        raise RuntimeError("%s: no surface under the spoiler" % s["name"])
+    w = s["W"] * (0.62 if s["spoiler"] == "roof" else 0.72)
+    ob = kit.rounded_box("Spoiler", (w, 0.16, 0.03), (0, 0, 0), 0.01, mats, detail["seg"])
+    ob.location = (0, y - 0.04, hit[0].z + 0.02)
+    ob.rotation_euler = (0.08, 0, 0)  # trailing edge a little up
+    return ob
 
 
 def roof_rails(body, s):
@@ -336,7 +380,7 @@ def arch_flares(s, detail):
     out = []
     for key, (x, y, z) in wheel_layout(s["L"], s["W"]).items():
         side = 1 if x > 0 else -1
-        prof = [(0.41, 0.0), (0.47, 0.0), (0.47, 0.05), (0.41, 0.05)]
+        prof = [(0.39, 0.0), (0.45, 0.0), (0.45, 0.05), (0.39, 0.05)]
         bm = bmesh.new()
         seg = detail["arch"]
         verts = []
@@ -388,7 +432,6 @@ def wheels(root, s, detail):
         rim.name = "Rim_" + key
         rim.parent = w
     me_t = tyre_proto.data
-    import bpy
     bpy.data.objects.remove(tyre_proto)
     for ob in rims.values():
         bpy.data.objects.remove(ob)
@@ -397,8 +440,8 @@ def wheels(root, s, detail):
 
 # ---- the car -------------------------------------------------------------------------------------
 
-PLAYER_DETAIL = {"sections": 40, "ring": 32, "arch": 36, "wheel": 32, "seg": 2, "handles": True}
-TRAFFIC_DETAIL = {"sections": 18, "ring": 16, "arch": 16, "wheel": 14, "seg": 1, "handles": False}
+PLAYER_DETAIL = {"sections": 40, "ring": 32, "arch": 36, "wheel": 32, "seg": 2, "fine": True}
+TRAFFIC_DETAIL = {"sections": 18, "ring": 16, "arch": 16, "wheel": 16, "seg": 1, "fine": False}
 
 
 def build_car(s, player):
@@ -420,6 +463,8 @@ def build_car(s, player):
     lamps = lamp_parts(body, s) if player else simple_lamps(body, s)
     if s["rails"]:
         extras += roof_rails(gh, s)
+    if s.get("spoiler"):
+        extras.append(spoiler(body if s["spoiler"] == "boot" else gh, s, detail))
     if s["flares"]:
         extras += arch_flares(s, detail)
     anchor = sticker_anchor(body, s) if player else None
@@ -448,13 +493,30 @@ def simple_lamps(body, s):
 
 
 def sticker_anchor(body, s):
-    """An empty on the bonnet's middle; local +Z is the surface normal, local +Y leans forward."""
-    y = (s["yA"] + s["L"] / 2 - 0.3) / 2
-    hit = kit.ray(body, (0, y, 3), (0, 0, -1))
-    if hit is None:
-        raise RuntimeError("%s: no bonnet under the sticker anchor" % s["name"])
-    point, normal = hit
-    a = kit.empty("StickerAnchor", point + normal * 0.004, rotation=kit.frame(normal, (0, 1, 0)))
-    # The flat area around the anchor a sticker may cover, metres (width across, length along).
-    a["stickerSize"] = [round(s["W"] * 0.55, 3), round(min(s["L"] / 2 - 0.3 - s["yA"], 1.1), 3)]
+    """An empty over the bonnet's middle on the plane that best fits the bonnet under the
+    sticker's area (local +Z its normal, local +Y leaning forward), lifted just clear of the
+    paint's highest point there, so a flat sticker of `stickerSize` is nowhere hidden."""
+    # From 0.1 m ahead of the windscreen's foot (clear of the cowl) to 0.3 m short of the nose.
+    y0, y1 = s["yA"] + 0.1, s["L"] / 2 - 0.3
+    y = (y0 + y1) / 2
+    size = [round(s["W"] * 0.5, 3), round(min(y1 - y0, 0.9), 3)]
+    pts = []
+    for i in range(5):
+        for j in range(5):
+            x, yy = (i / 4 - 0.5) * size[0], y + (j / 4 - 0.5) * size[1]
+            hit = kit.ray(body, (x, yy, 3), (0, 0, -1))
+            if hit is None:
+                raise RuntimeError("%s: the sticker area runs off the bonnet" % s["name"])
+            pts.append(tuple(hit[0]))
+    pts = numpy.array(pts)
+    centre = pts.mean(axis=0)
+    normal = numpy.linalg.svd(pts - centre)[2][2]
+    if normal[2] < 0:
+        normal = -normal
+    clearance = float(((pts - centre) @ normal).max())
+    n = kit.Vector(normal.tolist())
+    a = kit.empty("StickerAnchor", kit.Vector(centre.tolist()) + n * (clearance + 0.004),
+                  rotation=kit.frame(n, (0, 1, 0)))
+    # The area round the anchor a sticker may cover, metres (width across, length along).
+    a["stickerSize"] = size
     return a

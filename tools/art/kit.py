@@ -344,7 +344,9 @@ def place_on(name, surface, origin, direction, size, materials, proud=0.012, rad
     if hit is None:
         raise RuntimeError("%s: nothing under the ray from %s" % (name, tuple(origin)))
     point, normal = hit
-    q = frame(normal, up)
+    # Facing between the surface normal and the ray: on a curved corner a box that followed the
+    # normal alone would swing out past the body; this keeps it facing the way it was aimed.
+    q = frame((normal * 0.4 - Vector(direction).normalized() * 0.6).normalized(), up)
     w, h, d = size
     ob = mesh_object(name, box_bm((w, h, d), (0, 0, proud - d / 2), mat=mat), materials)
     bevel(ob, min(radius, w / 3, h / 3, d / 3), segments)
@@ -398,3 +400,15 @@ def lumpy(bm, verts, seed, amount, center):
     for v in sorted(verts, key=lambda v: (round(v.co.x, 4), round(v.co.y, 4), round(v.co.z, 4))):
         d = v.co - c
         v.co = c + d * (1 + amount * (rng.random() * 2 - 1))
+
+
+def shade_by_height(ob, z0, z1, dark=0.6):
+    """Vertex colours (COLOR_0, multiplied with the base colour) darkening towards z0: a cheap
+    ambient-occlusion look for foliage, whose undersides are in its own shade."""
+    me = ob.data
+    col = me.vertex_colors.new(name="Col")
+    for li, loop in enumerate(me.loops):
+        z = (ob.matrix_world @ me.vertices[loop.vertex_index].co).z
+        t = min(max((z - z0) / (z1 - z0), 0.0), 1.0)
+        g = dark + (1 - dark) * t
+        col.data[li].color = (g, g, g, 1.0)

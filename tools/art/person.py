@@ -7,7 +7,7 @@ sits over the hair; the second is sized to the bare head (the game hides the hai
 import math
 
 import bmesh
-from mathutils import Matrix, Vector
+from mathutils import Vector
 
 import kit
 
@@ -54,14 +54,15 @@ def limb(name, a, b, r0, r1, mats, seg=10, mat=0):
 
 def shirt_uv(ob, z0, z1):
     """Cylindrical UVs round the body: the picture's middle on the chest, the seam at the back,
-    v from the waist (0) to the neck (1)."""
+    v from the waist (0) to the neck (1). Seen from the front the figure's right (+X) is on the
+    viewer's left, so u grows towards -X and the picture reads unmirrored."""
     me = ob.data
     uv = me.uv_layers[0] if me.uv_layers else me.uv_layers.new(name="UVMap")
     for p in me.polygons:
-        cu = 0.5 + math.atan2(p.center.x, p.center.y) / (2 * math.pi)
+        cu = 0.5 + math.atan2(-p.center.x, p.center.y) / (2 * math.pi)
         for li in p.loop_indices:
             co = me.vertices[me.loops[li].vertex_index].co
-            u = 0.5 + math.atan2(co.x, co.y) / (2 * math.pi)
+            u = 0.5 + math.atan2(-co.x, co.y) / (2 * math.pi)
             if u - cu > 0.5:
                 u -= 1
             elif cu - u > 0.5:

@@ -8,7 +8,7 @@ import math
 import random
 
 import bmesh
-from mathutils import Vector
+from mathutils import Matrix, Vector
 
 import kit
 
@@ -270,8 +270,8 @@ def turntable():
 
 
 def garage_room():
-    """The showroom: a 30 m floor, a back wall 9 m behind the turntable (+Y) with panels and
-    light strips, side walls, a ceiling grid of lights. The camera side (-Y) stays open."""
+    """The showroom: a 30 m floor, a back wall 9 m behind the turntable (+Y) with panels, two
+    spot lights and glowing accent lines, side walls. The camera side (-Y) and the top stay open."""
     floor = _m("FloorMat", (0.22, 0.23, 0.26), 0.2, 0.4)
     wall = _m("WallMat", (0.8, 0.8, 0.78), 0.0, 0.8)
     panel = _m("PanelMat", (0.16, 0.18, 0.26), 0.3, 0.5)
@@ -292,9 +292,6 @@ def garage_room():
     lights = []
     for x in (-4, 4):
         lights.append(kit.rounded_box("Spot", (2.5, 0.2, 0.2), (x, 8.85, 5.8), 0.04, [spot], 1))
-    for x in (-7.5, 7.5):
-        for y in (-3, 3):
-            lights.append(kit.rounded_box("Strip", (0.3, 4.0, 0.1), (x, y, 6.4), 0.03, [spot], 1))
     kit.join("Lights", lights, ["SpotMat"], smooth_angle=30).parent = root
     glow = [kit.mesh_object("Line", kit.box_bm((30, 0.04, 0.08), (0, 8.96, 4.7)), [accent])]
     glow.append(kit.mesh_object("Line2", kit.box_bm((30, 0.04, 0.06), (0, 8.96, 0.5)), [accent]))
@@ -328,7 +325,7 @@ def _skyline(radius, arc, count, seed, mats, z0=0.0):
                 lx = -w / 2 + (c + 0.5) * w / cols
                 lz = 1.6 + r * 3.2
                 p = Vector((lx, -d / 2 - 0.05, lz))
-                rot = kit.Matrix.Rotation(-a, 3, 'Z')
+                rot = Matrix.Rotation(-a, 3, 'Z')
                 kit.box_bm((1.2, 0.1, 1.4), tuple(rot @ p + Vector((x, y, z0))), bm=panes, mat=0)
     return blocks, panes
 

@@ -2,8 +2,6 @@
 painted bay line. Sizes match the game's colliders; materials keep the level's material names so
 the level's colours and its hit swap (the cone's first material) keep working.
 """
-import math
-
 import bmesh
 from mathutils import Vector
 
@@ -140,11 +138,14 @@ def lamp_post():
 
 
 def _crown(name, radius, center, scale, seed, mats, subdiv=2, mat=0):
+    """A lumpy foliage ball; nothing of it goes below the ground."""
     bm = bmesh.new()
     bmesh.ops.create_icosphere(bm, subdivisions=subdiv, radius=radius)
     bmesh.ops.scale(bm, vec=Vector(scale), verts=bm.verts)
     kit.lumpy(bm, bm.verts, seed, 0.12, (0, 0, 0))
     bmesh.ops.translate(bm, vec=Vector(center), verts=bm.verts)
+    for v in bm.verts:
+        v.co.z = max(v.co.z, 0.0)
     for f in bm.faces:
         f.material_index = mat
     return kit.mesh_object(name, bm, mats)
@@ -160,6 +161,7 @@ def tree_round():
               _crown("Crown3", 0.65, (-0.5, -0.35, 2.7), (1, 1, 0.9), 13, mats)]
     kit.join("Trunk", [trunk], ["TrunkMat"], smooth_angle=50).parent = root
     ob = kit.join("Crown", crowns, ["TreeMat"], smooth_angle=80)
+    kit.shade_by_height(ob, 1.9, 4.0)
     ob.parent = root
     return root
 
@@ -174,7 +176,9 @@ def tree_pine():
         kit.lumpy(bm, [v for v in bm.verts if v.co.z < z0 + 0.01], 20 + k, 0.1, (0, 0, z0))
         tiers.append(kit.mesh_object("Tier", bm, mats))
     kit.join("Trunk", [trunk], ["TrunkMat"], smooth_angle=50).parent = root
-    kit.join("Crown", tiers, ["PineMat"], smooth_angle=30).parent = root
+    ob = kit.join("Crown", tiers, ["PineMat"], smooth_angle=30)
+    kit.shade_by_height(ob, 1.0, 4.8, 0.65)
+    ob.parent = root
     return root
 
 
@@ -184,7 +188,9 @@ def tree_poplar():
     trunk = kit.mesh_object("Trunk", kit.cylinder_bm(0.12, 1.8, 8, center=(0, 0, 0.9), radius2=0.08, mat=1), mats)
     crown = _crown("Crown", 1.0, (0, 0, 3.4), (0.8, 0.8, 2.1), 31, mats, 3)
     kit.join("Trunk", [trunk], ["TrunkMat"], smooth_angle=50).parent = root
-    kit.join("Crown", [crown], ["TreeMat"], smooth_angle=80).parent = root
+    ob = kit.join("Crown", [crown], ["TreeMat"], smooth_angle=80)
+    kit.shade_by_height(ob, 1.5, 5.0)
+    ob.parent = root
     return root
 
 
@@ -194,7 +200,9 @@ def bush():
     lumps = [_crown("Lump", 0.45, (0, 0, 0.4), (1.2, 1.0, 0.85), 41, mats, 3),
              _crown("Lump2", 0.35, (0.4, 0.1, 0.3), (1, 1, 0.85), 42, mats),
              _crown("Lump3", 0.33, (-0.38, -0.05, 0.28), (1, 1, 0.85), 43, mats)]
-    kit.join("Bush", lumps, ["BushMat"], smooth_angle=80).parent = root
+    ob = kit.join("Bush", lumps, ["BushMat"], smooth_angle=80)
+    kit.shade_by_height(ob, 0.0, 0.8)
+    ob.parent = root
     return root
 
 

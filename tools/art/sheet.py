@@ -2,7 +2,6 @@
 
     blender -b --factory-startup -P tools/art/sheet.py -- OUT.png a.glb b.glb ...
 """
-import math
 import sys
 
 import bpy
