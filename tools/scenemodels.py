@@ -91,6 +91,17 @@ def part(obj_name, model, name, materials=None, components=None, children=None, 
     return obj(obj_name, comps, children, position=position if position != (0, 0, 0) else None, rotation=rotation, **kw)
 
 
+def wheel(obj_name, model, suffix, rim_materials=None, id_=None):
+    """A wheel object at the model's Wheel_<suffix> that draws the rim itself (so the wheel's own
+    MeshRenderer carries the rim material, as the game and the driver expect) with the tyre as
+    its child."""
+    rim = "Rim_" + suffix
+    if pose(model, rim) != ((0, 0, 0), None):
+        raise SystemExit("model %s: %s must sit at its wheel's centre" % (model, rim))
+    return part(obj_name, model, "Wheel_" + suffix, components=[renderer(model, rim, rim_materials)],
+                children=[part("Tyre", model, "Tyre_" + suffix)], id_=id_)
+
+
 def meshes(model, parent=None):
     """Names of the model's mesh nodes (children of `parent`, the root's children by default)."""
     parent = parent or model

@@ -160,13 +160,8 @@ def car_model(model, paint_mat, rim_mat=None, id_prefix=None):
     the model has. Answers (body, cabin, wheels, lamps)."""
     body = M.part("Body", model, "Body", [paint_mat])
     cabin = M.part("Cabin", model, "Glass")
-    wheels = []
-    for suffix in ("FL", "FR", "RL", "RR"):
-        rim = M.part("Rim", model, "Rim_" + suffix, [rim_mat] if rim_mat else None)
-        w = M.part("Wheel" + suffix, model, "Wheel_" + suffix, children=[M.part("Tyre", model, "Tyre_" + suffix), rim])
-        if id_prefix:
-            w["id"] = "%s_Wheel%s" % (id_prefix, suffix)
-        wheels.append(w)
+    wheels = [M.wheel("Wheel" + s, model, s, [rim_mat] if rim_mat else None,
+                      id_="%s_Wheel%s" % (id_prefix, s) if id_prefix else None) for s in ("FL", "FR", "RL", "RR")]
     lamps = [M.part(n, model, n, [mat]) for n, mat in (("HeadLights", "HeadlightMat"), ("TailLights", "BrakeLightMat"))
              if M.has_node(model, n)]
     return body, cabin, wheels, lamps
@@ -202,7 +197,7 @@ def templates():
     # The AI car: its four wheels come first (AITrigger turns them on with the drive).
     body, cabin, wheels, lamps = car_model("traffic_sedan", "AICarMat")
     for w in wheels:
-        w["components"] = [comp("AutoRotator", {"angularSpeed": [360, 0, 0]}, enabled=False)]
+        w["components"].append(comp("AutoRotator", {"angularSpeed": [360, 0, 0]}, enabled=False))
     t["AICar"] = obj("AICar", components=[
         comp("Rigidbody", {"mass": 1200, "isKinematic": True}), box_collider((1.9, 1, 4.4)),
         comp("PathFollower", {"speed": 7, "faceAlongPath": True}), comp("BlobShadow", {"size": [2.1, 4.6]})],

@@ -268,9 +268,7 @@ def garage_view():
         model = CAR_MODELS[c]
         body = M.part("Body", model, "Body", ["Car%dWhite" % n], id_="g%d_body" % n,
                       children=[M.part("TailLights", model, "TailLights")])
-        wheels = [M.part("Wheel" + s, model, "Wheel_" + s, children=[
-            M.part("Tyre", model, "Tyre_" + s), M.part("Rim", model, "Rim_" + s, ["Car%dRim" % n])])
-            for s in ("FL", "FR", "RL", "RR")]
+        wheels = [M.wheel("Wheel" + s, model, s, ["Car%dRim" % n]) for s in ("FL", "FR", "RL", "RR")]
         # Stickers lie flat at the model's sticker anchor, no larger than the flat patch there.
         anchor_at, anchor_rot = M.pose(model, "StickerAnchor")
         size = lib.r3(min(M.node(model, "StickerAnchor")["extras"]["stickerSize"]) * 0.85)
