@@ -38,6 +38,7 @@ const std::vector<DriverCommand>& Driver::commands() {
       {"log", {"from"}, logCommand},
       {"urls", {}, urlsCommand},
       {"screenshot", {"path"}, screenshotCommand},
+      {"stats", {}, statsCommand},
       {"quit", {}, quitCommand},
   };
   return table;

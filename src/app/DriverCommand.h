@@ -15,6 +15,7 @@ namespace cp {
 
 class Engine;
 class GameObject;
+struct RenderStats;
 class Text;
 struct UiRect;
 
@@ -27,6 +28,7 @@ struct DriverHooks {
   // Pixels `text` covers drawn at `rect` with `scale` pixels per canvas unit (the renderer's
   // own font metrics); unset: texts are not measured.
   std::function<glm::vec2(const Text& text, const UiRect& rect, float scale)> measureText;
+  std::function<const RenderStats*()> renderStats;  // windowed only: the last drawn frame's
 };
 
 struct DriverContext {

@@ -35,13 +35,19 @@ float smoothstep(float t) {
   return t * t * (3.f - 2.f * t);
 }
 
-// The height of a collider's top: its object's height plus the upper half of its box (a
-// circle's size.y is its height too).
+// The height of a collider's top. The planar world keeps no heights, so it is read from the
+// shape: a box is as tall as its size.y, standing on its object's height when that is below the
+// box's half height (a wall or a parked car on the ground) and centred on it otherwise (a
+// pillar); a disc is about as tall as it is wide (a cone).
 float topOf(const GameObject& o) {
   const Collider* c = o.GetComponent<Collider>();
-  const float scale = std::abs(o.transform().lossyScale().y);
-  if (!c) return o.transform().position().y + scale * 0.5f;
-  return o.transform().position().y + (c->center().y + std::abs(c->size().y) * 0.5f) * scale;
+  const float y = o.transform().position().y;
+  const glm::vec3 scale = glm::abs(o.transform().lossyScale());
+  if (!c) return y + scale.y * 0.5f;
+  if (c->shape() == ColliderShape::Circle) return std::max(y, 0.f) + 2.f * c->radius() * std::max(scale.x, scale.z);
+  const float tall = std::abs(c->size().y) * scale.y;
+  const float base = y + c->center().y * scale.y;
+  return base < tall * 0.5f ? std::max(base, 0.f) + tall : base + tall * 0.5f;
 }
 }  // namespace
 
