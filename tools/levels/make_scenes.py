@@ -258,6 +258,13 @@ def guide_pointer(spot_id):
         obj("Arrow", rotation=(0, -90, 0), scale=(0.3, 1, 0.16), components=[mesh("Plane", "GuideArrowMat")])])
 
 
+def bay_line(name, x, z, length, across=False, width=0.12, y=-0.485):
+    """A painted line (the bay-line decal, 0.12 m x 1 m along z, scaled to `length` and `width`),
+    at height `y` above its parent; `across` turns it along x."""
+    return obj(name, [M.renderer("bay_line", "Line")], position=(x, y, z), rotation=(0, 90, 0) if across else None,
+               scale=(r3(width / 0.12), 1, length))
+
+
 def parking_spot(spot_id, row, local_origin=(0, 0), guided=False):
     """The parking spot: a trigger over the whole bay, with the bay's sizes (ParkingBay) and its
     guidance (BayGuide). Children 0..2 are the painted lines, 3 the celebration effect (shown
@@ -272,9 +279,8 @@ def parking_spot(spot_id, row, local_origin=(0, 0), guided=False):
                    comp("BayGuide", {"outline": spot_id + "_glow", "fill": spot_id + "_fill", "label": "bayHint",
                                      "pointer": spot_id + "_pointer"}),
                ], children=[
-                   obj("LeftLine", position=(-w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
-                   obj("RightLine", position=(w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
-                   obj("EndLine", position=(0, -0.49, L / 2), scale=(w + 0.12, 0.02, 0.12), components=[mesh("Box", "LineMat")]),
+                   bay_line("LeftLine", -w / 2, 0, L), bay_line("RightLine", w / 2, 0, L),
+                   bay_line("EndLine", 0, L / 2, w + 0.12, across=True),
                    obj("Celebration", position=(0, 0.5, 0), active=False, components=[comp("ParticleSystem", {
                        "count": 80, "color": [1, 0.85, 0.2, 1], "speed": 6, "lifetime": 2, "size": 0.3,
                        "gravity": 5, "playOnAwake": True})]),
@@ -295,8 +301,9 @@ def slot_lines(obstacles):
         for side in (-1.3, 1.3):
             dx, dz = rot2(side, 0, yaw)
             k += 1
-            out.append(obj("Line%d" % k, position=(x + dx, 0.01, z + dz), rotation=(0, yaw, 0), scale=(0.1, 0.02, T.BAY_LENGTH),
-                           components=[mesh("Box", "LineMat")]))
+            line = bay_line("Line%d" % k, x + dx, z + dz, T.BAY_LENGTH, width=0.1, y=0.012)
+            line["rotation"] = vec(0, yaw, 0)
+            out.append(line)
     return out
 
 
@@ -483,9 +490,8 @@ def spiral_level_object(i, row):
     x, z, yaw, w = row["bay"]
     L = T.BAY_LENGTH
     spot = obj("ParkingSpot", position=(x, 0.5, z), rotation=(0, yaw, 0), id_=level_id + "_spot", children=[
-        obj("LeftLine", position=(-w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
-        obj("RightLine", position=(w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
-        obj("EndLine", position=(0, -0.49, L / 2), scale=(w + 0.12, 0.02, 0.12), components=[mesh("Box", "LineMat")]),
+        bay_line("LeftLine", -w / 2, 0, L), bay_line("RightLine", w / 2, 0, L),
+        bay_line("EndLine", 0, L / 2, w + 0.12, across=True),
         obj("Celebration", position=(0, 0.5, 0), active=False, components=[comp("ParticleSystem", {"count": 60})]),
     ])
     return obj(spiral["name"] + "Level%d" % n, position=(ox, 0, oz), active=False, id_=level_id, children=[
@@ -536,6 +542,22 @@ def plots_extent(plots):
             max(xs) - min(xs) + PLOT + 20, max(zs) - min(zs) + PLOT + 20)
 
 
+def surrounding_buildings(cx, cz, sx, sz):
+    """Buildings in a row beyond the north and south edges of a world's ground, fronts to the lots
+    (the models face +z: the south row turns to face north)."""
+    kinds = ["building_office", "building_flats", "building_shop"]
+    out = []
+    k = 0
+    for side, z, yaw in (("North", cz + sz / 2 + 12, 180), ("South", cz - sz / 2 - 12, 0)):
+        x = cx - sx / 2 + 12
+        while x < cx + sx / 2 - 12:
+            kind = kinds[k % len(kinds)]
+            k += 1
+            out.append(obj("%s%d" % (side, k), position=(x, 0, z), rotation=(0, yaw, 0), children=prop(kind)))
+            x += M.footprint(kind)[0] + 6
+    return out
+
+
 def outdoor_world(mode, plot):
     """A mode's world of open-air levels, one plot each, on a shared ground with roads."""
     rows = T.BY_MODE[mode["name"]]
@@ -544,7 +566,8 @@ def outdoor_world(mode, plot):
     levels = [level_object("%sLevel%d" % (mode["name"], i + 1), mode_level_id(mode, i), plots[i], row,
                            mode_level_id(mode, i) + "_spot") for i, row in enumerate(rows)]
     return obj(mode["world"], active=False, id_=world_id(mode), children=[
-        ground("Ground", cx, cz, sx, sz), obj("Roads", children=roads(plots, "")), obj("Levels", children=levels)])
+        ground("Ground", cx, cz, sx, sz), obj("Roads", children=roads(plots, "")),
+        obj("Buildings", children=surrounding_buildings(cx, cz, sx, sz)), obj("Levels", children=levels)])
 
 
 def parking_world():
