@@ -1,15 +1,15 @@
 #pragma once
-// Texts rendered with DejaVu Sans through SDL2_ttf into textures, cached by content, size,
-// weight, wrap width and alignment; entries unused for a while are dropped.
+// Texts rendered with DejaVu Sans into textures, cached by content, size, weight, wrap width
+// and alignment; entries unused for a while are dropped. The desktop rasterises with SDL2_ttf
+// (TextCache.cpp), the browser with stb_truetype (src/web/StbTextCache.cpp).
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "present/Gl.h"
-
-typedef struct _TTF_Font TTF_Font;
 
 namespace cp {
 
@@ -36,12 +36,14 @@ class TextCache {
   std::size_t size() const { return entries_.size(); }
 
  private:
-  TTF_Font* font(int pixelSize, bool bold);
+  struct Fonts;  // the rasteriser's open fonts
+  // White RGBA8 pixels of `text`, rows top first; false when nothing can be drawn.
+  bool rasterise(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align, std::vector<unsigned char>& rgba,
+                 int& width, int& height);
   std::string regularPath_, boldPath_;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  std::unique_ptr<Fonts> fonts_;
   std::unordered_map<std::string, TextTexture> entries_;
   std::int64_t frame_ = 0;
-  bool ttfInit_ = false;
 };
 
 }  // namespace cp
