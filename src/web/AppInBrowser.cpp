@@ -1,7 +1,7 @@
 // The game's loops in the browser. Windowed: one frame per animation frame of the page (the
-// browser paces it to the display and stops it in a hidden tab). Driven: no loop at all; each
-// carpark.drive(line) call of the page runs one driver command (frames advance on `advance` /
-// `frames`) and answers its JSON line.
+// browser paces it to the display and stops it in a hidden tab). Driven (?drive): no loop at
+// all; frames advance only on the driver's `advance` / `frames`. In both, each
+// carpark.drive(line) call of the page runs one driver command and answers its JSON line.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -24,7 +24,7 @@ double gLastMs = 0.0;
 // stays valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* carpark_drive(const char* line) {
   static std::string answer;
-  if (!gDriver) answer = R"x({"ok":false,"error":"the page was not opened in driven mode (add ?drive to its address)"})x";
+  if (!gDriver) answer = R"x({"ok":false,"error":"the game has not started yet"})x";
   else answer = gDriver->handle(line ? line : "");
   return answer.c_str();
 }
@@ -41,16 +41,14 @@ void App::browserFrame(void* self) {
 }
 
 int App::runInBrowser() {
-  if (options_.drive) {
-    const float dt = 1.f / float(options_.fps);
-    DriverHooks hooks;
-    hooks.runFrame = [this, dt] { frame(dt); };
-    hooks.windowSize = [this] { return frontend_->windowSize(); };
-    hooks.screenshot = [this](const std::string& path, std::string& error) { return frontend_->screenshot(path, error); };
-    gDriver = std::make_unique<Driver>(*engine_, hooks, options_.fps);
-  } else {
-    emscripten_set_main_loop_arg(&App::browserFrame, this, 0, false);
-  }
+  // The driver answers in both modes; only a driven page leaves the frames to it.
+  const float dt = 1.f / float(options_.fps);
+  DriverHooks hooks;
+  hooks.runFrame = [this, dt] { frame(dt); };
+  hooks.windowSize = [this] { return frontend_->windowSize(); };
+  hooks.screenshot = [this](const std::string& path, std::string& error) { return frontend_->screenshot(path, error); };
+  gDriver = std::make_unique<Driver>(*engine_, hooks, options_.fps);
+  if (!options_.drive) emscripten_set_main_loop_arg(&App::browserFrame, this, 0, false);
   EM_ASM({
     if (Module.onGameReady) Module.onGameReady();
   });
