@@ -217,6 +217,41 @@ class Input(PageCase):
         self.assertFalse(page.value({"cmd": "active", "path": "/Canvas/DailyRewardPanel"}), "Escape did not close the panel")
 
 
+    def test_two_fingers_hold_the_gas_and_steer_at_once(self):
+        page = self.open()
+        self.clear_storage(page)
+        self.to_menu(page)
+        self.start_parking_level(page, 0)
+        page.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+        def centre(name):
+            found = [o["object"] for o in page.value({"cmd": "find", "name": name}) if o["active"] and "/ArrowButtons/" in o["object"]]
+            self.assertEqual(len(found), 1, f"on-screen {name} button: {found}")
+            r = page.value({"cmd": "rect", "path": found[0]})
+            return r["x"] + r["w"] / 2, r["y"] + r["h"] / 2
+
+        def touch(kind, points):
+            page.call("Input.dispatchTouchEvent", {"type": kind, "touchPoints": [{"x": x, "y": y, "id": i} for i, (x, y) in points]})
+            page.value({"cmd": "frames", "count": 2})
+
+        touch("touchStart", [(1, (640, 300))])  # the help overlay goes on the first tap
+        touch("touchEnd", [])
+        page.value({"cmd": "advance", "seconds": 1.0})  # and has faded out
+        self.assertFalse(page.value({"cmd": "active", "path": "/HUD/SwipeTutorial"}))
+        before = page.value({"cmd": "pose", "path": "GameManager.player"})
+        gas, right = centre("Gas"), centre("Right")
+        touch("touchStart", [(1, gas)])
+        touch("touchStart", [(1, gas), (2, right)])
+        page.value({"cmd": "advance", "seconds": 1.5})
+        after = page.value({"cmd": "pose", "path": "GameManager.player"})
+        touch("touchEnd", [(2, right)])
+        touch("touchEnd", [])
+        moved = math.hypot(after["x"] - before["x"], after["z"] - before["z"])
+        turn = (after["yaw"] - before["yaw"] + 540) % 360 - 180
+        self.assertGreater(moved, 0.5, "holding the gas pedal did not move the car")
+        self.assertGreater(turn, 2.0, "holding the right arrow with the gas did not turn the car right")
+
+
 class PlayAndKeep(PageCase):
     def test_parking_completes_the_level_and_the_coins_survive_a_reload(self):
         page = self.open()
