@@ -3,9 +3,11 @@
 # whose C library headers are not the browser's); Box2D is compiled from Debian's source package.
 # tools/web/prepare-deps.sh fills CARPARK_WEB_DEPS (make web runs it).
 set(CARPARK_WEB_DEPS "" CACHE PATH "Folder with include/ (glm, nlohmann, stb links) and box2d-*/")
-if(NOT EXISTS "${CARPARK_WEB_DEPS}/include/glm" OR NOT EXISTS "${CARPARK_WEB_DEPS}/include/stb")
-  message(FATAL_ERROR "CARPARK_WEB_DEPS (${CARPARK_WEB_DEPS}) lacks include/glm or include/stb: run tools/web/prepare-deps.sh")
-endif()
+foreach(h glm nlohmann stb tiny_gltf.h)
+  if(NOT EXISTS "${CARPARK_WEB_DEPS}/include/${h}")
+    message(FATAL_ERROR "CARPARK_WEB_DEPS (${CARPARK_WEB_DEPS}) lacks include/${h}: run tools/web/prepare-deps.sh")
+  endif()
+endforeach()
 file(GLOB box2d_root LIST_DIRECTORIES true "${CARPARK_WEB_DEPS}/box2d-*")
 if(NOT box2d_root)
   message(FATAL_ERROR "no Box2D source in ${CARPARK_WEB_DEPS} (apt-get source box2d): run tools/web/prepare-deps.sh")
@@ -27,6 +29,7 @@ target_include_directories(web_headers SYSTEM INTERFACE "${CARPARK_WEB_DEPS}/inc
 include_directories(SYSTEM "${PROJECT_SOURCE_DIR}/tools/web/compat")
 add_library(glm::glm ALIAS web_headers)
 add_library(nlohmann_json::nlohmann_json ALIAS web_headers)
+add_library(TinyGLTF::TinyGLTF ALIAS web_headers)  # src/web/TinyGltfImpl.cpp compiles the parser
 add_library(Threads::Threads INTERFACE IMPORTED)  # the browser build has no worker threads
 
 file(GLOB_RECURSE box2d_srcs "${box2d_root}/src/*.cpp")

@@ -15,12 +15,20 @@ namespace cp {
 
 class Engine;
 class GameObject;
+struct RenderStats;
+class Text;
+struct UiRect;
 
 // What the driver needs from the rest of the app (the window and the frame loop).
 struct DriverHooks {
   std::function<void()> runFrame;                                               // one frame
   std::function<bool(const std::string& path, std::string& error)> screenshot;  // windowed only
   std::function<glm::vec2()> windowSize;
+  std::function<bool(glm::ivec2 size, std::string& error)> resizeWindow;
+  // Pixels `text` covers drawn at `rect` with `scale` pixels per canvas unit (the renderer's
+  // own font metrics); unset: texts are not measured.
+  std::function<glm::vec2(const Text& text, const UiRect& rect, float scale)> measureText;
+  std::function<const RenderStats*()> renderStats;  // windowed only: the last drawn frame's
 };
 
 struct DriverContext {

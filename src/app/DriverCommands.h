@@ -10,6 +10,7 @@ nlohmann::json advanceCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json framesCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json logCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json screenshotCommand(DriverContext& ctx, const nlohmann::json& cmd);
+nlohmann::json statsCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json quitCommand(DriverContext& ctx, const nlohmann::json& cmd);
 
 // Paths, fields and objects (DriverObjectCommands.cpp): call, get, set, active, pose, find, children.
@@ -21,10 +22,12 @@ nlohmann::json poseCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json findCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json childrenCommand(DriverContext& ctx, const nlohmann::json& cmd);
 
-// The UI (DriverUiCommands.cpp): text, click, rect.
+// The UI (DriverUiCommands.cpp): text, click, rect, window, layout.
 nlohmann::json textCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json clickCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json rectCommand(DriverContext& ctx, const nlohmann::json& cmd);
+nlohmann::json windowCommand(DriverContext& ctx, const nlohmann::json& cmd);
+nlohmann::json layoutCommand(DriverContext& ctx, const nlohmann::json& cmd);
 
 // Saved preferences (DriverPrefCommands.cpp): pref, haspref, delpref, setpref.
 nlohmann::json prefCommand(DriverContext& ctx, const nlohmann::json& cmd);

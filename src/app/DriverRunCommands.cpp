@@ -1,9 +1,11 @@
-// The driver's commands about the run itself: the scene, frames, the log, screenshots, quitting.
+// The driver's commands about the run itself: the scene, frames, the log, screenshots, the
+// renderer's figures, quitting.
 #include <cmath>
 
 #include "app/DriverCommands.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "present/RenderStats.h"
 
 namespace cp {
 
@@ -36,7 +38,8 @@ json logCommand(DriverContext&, const json& cmd) {
   std::size_t from = 0;
   if (cmd.contains("from")) {
     double f = needNumber(cmd, "from");
-    if (f < 0 || f != std::floor(f)) fail("\"from\" must be a line number (0 or more)");
+    // 2^53: every whole number up to there is exact in a double and fits a size_t.
+    if (f < 0 || f != std::floor(f) || f > 9007199254740992.0) fail("\"from\" must be a line number (0 or more)");
     from = std::size_t(f);
   }
   json lines = json::array();
@@ -50,6 +53,13 @@ json screenshotCommand(DriverContext& ctx, const json& cmd) {
   if (!ctx.hooks.screenshot) fail("screenshots need a window (not available with --headless)");
   if (!ctx.hooks.screenshot(needString(cmd, "path"), error)) fail(error);
   return nullptr;
+}
+
+json statsCommand(DriverContext& ctx, const json&) {
+  const RenderStats* s = ctx.hooks.renderStats ? ctx.hooks.renderStats() : nullptr;
+  if (!s) fail("render figures need a window (not available with --headless)");
+  return {{"drawCalls", s->drawCalls}, {"triangles", s->triangles}, {"shadowTriangles", s->shadowTriangles}, {"materials", s->materials},
+          {"uiBatches", s->uiBatches}, {"cameras", s->cameras}};
 }
 
 json quitCommand(DriverContext& ctx, const json&) {

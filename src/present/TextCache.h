@@ -1,15 +1,14 @@
 #pragma once
-// Texts rendered with DejaVu Sans into textures, cached by content, size, weight, wrap width
-// and alignment; entries unused for a while are dropped. The desktop rasterises with SDL2_ttf
-// (TextCache.cpp), the browser with stb_truetype (src/web/StbTextCache.cpp).
+// Texts rendered with DejaVu Sans through SDL2_ttf into textures, cached by content, size,
+// weight, wrap width and alignment; entries unused for a while are dropped.
 #include <cstdint>
-#include <memory>
+#include <map>
 #include <string>
 #include <tuple>
 #include <unordered_map>
-#include <vector>
 
 #include "present/Gl.h"
+#include "present/TextMetrics.h"
 
 namespace cp {
 
@@ -27,7 +26,7 @@ class TextCache {
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
-  bool ready() const { return !regularPath_.empty(); }
+  bool ready() const { return metrics_.ready(); }
   // White text (tint it when drawing); nullptr when the text is empty or fonts are missing.
   // `align`: 0 left, 1 centre, 2 right (for the lines of a wrapped block).
   const TextTexture* get(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align);
@@ -36,12 +35,7 @@ class TextCache {
   std::size_t size() const { return entries_.size(); }
 
  private:
-  struct Fonts;  // the rasteriser's open fonts
-  // White RGBA8 pixels of `text`, rows top first; false when nothing can be drawn.
-  bool rasterise(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align, std::vector<unsigned char>& rgba,
-                 int& width, int& height);
-  std::string regularPath_, boldPath_;
-  std::unique_ptr<Fonts> fonts_;
+  TextMetrics metrics_;  // the fonts
   std::unordered_map<std::string, TextTexture> entries_;
   std::int64_t frame_ = 0;
 };

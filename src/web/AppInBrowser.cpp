@@ -11,7 +11,9 @@
 #include "app/App.h"
 #include "app/Driver.h"
 #include "app/Frontend.h"
+#include "engine/AssetPaths.h"
 #include "engine/Engine.h"
+#include "present/TextMetrics.h"
 
 namespace {
 
@@ -46,7 +48,11 @@ int App::runInBrowser() {
   DriverHooks hooks;
   hooks.runFrame = [this, dt] { frame(dt); };
   hooks.windowSize = [this] { return frontend_->windowSize(); };
+  hooks.resizeWindow = [this](glm::ivec2 size, std::string& error) { return frontend_->resize(size, error); };
+  static TextMetrics metrics(assetsRoot().string());
+  hooks.measureText = [](const Text& text, const UiRect& rect, float scale) { return glm::vec2(metrics.measure(text, rect, scale)); };
   hooks.screenshot = [this](const std::string& path, std::string& error) { return frontend_->screenshot(path, error); };
+  hooks.renderStats = [this] { return frontend_->renderStats(); };
   gDriver = std::make_unique<Driver>(*engine_, hooks, options_.fps);
   if (!options_.drive) emscripten_set_main_loop_arg(&App::browserFrame, this, 0, false);
   EM_ASM({

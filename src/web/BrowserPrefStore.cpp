@@ -1,8 +1,9 @@
 // PrefStore in the browser: the page's localStorage, one item per key under the prefix
 // "carpark/" ("i" + decimal for an int, "s" + text for a string). localStorage writes are
-// synchronous: when a Write call returns, a reload of the page reads the value back. When the
-// storage refuses (private mode, storage full or switched off) the store logs one message and
-// keeps the values in memory from then on, as the desktop store does with an unusable file.
+// synchronous: when a Write call returns, a reload of the page reads the value back. Storage
+// that cannot be used at all (private mode, switched off) gives one message and a store in
+// memory, as the desktop store does with an unusable file; a refused write (storage full) is
+// kept in memory and written with the next write the storage takes.
 #include <emscripten/emscripten.h>
 
 #include <charconv>
@@ -99,13 +100,18 @@ bool PrefStore::persistent() const { return !file_.empty(); }
 void PrefStore::reopenInMemory() {
   cache_.clear();
   file_.clear();
+  unsaved_.clear();
+  clearPending_ = false;
+  lastFailure_.clear();
+  fallbackReason_.clear();
 }
 
 // The folder does not matter in the browser: the page's storage is the one place.
 void PrefStore::reopen(const std::filesystem::path&) {
   reopenInMemory();
   if (!storage_usable()) {
-    Log::error("PrefStore: the browser's storage is not available (private mode, full or switched off); progress is kept in memory until the page closes");
+    fallbackReason_ = "the browser's storage is not available (private mode, full or switched off)";
+    Log::error("PrefStore: " + fallbackReason_ + "; progress is kept in memory until the page closes");
     return;
   }
   file_ = std::string("localStorage:") + kPrefix;
@@ -136,9 +142,49 @@ PrefStore::Entry& PrefStore::slot(std::string_view key) {
   return it->second;
 }
 
-void PrefStore::logWriteFailure(std::string_view what) const {
-  Log::error("PrefStore: the browser's storage refused to " + std::string(what) +
-             " (private mode or full); progress is kept in memory until the page closes");
+// A refused write (storage full) is counted and logged once per fault; the change stays in
+// memory and is written with the next write that the storage takes.
+void PrefStore::noteFailure() {
+  ++failedWrites_;
+  if (lastFailure_.empty())
+    Log::error("PrefStore: the browser's storage refused a write (full?); changes stay in memory until it takes one again");
+  lastFailure_ = "the browser's storage refused the write";
+}
+
+bool PrefStore::saveKey(const std::string& key) {
+  const std::string item = kPrefix + key;
+  auto it = cache_.find(key);
+  if (it == cache_.end()) return storage_remove(kPrefix, key.c_str(), 0) != 0;
+  const Entry& e = it->second;
+  const std::string value = e.kind == Kind::Int ? "i" + std::to_string(e.ival) : "s" + e.sval;
+  return storage_set(item.c_str(), value.c_str()) != 0;
+}
+
+void PrefStore::save(const std::string* key) {
+  if (!persistent()) {
+    // Kept in memory because the storage could not be used: no write reaches it.
+    if (!fallbackReason_.empty()) {
+      ++failedWrites_;
+      lastFailure_ = fallbackReason_;
+      if (key) unsaved_.insert(*key);
+    }
+    return;
+  }
+  bool ok = true;
+  if (clearPending_) {
+    ok = storage_remove(kPrefix, "", 1) != 0;
+    if (ok) clearPending_ = false;
+  }
+  for (auto it = unsaved_.begin(); ok && it != unsaved_.end();) {
+    ok = saveKey(*it);
+    if (ok) it = unsaved_.erase(it);
+  }
+  if (key) {
+    if (ok) ok = saveKey(*key);
+    if (!ok) unsaved_.insert(*key);
+  }
+  if (!ok) noteFailure();
+  else lastFailure_.clear();
 }
 
 int PrefStore::ReadInt(std::string_view key) const {
@@ -163,11 +209,8 @@ void PrefStore::WriteInt(std::string_view key, std::int32_t value) {
   e.kind = Kind::Int;
   e.ival = value;
   e.sval.clear();
-  if (!persistent()) return;
-  if (!storage_set((kPrefix + std::string(key)).c_str(), ("i" + std::to_string(value)).c_str())) {
-    logWriteFailure("save '" + std::string(key) + "'");
-    file_.clear();
-  }
+  const std::string k(key);
+  save(&k);
 }
 
 void PrefStore::WriteString(std::string_view key, std::string_view value) {
@@ -175,29 +218,21 @@ void PrefStore::WriteString(std::string_view key, std::string_view value) {
   e.kind = Kind::String;
   e.ival = 0;
   e.sval.assign(value);
-  if (!persistent()) return;
-  if (!storage_set((kPrefix + std::string(key)).c_str(), ("s" + std::string(value)).c_str())) {
-    logWriteFailure("save '" + std::string(key) + "'");
-    file_.clear();
-  }
+  const std::string k(key);
+  save(&k);
 }
 
 void PrefStore::Delete(std::string_view key) {
   if (auto it = cache_.find(key); it != cache_.end()) cache_.erase(it);
-  if (!persistent()) return;
-  if (!storage_remove(kPrefix, std::string(key).c_str(), 0)) {
-    logWriteFailure("delete '" + std::string(key) + "'");
-    file_.clear();
-  }
+  const std::string k(key);
+  save(&k);
 }
 
 void PrefStore::Clear() {
   cache_.clear();
-  if (!persistent()) return;
-  if (!storage_remove(kPrefix, "", 1)) {
-    logWriteFailure("clear the preferences");
-    file_.clear();
-  }
+  unsaved_.clear();
+  clearPending_ = true;
+  save(nullptr);
 }
 
 }  // namespace cp

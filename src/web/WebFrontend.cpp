@@ -91,14 +91,16 @@ class WebFrontend final : public Frontend {
     emscripten_webgl_make_context_current(context_);
     ensureFramebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    RenderStats stats;
-    scene_->render(engine, size_, stats);
-    ui_->render(engine, size_, stats);
+    const double t0 = emscripten_get_now();
+    stats_ = RenderStats{};
+    scene_->render(engine, size_, stats_);
+    ui_->render(engine, size_, stats_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     drawn_ = true;
+    stats_.frameMs = emscripten_get_now() - t0;  // the commands issued; the GPU process draws them later
     if (audio_) audio_->sync(engine, hidden_);
   }
 
@@ -120,7 +122,18 @@ class WebFrontend final : public Frontend {
     return ok;
   }
 
+  const RenderStats* renderStats() const override { return &stats_; }
   glm::vec2 windowSize() const override { return glm::vec2(size_); }
+  // The page lays the canvas out; a driven page may still set its size (tests of other layouts).
+  bool resize(glm::ivec2 size, std::string& error) override {
+    if (size.x < 64 || size.y < 64) {
+      error = "the canvas needs at least 64x64 pixels";
+      return false;
+    }
+    fixedSize_ = size;
+    fitCanvas();
+    return true;
+  }
   bool windowed() const override { return true; }
 
  private:
@@ -132,6 +145,10 @@ class WebFrontend final : public Frontend {
     pixelRatio_ = float(emscripten_get_device_pixel_ratio());
     if (pixelRatio_ <= 0.f) pixelRatio_ = 1.f;
     glm::ivec2 want(int(cssW * double(pixelRatio_) + 0.5), int(cssH * double(pixelRatio_) + 0.5));
+    if (fixedSize_.x > 0) {  // events still arrive in CSS pixels of the shown canvas
+      if (cssW > 0) pixelRatio_ = float(double(fixedSize_.x) / cssW);
+      want = fixedSize_;
+    }
     if (want.x <= 0 || want.y <= 0) return;
     if (want != size_) {
       emscripten_set_canvas_element_size(kCanvas, want.x, want.y);
@@ -164,6 +181,8 @@ class WebFrontend final : public Frontend {
 
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
   glm::ivec2 size_{0}, fboSize_{0};
+  glm::ivec2 fixedSize_{0};  // set by resize(): the canvas keeps it whatever the page's size
+  RenderStats stats_;
   float pixelRatio_ = 1.f;
   GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
   bool drawn_ = false;
@@ -178,7 +197,7 @@ class WebFrontend final : public Frontend {
 
 }  // namespace
 
-std::unique_ptr<Frontend> makeWindowFrontend(Engine&, std::string& error) {
+std::unique_ptr<Frontend> makeWindowFrontend(Engine&, glm::ivec2, std::string& error) {
   auto f = std::make_unique<WebFrontend>();
   if (!f->open(error)) return nullptr;
   return f;

@@ -16,6 +16,7 @@ sys.path[:0] = [HERE, os.path.join(HERE, ".."), os.path.join(HERE, "..", "conten
 import levels as T  # noqa: E402
 from modes import MODES, by_name  # noqa: E402
 import scenelib as lib  # noqa: E402
+import scenemodels as M  # noqa: E402
 from scenelib import (box_collider, circle_collider, comp, image, mesh, obj, r3, rt, stretch, text, use,  # noqa: E402
                       vec)
 
@@ -67,15 +68,18 @@ def rot2(x, z, yaw):
 # ---- assets -------------------------------------------------------------------------------------
 
 PARKED_PAINTS = [(0.75, 0.1, 0.1, 1), (0.15, 0.3, 0.75, 1), (0.85, 0.85, 0.82, 1), (0.2, 0.2, 0.22, 1)]
-# Each player car: its scene paint, then white, red and green for paints 0, 1 and 2.
+# Each player car: its scene paint and its model (the garage catalogue's order); length and width
+# come from the model's vehicle entry.
 CAR_LOOKS = [
-    {"name": "Hatch", "paint": (0.1, 0.45, 0.85, 1), "length": 4.0, "width": 1.8, "cabin": (1.6, 0.55, 2.1, -0.2), "roof": 1.45},
-    {"name": "Sedan", "paint": (0.9, 0.45, 0.1, 1), "length": 4.4, "width": 1.85, "cabin": (1.65, 0.5, 2.3, -0.2), "roof": 1.4},
-    {"name": "Coupe", "paint": (0.95, 0.8, 0.1, 1), "length": 4.3, "width": 1.9, "cabin": (1.6, 0.42, 1.8, -0.4), "roof": 1.3},
-    {"name": "Suv", "paint": (0.2, 0.5, 0.25, 1), "length": 4.5, "width": 1.95, "cabin": (1.8, 0.7, 2.6, -0.3), "roof": 1.7},
-    {"name": "Pickup", "paint": (0.55, 0.1, 0.1, 1), "length": 4.5, "width": 1.9, "cabin": (1.75, 0.65, 1.6, 0.5), "roof": 1.65},
-    {"name": "Van", "paint": (0.6, 0.6, 0.65, 1), "length": 4.4, "width": 1.9, "cabin": (1.8, 0.85, 3.0, -0.5), "roof": 1.85},
+    {"name": "Hatch", "paint": (0.1, 0.45, 0.85, 1), "model": "car_hatchback"},
+    {"name": "Sedan", "paint": (0.9, 0.45, 0.1, 1), "model": "car_saloon"},
+    {"name": "Coupe", "paint": (0.95, 0.8, 0.1, 1), "model": "car_coupe"},
+    {"name": "Estate", "paint": (0.2, 0.5, 0.25, 1), "model": "car_estate"},
+    {"name": "Suv", "paint": (0.55, 0.1, 0.1, 1), "model": "car_suv"},
+    {"name": "Pickup", "paint": (0.6, 0.6, 0.65, 1), "model": "car_pickup"},
 ]
+# Parked cars, the traffic car and the cutscene car: the traffic models in turn.
+TRAFFIC_MODELS = ["traffic_sedan", "traffic_hatch", "traffic_van", "traffic_suv"]
 GROUNDS = [("gen:asphalt", (1, 1, 1, 1)), ("gen:concrete", (1, 1, 1, 1)), ("gen:tiles", (1, 1, 1, 1)),
            ("gen:gravel", (1, 1, 1, 1)), ("gen:sand", (1, 1, 1, 1)), ("gen:grass", (1, 1, 1, 1))]
 
@@ -134,6 +138,7 @@ def assets():
                [("Round", "round"), ("Circle", "circle"), ("Ring", "ring"), ("Arrow", "arrow"), ("Star", "star"),
                 ("Heart", "heart"), ("Coin", "coin"), ("Diamond", "diamond"), ("Gradient", "gradient"),
                 ("Triangle", "triangle")]]
+    sprites += lib.icon_sprites()
     # UI rects do not rotate: the left arrow is the right one mirrored through its UVs.
     sprites.append({"name": "ArrowLeft", "source": "gen:arrow", "uv": [1, 0, -1, 1]})
     clips = [{"name": "HitClip", "source": "gen:hit", "length": 0.3},
@@ -149,57 +154,57 @@ def assets():
 
 # ---- templates ------------------------------------------------------------------------------------
 
-def car_shape(length, width, cabin, paint_mat, wheels_mat, roof=None):
-    """The boxes and wheels of a car, nose along +z, ground at y = 0 (children list)."""
-    cw, ch, cl, cz = cabin
-    wz = length / 2 - 0.8
-    wx = width / 2 - 0.12
-    kids = [
-        obj("Body", position=(0, 0.62, 0), scale=(width, 0.6, length), components=[mesh("Box", paint_mat)]),
-        obj("Cabin", position=(0, 0.92 + ch / 2, cz), scale=(cw, ch, cl), components=[mesh("Box", "GlassMat")]),
-    ]
-    for name, x, z in [("WheelFL", -wx, wz), ("WheelFR", wx, wz), ("WheelRL", -wx, -wz), ("WheelRR", wx, -wz)]:
-        kids.append(obj(name, position=(x, 0.32, z), scale=(0.7, 0.64, 0.64), components=[mesh("Wheel", wheels_mat)]))
-    return kids
+def car_model(model, paint_mat, rim_mat=None, id_prefix=None):
+    """A modelled car's objects, nose along +z, ground at y = 0: Body (paint first), Cabin (the
+    glass), the four wheels (each a tyre and a rim, turned about x by the game), then the lamps
+    the model has. Answers (body, cabin, wheels, lamps)."""
+    body = M.part("Body", model, "Body", [paint_mat])
+    cabin = M.part("Cabin", model, "Glass")
+    wheels = [M.wheel("Wheel" + s, model, s, [rim_mat] if rim_mat else None,
+                      id_="%s_Wheel%s" % (id_prefix, s) if id_prefix else None) for s in ("FL", "FR", "RL", "RR")]
+    lamps = [M.part(n, model, n, [mat]) for n, mat in (("HeadLights", "HeadlightMat"), ("TailLights", "BrakeLightMat"))
+             if M.has_node(model, n)]
+    return body, cabin, wheels, lamps
+
+
+def traffic_car(k, paint_mat):
+    model = TRAFFIC_MODELS[k % len(TRAFFIC_MODELS)]
+    body, cabin, wheels, lamps = car_model(model, paint_mat)
+    return [body, cabin] + wheels + lamps
+
+
+def prop(model, materials=None):
+    """The model's mesh nodes as children (the prop's own object keeps collider and tag)."""
+    return M.parts(model, materials)
 
 
 def templates():
     t = {
-        "Cone": obj("Cone", tag="Obstacle", components=[circle_collider(0.3), comp("ChangeMatScript", {"ObjectMat": "ConeHitMat"})], children=[
-            obj("Mesh", position=(0, 0.375, 0), scale=(0.5, 0.75, 0.5), components=[mesh("Cone", "ConeMat")]),
-            obj("Band", position=(0, 0.3, 0), scale=(0.34, 0.08, 0.34), components=[mesh("Cylinder", "ConeBandMat")]),
-            obj("Foot", position=(0, 0.02, 0), scale=(0.6, 0.04, 0.6), components=[mesh("Box", "ConeMat")]),
-        ]),
-        "Barrier": obj("Barrier", tag="Obstacle", components=[box_collider((2.0, 1, 0.4))], children=[
-            obj("Board", position=(0, 0.75, 0), scale=(2.0, 0.35, 0.12), components=[mesh("Box", "HazardMat")]),
-            obj("LegL", position=(-0.8, 0.3, 0), scale=(0.1, 0.6, 0.4), components=[mesh("Box", "WallMat")]),
-            obj("LegR", position=(0.8, 0.3, 0), scale=(0.1, 0.6, 0.4), components=[mesh("Box", "WallMat")]),
-        ]),
-        "Pillar": obj("Pillar", tag="Obstacle", scale=(0.8, 3.0, 0.8),
-                      components=[mesh("Box", "PillarMat"), box_collider((1, 1, 1))]),
-        "Tree": obj("Tree", children=[
-            obj("Trunk", position=(0, 1.0, 0), scale=(0.3, 1.0, 0.3), components=[mesh("Cylinder", "TrunkMat")]),
-            obj("Crown", position=(0, 3.0, 0), scale=(2.4, 2.6, 2.4), components=[mesh("Sphere", "TreeMat")]),
-        ]),
-        "Lamp": obj("Lamp", children=[
-            obj("Post", position=(0, 2.5, 0), scale=(0.15, 2.5, 0.15), components=[mesh("Cylinder", "LampMat")]),
-            obj("Head", position=(0, 5.0, 0.4), scale=(0.4, 0.15, 0.9), components=[mesh("Box", "HeadlightMat")]),
-        ]),
+        "Cone": obj("Cone", tag="Obstacle", components=[circle_collider(0.3), comp("ChangeMatScript", {"ObjectMat": "ConeHitMat"})],
+                    children=prop("cone")),
+        "Barrier": obj("Barrier", tag="Obstacle", components=[box_collider((2.0, 1, 0.4))], children=prop("barrier")),
+        # The pillar stands on its centre (y 1.5) with its collider's unit box scaled to 0.8 x 3 x 0.8.
+        "Pillar": obj("Pillar", tag="Obstacle", components=[box_collider((0.8, 3, 0.8))], children=[
+            M.part("Pillar", "pillar", "Pillar", position=(0, -1.5, 0))]),
+        "Tree": obj("Tree", children=prop("tree_round")),
+        "TreePine": obj("Tree", children=prop("tree_pine")),
+        "Lamp": obj("Lamp", children=prop("lamp_post")),
     }
     for p in range(len(PARKED_PAINTS)):
         t["ParkedCar%d" % p] = obj("ParkedCar", tag="Obstacle",
                                     components=[box_collider((1.9, 1, 4.4)), comp("BlobShadow", {"size": [2.1, 4.6]})],
-                                    children=car_shape(4.4, 1.9, (1.7, 0.55, 2.3, -0.2), "Parked%dMat" % p, "TyreMat"))
+                                    children=traffic_car(p, "Parked%dMat" % p))
     # The AI car: its four wheels come first (AITrigger turns them on with the drive).
-    ai_shape = car_shape(4.4, 1.9, (1.7, 0.55, 2.3, -0.2), "AICarMat", "TyreMat")
-    for w in ai_shape[2:]:
+    body, cabin, wheels, lamps = car_model("traffic_sedan", "AICarMat")
+    for w in wheels:
         w["components"].append(comp("AutoRotator", {"angularSpeed": [360, 0, 0]}, enabled=False))
     t["AICar"] = obj("AICar", components=[
         comp("Rigidbody", {"mass": 1200, "isKinematic": True}), box_collider((1.9, 1, 4.4)),
         comp("PathFollower", {"speed": 7, "faceAlongPath": True}), comp("BlobShadow", {"size": [2.1, 4.6]})],
-        children=ai_shape[2:] + ai_shape[:2])
+        children=wheels + [body, cabin] + lamps)
     t["CarSticker"] = lib.car_sticker()
-    t["CutsceneCar"] = obj("CutsceneCar", children=car_shape(4.4, 1.9, (1.7, 0.55, 2.3, -0.2), "Car1Paint", "TyreMat"))
+    body, cabin, wheels, lamps = car_model(CAR_LOOKS[0]["model"], "Car1Paint", "Car1Rim")
+    t["CutsceneCar"] = obj("CutsceneCar", children=[body, cabin] + wheels + lamps)
     return t
 
 
@@ -220,8 +225,9 @@ def obstacle_objects(obstacles):
         elif kind == "pillar":
             out.append(use("Pillar", name, (x, 1.5, z)))
         elif kind == "wall":
-            out.append(obj(name, position=(x, 0.6, z), rotation=(0, yaw, 0), scale=(0.4, 1.2, extra), tag="Obstacle",
-                           components=[mesh("Box", "WallMat"), box_collider((1, 1, 1))]))
+            # The wall model is a 1 m segment that scales along its length (z).
+            out.append(obj(name, position=(x, 0, z), rotation=(0, yaw, 0), scale=(1, 1, extra), tag="Obstacle",
+                           components=[M.renderer("wall", "Wall"), box_collider((0.4, 1.2, 1))]))
         else:
             raise ValueError("unknown obstacle kind " + kind)
     return out
@@ -305,16 +311,15 @@ def footbridge(level_id):
     """A footbridge on the east side of the plot: its deck (with the piers) and its rails, each
     with its colliders; ParkingLevel6 turns them on. Answers (objects, deck id, rails id)."""
     deck, rails = level_id + "_bridge", level_id + "_bridgeRails"
-    box = lambda name, position, scale, mat: obj(name, [mesh("Box", mat)], position=position, scale=scale)
-    rail = lambda name, x: obj(name, [mesh("Box", "RailMat"), box_collider((1, 1, 1))], position=(x, 0, 0),
-                               scale=(0.1, 0.5, 10))
+    # The footbridge model stands on the ground (deck and piers one mesh, the rails another); the
+    # deck object keeps its height so the deck's collider and the rails stay where they were.
+    rail = lambda name, x: obj(name, [box_collider((0.1, 0.5, 10))], position=(x, 0, 0))
     return [
         obj("Bridge", [box_collider((3, 1, 10))], [
-            box("Deck", None, (3, 0.3, 10), "BridgeMat"),
-            box("PierNorth", (0, -1.1, 4.6), (2.6, 2.2, 0.6), "BridgeMat"),
-            box("PierSouth", (0, -1.1, -4.6), (2.6, 2.2, 0.6), "BridgeMat"),
+            M.part("Deck", "footbridge", "Deck", position=(0, -2.2, 0)),
         ], id_=deck, position=(24, 2.2, -24)),
-        obj("BridgeCollider", children=[rail("RailEast", 1.45), rail("RailWest", -1.45)], id_=rails,
+        obj("BridgeCollider", children=[rail("RailEast", 1.45), rail("RailWest", -1.45),
+                                        M.part("Rails", "footbridge", "Rails", position=(0, -2.6, 0))], id_=rails,
             position=(24, 2.6, -24)),
     ], deck, rails
 
@@ -343,11 +348,9 @@ def vertical_level_object(i, row):
     bx, bz = row["building"]
     dx, dz = door_point(row)
     outdoor = obj("Outdoor", children=[
-        obj("Building", position=(bx, T.BUILDING_DEPTH / 2 * 0 + 6, bz), scale=(T.BUILDING_WIDTH, 12, T.BUILDING_DEPTH),
-            tag="Obstacle", components=[mesh("Box", "BuildingMat"), box_collider((1, 1, 1))]),
-        obj("Door", position=(dx, 1.6, dz - 0.02), scale=(T.DOOR_WIDTH, 3.2, 1), rotation=(0, 0, 0),
-            components=[mesh("Quad", "DoorMat")]),
-        obj("Sign", position=(dx, 4.2, dz - 0.05), scale=(T.DOOR_WIDTH + 1, 0.8, 0.1), components=[mesh("Box", "HazardMat")]),
+        # The multi-storey model faces its entrance along its +z: turned to face the level (-z).
+        obj("Building", position=(bx, 0, bz), rotation=(0, 180, 0), tag="Obstacle",
+            components=[box_collider((T.BUILDING_WIDTH, 12, T.BUILDING_DEPTH))], children=prop("multistorey")),
         # The cutscene starts when the car reaches the door.
         obj("CutsceneTrigger", position=(dx, 1, dz - 1.4), tag="PlayCutscene",
             components=[box_collider((T.DOOR_WIDTH - 1, 2, 1.2), trigger=True)]),
@@ -367,8 +370,8 @@ def vertical_level_object(i, row):
     W, D = T.INDOOR_WIDTH, T.INDOOR_DEPTH
     interior = obj("VerticalParkingInterior%d" % n, position=(indoor[0], 0, indoor[1]), active=False, id_=level_id + "_in",
                    children=[
-                       obj("Floor", position=(0, 0.005, 0), scale=(W / 10 + 0.2, 1, D / 10 + 0.2),
-                           components=[mesh("Plane", "IndoorFloorMat")]),
+                       obj("Floor", position=(0, 0.005, 0), scale=(W / 10 + 0.02, 1, D / 10 + 0.02),
+                           components=[M.renderer("indoor_floor", "Floor")]),
                        obj("Walls", children=obstacle_objects(T.box_walls(0, 0, W, D))),
                        parking_spot(level_id + "_spot", row["bay"]),
                        obj("Obstacles", children=obstacle_objects(row["indoor"])),
@@ -455,7 +458,7 @@ def roads(plots, prefix):
     for (px, pz) in plots:
         for cx, cz in [(-PLOT / 2 + 5, -PLOT / 2 + 5), (PLOT / 2 - 5, PLOT / 2 - 5)]:
             j += 1
-            out.append(use("Tree", "Tree%d" % j, (px + cx, 0, pz + cz)))
+            out.append(use("Tree" if j % 3 else "TreePine", "Tree%d" % j, (px + cx, 0, pz + cz)))
         j += 1
         out.append(use("Lamp", "Lamp%d" % j, (px - PLOT / 2 + 5, 0, pz + PLOT / 2 - 5), 135))
     return out
@@ -494,8 +497,9 @@ def vertical_world():
     ix, iz = indoor_origin(0)
     _, last = indoor_origin(len(T.VERTICAL) - 1)
     # A skyline behind the plots; the cutscene hides it along with the outdoor part.
-    skyline = [obj("Tower%d" % (k + 1), position=(cx - sx / 2 + 20 + k * 45, 15, cz - sz / 2 - 12), scale=(18, 30, 14),
-                   components=[mesh("Box", "BuildingMat")]) for k in range(int(sx // 45))]
+    towers = ["building_office", "building_flats", "building_shop"]
+    skyline = [obj("Tower%d" % (k + 1), position=(cx - sx / 2 + 20 + k * 45, 0, cz - sz / 2 - 12), rotation=(0, 180, 0),
+                   children=prop(towers[k % len(towers)])) for k in range(int(sx // 45))]
     vertical = by_name("VerticalParking")
     return obj(vertical["world"], active=False, id_=world_id(vertical), children=[
         obj("PlaneEnv", id_="planeEnv", children=[ground("Ground", cx, cz, sx, sz),
@@ -514,40 +518,35 @@ def vertical_world():
 def player_car(c):
     n = c + 1
     look = CAR_LOOKS[c]
-    L, W = look["length"], look["width"]
+    model = look["model"]
+    L, W = M.vehicle(model)["length"], M.vehicle(model)["width"]
     cid = "car%d" % n
-    shape = car_shape(L, W, look["cabin"], "Car%dPaint" % n, "Car%dRim" % n)
-    body = shape[0]
+    body, cabin, wheels, _ = car_model(model, "Car%dPaint" % n, "Car%dRim" % n, id_prefix=cid)
     body["id"] = cid + "_body"
-    wheels = shape[2:]
-    for w in wheels:
-        w["id"] = "%s_%s" % (cid, w["name"])
-
-    def lamp(name, x, z, mat, y=0.7):
-        return obj(name, position=(x, y, z), scale=(0.35, 0.14, 0.06), components=[mesh("Box", mat)])
-
-    front, back = L / 2 + 0.01, -L / 2 - 0.01
-    lx = W / 2 - 0.3
+    # The tail lamps always glow; the switched lamps are the light group's children 0..2 (head,
+    # brake, reversing) and the indicators.
+    body["children"] = [M.part("TailLights", model, "TailLights", ["BrakeLightMat"])]
     headlights = obj("Headlights", id_=cid + "_lights", children=[
-        obj("FrontLights", children=[lamp("LampL", -lx, front, "HeadlightMat"), lamp("LampR", lx, front, "HeadlightMat")]),
-        obj("BrakeLights", active=False, children=[lamp("LampL", -lx, back, "BrakeLightMat"),
-                                                   lamp("LampR", lx, back, "BrakeLightMat")]),
-        obj("ReverseLights", active=False, children=[lamp("LampL", -lx + 0.35, back, "ReverseLightMat", 0.55),
-                                                     lamp("LampR", lx - 0.35, back, "ReverseLightMat", 0.55)]),
+        M.part("FrontLights", model, "HeadLights", ["HeadlightMat"]),
+        M.part("BrakeLights", model, "BrakeLights", ["BrakeLightMat"], active=False),
+        M.part("ReverseLights", model, "ReverseLights", ["ReverseLightMat"], active=False),
     ])
-    stickers = obj("Stickers", id_=cid + "_stickers", children=[
-        use("CarSticker", position=(0, 0.93, L / 2 - 0.9), repeat=STICKERS, start=1)])
+    # The stickers lie flat at the model's sticker anchor (its +y is the bonnet's normal), a few
+    # millimetres above the paint, no larger than the flat patch around it.
+    anchor_at, anchor_rot = M.pose(model, "StickerAnchor")
+    patch = min(M.node(model, "StickerAnchor")["extras"]["stickerSize"])
+    size = r3(patch * 0.85)
+    stickers = obj("Stickers", id_=cid + "_stickers", position=anchor_at, rotation=anchor_rot, children=[
+        use("CarSticker", position=(0, 0.008, 0), repeat=STICKERS, start=1, scale=vec(size, size, 1))])
     kids = [
         body,
-        obj("RearViewCamera", position=(0, 1.35, -L / 2 + 0.2), rotation=(8, 180, 0), active=False,
+        obj("RearViewCamera", id_=cid + "_rearCam", position=(0, 1.35, -L / 2 + 0.2), rotation=(8, 180, 0), active=False,
             components=[comp("Camera", {"depth": 2, "rect": [0.36, 0.74, 0.28, 0.22], "fieldOfView": 70})]),
-        shape[1],
+        cabin,
         headlights,
     ] + wheels + [
-        obj("IndicatorLeft", active=False, id_=cid + "_indL", children=[
-            lamp("Front", -W / 2 + 0.05, front, "IndicatorMat", 0.62), lamp("Back", -W / 2 + 0.05, back, "IndicatorMat", 0.62)]),
-        obj("IndicatorRight", active=False, id_=cid + "_indR", children=[
-            lamp("Front", W / 2 - 0.05, front, "IndicatorMat", 0.62), lamp("Back", W / 2 - 0.05, back, "IndicatorMat", 0.62)]),
+        M.part("IndicatorLeft", model, "IndicatorLeft", ["IndicatorMat"], active=False, id_=cid + "_indL"),
+        M.part("IndicatorRight", model, "IndicatorRight", ["IndicatorMat"], active=False, id_=cid + "_indR"),
         stickers,
         # The body's collider, on a child of its own so trigger volumes can tell the player's car.
         obj("PlayerCollider", tag="PlayerCollider", components=[box_collider((W, 1.4, L))]),
@@ -572,10 +571,26 @@ def label(name, s, anchor, pos, size, font=28, color=(1, 1, 1, 1), align="Middle
     return obj(name, id_=id_, active=active, components=[rt(anchor, pos, size), text(s, font, color, align, bold)])
 
 
-def button(name, caption, anchor, pos, size, calls, color=(0.15, 0.55, 0.95, 1), id_=None, active=True):
+def button(name, caption, anchor, pos, size, calls, color=(0.15, 0.55, 0.95, 1), id_=None, active=True, font=30):
     return obj(name, id_=id_, active=active, components=[
         rt(anchor, pos, size), image(color, "Round"), comp("Button", {"onClick": calls})],
-        children=[label("Label", caption, (0.5, 0.5), (0, 0), size, 30, bold=True)])
+        children=[label("Label", caption, (0.5, 0.5), (0, 0), (size[0] - 16, size[1]), font, bold=True)])
+
+
+HUD_BUTTON = (0.1, 0.1, 0.15, 0.8)
+
+
+def icon_button(name, icon, anchor, pos, calls, size=(72, 72), color=HUD_BUTTON, caption=None, id_=None):
+    """A round button carrying a drawn icon; `caption` adds a short label under it."""
+    kids = [obj("Icon", components=[rt((0.5, 0.5), (0, 0), (size[0] * 0.62, size[1] * 0.62)),
+                                    image(WHITE_ICON, lib.icon_sprite(icon), raycast=False)])]
+    if caption:
+        kids.append(label("Caption", caption, (0.5, 0), (0, -14), (size[0] + 8, 24), 16, bold=True))
+    return obj(name, id_=id_, components=[rt(anchor, pos, size), image(color, "Round"), comp("Button", {"onClick": calls})],
+               children=kids)
+
+
+WHITE_ICON = (1, 1, 1, 0.95)
 
 
 def gm_call(method):
@@ -599,22 +614,21 @@ TIPS = [
 
 
 def tutorial_panel():
-    """The typewriter tutorial: NEXT types the next tip; the panel hides itself after a while."""
+    """The typewriter tutorial under the level badges: one tip at a time, NEXT types the next and
+    closes the panel after the last; the first drive input or an end screen sends it away."""
     return obj("TutorialPanel", id_="tutorialPanel", components=[
-        rt((0, 0.5), (20, 90), (560, 96), (0, 0.5)),
+        rt((0, 1), (20, -104), (460, 100), (0, 1)),
         image((0, 0, 0, 0.55), "Round", False),
         comp("TypingScript", {"delayInTextTyping": 0.035, "chatText": "tutorialText", "Description_Phrases": TIPS}),
-        comp("HideAfterTime", {"delay": 20}),
+        comp("TutorialTips", {"coveringPanels": ["completePanel", "failedPanel", "pausePanel", "ratePanel"]}),
         comp("SceneStartCalls", {"onStart": [{"target": "tutorialPanel", "method": "TypingScript.NextPrahse_Description"}]}),
     ], children=[
-        obj("TutorialText", id_="tutorialText", components=[rt((0, 0), (-50, 0), (-120, -12), anchor_max=(1, 1)),
-                                                            text("", 22, align="MiddleLeft", bold=True)]),
-        # Stands in for the tutorial character's animation event: it types the next tip.
+        obj("TutorialText", id_="tutorialText", components=[rt((0, 0), (-52, 0), (-128, -12), anchor_max=(1, 1)),
+                                                            text("", 20, align="MiddleLeft", bold=True)]),
         obj("NextTip", components=[
-            rt((1, 0.5), (-10, 0), (84, 56), (1, 0.5)),
+            rt((1, 0.5), (-12, 0), (88, 56), (1, 0.5)),
             image((0.15, 0.7, 0.3, 1), "Round"),
-            comp("Button", {"onClick": [{"method": "AnimationEvent_Handler.nextPhrase"}]}),
-            comp("AnimationEvent_Handler"),
+            comp("Button", {"onClick": [{"target": "tutorialPanel", "method": "TutorialTips.Next"}]}),
         ], children=[obj("Label", components=[stretch(), text("NEXT", 22, bold=True)])]),
     ])
 
@@ -622,7 +636,7 @@ def tutorial_panel():
 def drive_hint():
     """A hint that hides itself a few seconds after each level starts."""
     return obj("DriveHint", id_="driveHint", components=[
-        rt((0.5, 0.5), (0, 120), (760, 56)),
+        rt((0.5, 0.5), (0, 50), (600, 56)),
         text("Drive into the marked bay", 34, (1, 0.85, 0.2, 1), bold=True),
         comp("HideAfterTime", {"delay": 5}),
     ])
@@ -644,8 +658,8 @@ def pause_panel():
                     button("HomeButton", "HOME", (0.5, 0.5), (135, -45), (240, 70), hud_call("HomeBtnPress"),
                            (0.4, 0.4, 0.45, 1)),
                 ]),
-            obj("AdIcon", id_="pauseAdIcon", active=False,
-                components=[rt((0.5, 0.5), (230, -160), (60, 60)), image((1, 1, 1, 1), "Triangle", False)]),
+            # Revealed with the buttons; it draws nothing (a bare triangle read as a dead play button).
+            obj("AdIcon", id_="pauseAdIcon", active=False, components=[rt((0.5, 0.5), (230, -160), (60, 60))]),
         ])])
 
 
@@ -707,15 +721,28 @@ def hud_manager():
     ])
 
 
-def stars(name, color, active=True):
-    return obj(name, active=active, components=[rt((0.5, 0.5), (0, 110), (360, 100))], children=[
+def stars(name, color, active=True, y=110):
+    return obj(name, active=active, components=[rt((0.5, 0.5), (0, y), (360, 100))], children=[
         obj("Star%d" % (k + 1), components=[rt((0.5, 0.5), ((k - 1) * 110, 10 if k == 1 else 0), (90, 90)),
                                               image(color, "Star", raycast=False)]) for k in range(3)])
 
 
+def reverse_view_frame():
+    """The rear view's frame at the top centre: a border only (the picture is drawn before the UI),
+    with the rear cameras' viewports kept inside it at any window size."""
+    t, col = 5, (1, 1, 1, 0.9)
+    bars = [("Top", (0, 1), (1, 1), (0, 0), (0, t), (0.5, 1)), ("Bottom", (0, 0), (1, 0), (0, 0), (0, t), (0.5, 0)),
+            ("Left", (0, 0), (0, 1), (0, 0), (t, 0), (0, 0.5)), ("Right", (1, 0), (1, 1), (0, 0), (t, 0), (1, 0.5))]
+    return obj("ReverseViewFrame", id_="reverseFrame", active=False, components=[
+        rt((0.5, 1), (0, -12), (320, 160), pivot=(0.5, 1)),
+        comp("CameraInset", {"cameras": ["car%d_rearCam" % (c + 1) for c in range(CARS)], "border": t})], children=[
+        obj(name, components=[rt(a0, pos, size, pivot=pv, anchor_max=a1), image(col, raycast=False)])
+        for name, a0, a1, pos, size, pv in bars])
+
+
 def hud():
     dim = (0, 0, 0, 0.6)
-    complete_stars = stars("StarsPanel", (1, 0.85, 0.2, 1), active=False)
+    complete_stars = stars("StarsPanel", (1, 0.85, 0.2, 1), active=False, y=100)
     complete_stars["id"] = "completeStars"
     complete = obj("LevelCompletePanel", active=False, id_="completePanel",
                    components=[stretch(), image(dim), comp("CompleteEndScreen", {
@@ -735,7 +762,7 @@ def hud():
                                       (0.95, 0.55, 0.1, 1), id_="doubleReward", active=False),
                                obj("Renders", children=[
                                    obj("Render%d" % (k + 1), id_="renders%d" % (k + 1), active=False, components=[
-                                       rt((0.5, 0.5), (250, 200), (80, 80)), image(c, "Star", raycast=False)])
+                                       rt((0.5, 0.5), (250, 100), (80, 80)), image(c, "Star", raycast=False)])
                                    for k, c in enumerate([(1, 0.85, 0.2, 1), (0.75, 0.75, 0.8, 1), (0.8, 0.5, 0.25, 1)])]),
                                obj("ButtonsPanel", id_="completeButtons", active=False,
                                    components=[rt((0.5, 0.5), (0, -180), (600, 90))], children=[
@@ -758,7 +785,7 @@ def hud():
                                           (0.15, 0.7, 0.3, 1)),
                                ])]),
                    ])
-    failed_stars = stars("StarPanel", (0.35, 0.35, 0.38, 1), active=False)
+    failed_stars = stars("StarPanel", (0.35, 0.35, 0.38, 1), active=False, y=70)
     failed_stars["id"] = "failedStars"
     failed = obj("LevelFailedPanel", active=False, id_="failedPanel", components=[
         stretch(), image(dim), comp("FailedEndScreen", {
@@ -768,6 +795,8 @@ def hud():
             label("FailedTitleText", "LEVEL FAILED", (0.5, 0.5), (0, 170), (600, 70), 48, (1, 0.4, 0.3, 1), bold=True,
                   id_="failedTitle", active=False),
             failed_stars,
+            # Why the level was lost ("3 hits"), written by the level controller as it fails.
+            label("ReasonText", "", (0.5, 0.5), (0, -10), (560, 50), 34, (1, 0.85, 0.8, 1), bold=True, id_="failedReason"),
             obj("ButtonsPanel", id_="failedButtons", active=False, components=[rt((0.5, 0.5), (0, -130), (600, 90))], children=[
                 button("MainMenuButton", "MAIN MENU", (0.5, 0.5), (-140, 0), (240, 76), gm_call("MainMenuBtn"),
                        (0.4, 0.4, 0.45, 1)),
@@ -776,8 +805,7 @@ def hud():
                        gm_call("ShowAdInter") + gm_call("RetryLevelBtn"),
                        (0.15, 0.7, 0.3, 1)),
             ]),
-            obj("AdIcon", id_="failedAdIcon", active=False,
-                components=[rt((0.5, 0.5), (250, -90), (60, 60)), image((1, 1, 1, 1), "Triangle")]),
+            obj("AdIcon", id_="failedAdIcon", active=False, components=[rt((0.5, 0.5), (250, -90), (60, 60))]),
         ])])
     close_rate = [{"target": "ratePanel", "method": "PanelAnimator.PlayOut"}]
     rate = obj("RatePanel", active=False, id_="ratePanel",
@@ -786,7 +814,7 @@ def hud():
                        children=[
                            label("Title", "Enjoying Car Park?", (0.5, 0.5), (0, 110), (520, 60), 40, (0.1, 0.1, 0.15, 1),
                                  bold=True),
-                           stars("Stars", (1, 0.75, 0.1, 1)),
+                           stars("Stars", (1, 0.75, 0.1, 1), y=20),
                            button("RateButton", "RATE US", (0.5, 0.5), (-130, -110), (220, 70),
                                   gm_call("RateUs") + close_rate, (0.15, 0.7, 0.3, 1)),
                            button("RatedButton", "ALREADY DID", (0.5, 0.5), (130, -110), (220, 70),
@@ -830,19 +858,24 @@ def hud():
                                      comp("VehicleDashboard", {"speedText": "speedText", "gearText": "gearText"})],
             children=[label("Speed", "0", (0.5, 0.5), (-60, 0), (140, 80), 44, bold=True, id_="speedText"),
                       label("Gear", "1", (0.5, 0.5), (80, 0), (80, 80), 44, (1, 0.85, 0.2, 1), bold=True, id_="gearText")]),
+        # The gear lever: drawn upright (D at the top, R at the bottom), dragged up and down; let go,
+        # it rests in the notch of its third. The handle runs inside the track.
         obj("GearLever", id_="gearLever", components=[
-            rt((1, 0.5), (-60, 0), (60, 220), pivot=(1, 0.5)), image((0, 0, 0, 0.45), "Round"),
-            comp("Slider", {"minValue": 0, "maxValue": 1, "handleRect": "gearHandle",
+            rt((1, 0.5), (-50, 10), (60, 200), pivot=(1, 0.5)), image((0, 0, 0, 0.45), "Round"),
+            comp("Slider", {"direction": "TopToBottom", "minValue": 0, "maxValue": 1, "handleRect": "gearHandle",
                             "onValueChanged": [{"method": "GearLever.OnValueChanged"}]}),
             comp("GearLever")], children=[
-            obj("Handle", id_="gearHandle", components=[rt((0.5, 0.5), (0, 0), (56, 56)), image((1, 1, 1, 0.95), "Circle")]),
-            label("Drive", "D", (0.5, 1), (-50, -20), (40, 40), 26),
-            label("Reverse", "R", (0.5, 0), (-50, 20), (40, 40), 26),
+            obj("HandleArea", components=[rt((0, 0), (0, 0), (0, -56), anchor_max=(1, 1))], children=[
+                obj("Handle", id_="gearHandle", components=[rt((0.5, 1), (0, 0), (52, 52)),
+                                                            image((1, 1, 1, 0.95), "Circle", raycast=False)])]),
+            label("Drive", "D", (0, 1), (-22, -28), (36, 36), 26, bold=True),
+            label("Neutral", "N", (0, 0.5), (-22, 0), (36, 36), 22),
+            label("Reverse", "R", (0, 0), (-22, 28), (36, 36), 26, (1, 0.5, 0.4, 1), bold=True),
         ]),
-        button("ResetButton", "RESET", (1, 1), (-200, -50), (140, 60), gm_call("Reset"), (0.4, 0.4, 0.45, 0.9)),
-        button("TorqueResetButton", "POWER", (1, 1), (-350, -50), (140, 60), gm_call("OnResetEngineTorque"),
-               (0.4, 0.4, 0.45, 0.9)),
-        button("DragResetButton", "ROLL", (1, 1), (-500, -50), (140, 60), gm_call("OnResetDrag"), (0.4, 0.4, 0.45, 0.9)),
+        # The driving aids, under the corner row: icons with a short label.
+        icon_button("ResetButton", "reset", (1, 1), (-56, -160), gm_call("Reset"), caption="RESET"),
+        icon_button("TorqueResetButton", "power", (1, 1), (-140, -160), gm_call("OnResetEngineTorque"), caption="POWER"),
+        icon_button("DragResetButton", "roll", (1, 1), (-224, -160), gm_call("OnResetDrag"), caption="ROLL"),
         obj("LeftIndicatorButton", components=[
             rt((0.5, 0), (-230, 40), (90, 70), pivot=(0.5, 0)), image((1, 0.6, 0.05, 0.85), "ArrowLeft"), comp("Button"),
             hold([{"target": "indicators", "method": "LightIndicator.LeftIndicatorBtnDown"}],
@@ -852,20 +885,21 @@ def hud():
             hold([{"target": "indicators", "method": "LightIndicator.RightIndicatorBtnDown"}],
                  [{"target": "indicators", "method": "LightIndicator.RightIndicatorBtnUp"}])]),
     ])
+    # The corner row, right to left; HOME beside the level badges. The top centre stays free for
+    # the rear-view inset.
     corner = [
-        button("PauseButton", "II", (1, 1), (-60, -50), (80, 70), hud_call("PauseBtnPress"), (0.1, 0.1, 0.15, 0.8)),
-        button("SettingsButton", "SET", (1, 1), (-60, -130), (80, 70), hud_call("SettingBtnPress"), (0.1, 0.1, 0.15, 0.8)),
-        button("MusicButton", "TRK", (1, 1), (-60, -210), (80, 70), hud_call("MusicChange"), (0.1, 0.1, 0.15, 0.8)),
-        button("TopViewButton", "TOP", (1, 1), (-60, -290), (80, 70),
-               [{"target": "gameplayCamera", "method": "GameplayCamera.ToggleTopView"}], (0.1, 0.1, 0.15, 0.8)),
-        button("HomeButton", "HOME", (0, 1), (500, -55), (120, 60), hud_call("HomeBtnPress"), (0.1, 0.1, 0.15, 0.8)),
+        icon_button("PauseButton", "pause", (1, 1), (-56, -55), hud_call("PauseBtnPress")),
+        icon_button("SettingsButton", "settings", (1, 1), (-140, -55), hud_call("SettingBtnPress")),
+        icon_button("MusicButton", "music-next", (1, 1), (-224, -55), hud_call("MusicChange")),
+        icon_button("TopViewButton", "topview", (1, 1), (-308, -55),
+                    [{"target": "gameplayCamera", "method": "GameplayCamera.ToggleTopView"}]),
+        icon_button("HomeButton", "home", (0, 1), (485, -55), hud_call("HomeBtnPress")),
     ]
     return obj("HUD", components=[comp("Canvas", {"referenceResolution": [1280, 720], "sortingOrder": 0})], children=[
         # First, so the end screens and the pause panel cover them.
         drive_hint(),
         tutorial_panel(),
-        obj("ReverseViewFrame", id_="reverseFrame", active=False, components=[
-            rt((0.5, 1), (0, -10), (370, 170), pivot=(0.5, 1)), image((1, 1, 1, 0.9), "Ring", False)]),
+        reverse_view_frame(),
         obj("LevelBadge", components=[rt((0, 1), (20, -20), (220, 70), pivot=(0, 1)), image((0, 0, 0, 0.5), "Round")],
             children=[label("Caption", "LEVEL", (0, 0.5), (70, 0), (120, 60), 30, bold=True),
                       label("LevelText", "1", (0, 0.5), (170, 0), (80, 60), 38, (1, 0.85, 0.2, 1), bold=True,
@@ -873,7 +907,7 @@ def hud():
         obj("LivesBadge", components=[rt((0, 1), (260, -20), (170, 70), pivot=(0, 1)), image((0, 0, 0, 0.5), "Round")],
             children=[obj("Heart", components=[rt((0, 0.5), (45, 0), (50, 50)), image((1, 0.25, 0.3, 1), "Heart", False)]),
                       label("LivesText", "3", (0, 0.5), (115, 0), (80, 60), 38, bold=True, id_="livesText")]),
-        label("NoticeText", "", (0.5, 0.5), (0, 160), (900, 80), 44, (1, 0.9, 0.3, 1), bold=True, id_="noticeText"),
+        label("NoticeText", "", (0.5, 0.5), (0, 120), (640, 70), 40, (1, 0.9, 0.3, 1), bold=True, id_="noticeText"),
         obj("ParkingCircle", id_="parkingCircle", active=False, components=[
             rt((0.5, 0.5), (0, 40), (200, 200)), image((0.2, 0.9, 0.3, 0.9), "Ring", False)]),
         mobile,
@@ -912,6 +946,7 @@ def game_manager():
         f["car%dStickerParent" % (k + 1)] = ("car%d_stickers" % (k + 1)) if k < CARS else None
     f.update({
         "parkingCircle": "parkingCircle", "playerCars_Parent": "playerCars", "ReverseViewImage": "reverseFrame",
+        "failedReasonText": "failedReason",
         "GroundTextures": ["Ground%d" % (k + 1) for k in range(len(GROUNDS))], "GroundMat": "GroundMat",
         "AlCutscenesParent": "cutscenes", "Cutscenes": ["cut%d" % (i + 1) for i in range(len(T.VERTICAL))],
         "VerticalBuilding": "verticalBuilding", "BuildingLevelsEnvironment": "buildingEnv", "PlaneEnv": "planeEnv",
@@ -952,7 +987,9 @@ def scene():
             "onEscape": hud_call("PauseBtnPress"), "onEscapeWhileOpen": hud_call("PauseBack"),
             "openPanel": "pausePanel"})]),
     ]
-    return {"scene": "Gameplay", "assets": assets(), "templates": templates(), "objects": objects}
+    doc = {"scene": "Gameplay", "assets": assets(), "templates": templates(), "objects": objects}
+    doc["assets"]["meshes"] += M.mesh_assets(doc)
+    return doc
 
 
 def overlapping_obstacles():

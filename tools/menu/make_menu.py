@@ -14,6 +14,7 @@ sys.dont_write_bytecode = True  # keep the source folder free of caches
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, ".."), os.path.join(HERE, "..", "content")]
 import scenelib as lib  # noqa: E402
+import scenemodels as M  # noqa: E402
 from modes import MODES  # noqa: E402
 from scenelib import WHITE, comp, image, obj, rt, stretch, text  # noqa: E402
 
@@ -75,8 +76,10 @@ def box(name, size, children, id_=None, components=None, pos=(0, 0)):
     return obj(name, [rt((0.5, 0.5), pos, size), image(BOX, "Round")] + (components or []), children, id_=id_)
 
 
-def title(s, y=-36, size=44, color=GOLD):
-    return obj("Title", [rt((0.5, 1), (0, y), (900, 70), (0.5, 1), anchor_max=(0.5, 1)), text(s, size, color, bold=True)])
+def title(s, y=-100, size=44, color=GOLD, width=560):
+    """A panel's title: under the top bar on a full panel (clear of the exit button and the
+    counters), at the top of a box when given its own y."""
+    return obj("Title", [rt((0.5, 1), (0, y), (width, 70), (0.5, 1), anchor_max=(0.5, 1)), text(s, size, color, bold=True)])
 
 
 # ---- assets ----------------------------------------------------------------------------------
@@ -84,7 +87,7 @@ def title(s, y=-36, size=44, color=GOLD):
 def assets():
     textures = [
         {"name": "FloorTex", "source": "gen:tiles"},
-        {"name": "LevelLockedTex", "source": "gen:round", "tint": [0.36, 0.38, 0.44, 1]},
+        {"name": "LevelLockedTex", "source": "gen:level-locked", "tint": [0.36, 0.38, 0.44, 1]},
         {"name": "LevelClearTex", "source": "gen:round", "tint": [0.2, 0.68, 0.35, 1]},
         {"name": "LevelSelectedTex", "source": "gen:round", "tint": [1, 0.6, 0.1, 1]},
         {"name": "ArrowTex", "source": "gen:arrow"},
@@ -107,6 +110,7 @@ def assets():
     sprites += [{"name": "LevelLocked", "texture": "LevelLockedTex"}, {"name": "LevelClear", "texture": "LevelClearTex"},
                 {"name": "LevelSelected", "texture": "LevelSelectedTex"},
                 {"name": "Back", "texture": "ArrowTex", "uv": [1, 0, -1, 1]}]  # the arrow, pointing left
+    sprites += lib.icon_sprites()
     sprites += g_sprites
     # The showroom props' pictures (showroom_props).
     textures.append({"name": "MarqueeTex", "source": "gen:arrow"})
@@ -139,6 +143,8 @@ PAINT_METHODS = ["WhiteColor", "RedColor", "GreenColor", "BlueColor", "PinkColor
 RIM_PRICES = [(True, 1000)] * 4 + [(False, 10), (False, 10), (True, 1000), (False, 10)]
 PAINT_PRICES = [(True, 2000)] * 4 + [(False, 20), (False, 20)]
 STICKER_PRICES = [(False, 30) if k in (2, 5, 6, 7, 10, 14, 15) else (True, 5000) for k in range(STICKERS + 1)]
+# The garage catalogue's cars, in its order.
+CAR_MODELS = ["car_hatchback", "car_saloon", "car_coupe", "car_estate", "car_suv", "car_pickup"]
 CAR_LOOKS = [  # length, width, cabin (w, h, l, z), roof colour shade
     (4.0, 1.8, (1.6, 0.55, 2.1, -0.2)),
     (4.4, 1.9, (1.7, 0.5, 2.3, -0.3)),
@@ -158,7 +164,10 @@ def shared_assets():
     materials = []
     for n in range(1, CARS + 1):
         materials += [{"name": "Car%d%s" % (n, p), "color": c} for p, c in PAINTS]
-        materials.append({"name": "Car%dRim" % n, "mainTexture": "Rim0"})
+        # A rim picture is a whole wheel (the rubber ring outside 0.36 of its half width); a model's
+        # rim disc shows the metal inside the ring: its UVs 0..1 take the picture's middle.
+        materials.append({"name": "Car%dRim" % n, "mainTexture": "Rim0", "mainTextureScale": [0.72, 0.72],
+                          "mainTextureOffset": [0.14, 0.14], "metallic": 0.8, "roughness": 0.3})
     return {"assets": {"textures": textures, "materials": materials}}
 
 
@@ -256,47 +265,34 @@ def garage_view():
 
     def car(c):
         n = c + 1
-        L, W, (cw, ch, cl, cz) = CAR_LOOKS[c]
-        wheel = lambda name, x, z: obj(name, [comp("MeshRenderer", {"mesh": "Wheel", "materials": ["Car%dRim" % n]})],
-                                       position=[x, 0.32, z], scale=[0.7, 0.64, 0.64])
-        wx, wz = W / 2 - 0.12, L / 2 - 0.8
-        stickers = obj("Stickers", children=[
-            lib.use("CarSticker", id_="g%d_s${i}" % n, position=(0, 0.93, L / 2 - 0.9), repeat=STICKERS, start=1)])
+        model = CAR_MODELS[c]
+        body = M.part("Body", model, "Body", ["Car%dWhite" % n], id_="g%d_body" % n,
+                      children=[M.part("TailLights", model, "TailLights")])
+        wheels = [M.wheel("Wheel" + s, model, s, ["Car%dRim" % n]) for s in ("FL", "FR", "RL", "RR")]
+        # Stickers lie flat at the model's sticker anchor, no larger than the flat patch there.
+        anchor_at, anchor_rot = M.pose(model, "StickerAnchor")
+        size = lib.r3(min(M.node(model, "StickerAnchor")["extras"]["stickerSize"]) * 0.85)
+        stickers = obj("Stickers", position=anchor_at, rotation=anchor_rot, children=[
+            lib.use("CarSticker", id_="g%d_s${i}" % n, position=(0, 0.008, 0), repeat=STICKERS, start=1,
+                    scale=lib.vec(size, size, 1))])
         return obj("Car%d" % n, [comp("SelectionCameraRotation", {"GunRootPos": "g%d" % n}, enabled=False)], [
-            box3("Body", [0, 0.62, 0], [W, 0.6, L], "Car%dWhite" % n, id_="g%d_body" % n),
-            box3("Cabin", [0, 0.92 + ch / 2, cz], [cw, ch, cl], "GlassMat"),
-            box3("LampL", [-W / 2 + 0.3, 0.7, L / 2 + 0.01], [0.35, 0.14, 0.06], "HeadlightMat"),
-            box3("LampR", [W / 2 - 0.3, 0.7, L / 2 + 0.01], [0.35, 0.14, 0.06], "HeadlightMat"),
-            wheel("WheelFL", -wx, wz), wheel("WheelFR", wx, wz), wheel("WheelRL", -wx, -wz), wheel("WheelRR", wx, -wz),
-            stickers,
-        ], id_="g%d" % n, active=c == 0, position=[0, 0.05, 0])
+            body,
+            M.part("Cabin", model, "Glass"),
+            M.part("HeadLights", model, "HeadLights", ["HeadlightMat"]),
+        ] + wheels + [stickers], id_="g%d" % n, active=c == 0, position=[0, 0.05, 0])
 
     def anchor(name, id_, p, r=(0, 0, 0)):
         return obj(name, id_=id_, position=list(p), rotation=list(r))
 
+    # The driver model; the costume code shows one hair style, hat or pair of glasses at a time
+    # and swaps the shirt material's picture.
+    figure = lambda name, id_=None, materials=None: M.part(name, "driver", name, materials, id_=id_, active=id_ is None)
     driver = obj("Driver", [comp("PlayerConstumeHandler", {
         "shirtMat": "ShirtMat", "playerShirts": ["Shirt%dTex" % k for k in range(3)],
         "playerhairs": ["hair1", "hair2"], "playerHats": ["hat1", "hat2"], "playerGlasses": ["glasses1"]})], [
-        obj("Legs", [comp("MeshRenderer", {"mesh": "Box", "materials": ["TrousersMat"]})], position=[0, 0.45, 0],
-            scale=[0.5, 0.9, 0.3]),
-        obj("Shirt", [comp("MeshRenderer", {"mesh": "Box", "materials": ["ShirtMat"]})], position=[0, 1.2, 0],
-            scale=[0.62, 0.65, 0.34]),
-        obj("ArmL", [comp("MeshRenderer", {"mesh": "Box", "materials": ["ShirtMat"]})], position=[-0.4, 1.15, 0],
-            scale=[0.16, 0.6, 0.18]),
-        obj("ArmR", [comp("MeshRenderer", {"mesh": "Box", "materials": ["ShirtMat"]})], position=[0.4, 1.15, 0],
-            scale=[0.16, 0.6, 0.18]),
-        obj("Head", [comp("MeshRenderer", {"mesh": "Sphere", "materials": ["SkinMat"]})], position=[0, 1.75, 0],
-            scale=[0.38, 0.42, 0.38]),
-        obj("Hair1", [comp("MeshRenderer", {"mesh": "Sphere", "materials": ["HairMat"]})], id_="hair1", active=False,
-            position=[0, 1.88, -0.02], scale=[0.4, 0.24, 0.4]),
-        obj("Hair2", [comp("MeshRenderer", {"mesh": "Box", "materials": ["HairBlondMat"]})], id_="hair2", active=False,
-            position=[0, 1.86, -0.05], scale=[0.42, 0.22, 0.42]),
-        obj("Hat1", [comp("MeshRenderer", {"mesh": "Cylinder", "materials": ["HatMat"]})], id_="hat1", active=False,
-            position=[0, 1.98, 0.02], scale=[0.4, 0.08, 0.46]),
-        obj("Hat2", [comp("MeshRenderer", {"mesh": "Sphere", "materials": ["HelmetMat"]})], id_="hat2", active=False,
-            position=[0, 1.85, 0], scale=[0.48, 0.46, 0.48]),
-        obj("Glasses", [comp("MeshRenderer", {"mesh": "Box", "materials": ["LensMat"]})], id_="glasses1", active=False,
-            position=[0, 1.78, 0.19], scale=[0.32, 0.07, 0.04]),
+        figure("Legs"), figure("Shirt", materials=["ShirtMat"]), figure("Hands"), figure("Head"),
+        figure("Hair1", "hair1"), figure("Hair2", "hair2"), figure("Hat1", "hat1"), figure("Hat2", "hat2"),
+        figure("Glasses", "glasses1"),
     ], id_="driver", active=False, position=[0, 0.05, 0], rotation=[0, 180, 0])
 
     floor_fx = obj("FloorEffects", children=[
@@ -319,15 +315,9 @@ def garage_view():
                                            "clearColor": [0.08, 0.1, 0.18, 1]})],
             id_="mainCamera", active=False, position=[0, 9, -14], rotation=[30, 0, 0]),
         obj("Light", [comp("Light", {"intensity": 1.1})], position=[0, 10, 0], rotation=[50, -30, 0]),
-        obj("Floor", [comp("MeshRenderer", {"mesh": "Plane", "materials": ["FloorMat"]})], scale=[3, 1, 3]),
-        obj("BackWall", [comp("MeshRenderer", {"mesh": "Box", "materials": ["WallMat"]})], position=[0, 3, 9],
-            scale=[30, 6, 0.3]),
-        obj("SpotLeft", [comp("MeshRenderer", {"mesh": "Box", "materials": ["SpotMat"]})], position=[-4, 5.8, 8.8],
-            scale=[2.5, 0.2, 0.2]),
-        obj("SpotRight", [comp("MeshRenderer", {"mesh": "Box", "materials": ["SpotMat"]})], position=[4, 5.8, 8.8],
-            scale=[2.5, 0.2, 0.2]),
+        obj("GarageRoom", children=M.parts("garage_room")),
         obj("Turntable", [comp("AutoRotator", {"angularSpeed": [0, 20, 0]})], [
-            obj("Disc", [comp("MeshRenderer", {"mesh": "Cylinder", "materials": ["TurntableMat"]})], scale=[6, 0.05, 6]),
+            M.part("Disc", "turntable", "Disc", position=(0, -0.05, 0)),
         ] + [car(c) for c in range(CARS)], id_="garageCars", position=[0, 0.05, 0]),
         floor_fx,
         driver,
@@ -355,7 +345,7 @@ def showroom_props():
                         comp("OffsetMove", {"scrollSpeed": 0.4, "OffsetX": True, "OffsetY": False})],
             position=(0, 3.6, 9), rotation=(-90, 0, 0), scale=(2.4, 1, 0.08)),
         obj("EntranceStripe", [lib.mesh("Plane", "StripeMat"), comp("OffsetMover", {"scrollSpeed": 0.25})],
-            position=(0, 0.02, -4.2), scale=(0.5, 1, 0.06)),
+            position=(0, 0.02, -3.3), scale=(0.5, 1, 0.06)),
     ]
 
 
@@ -380,8 +370,13 @@ def item_button(kind, i, picture, onclick, price):
         obj("Pointer", [rt((1, 1), (6, 6), (34, 34), (1, 1)), image(GOLD, "Arrow", raycast=False)],
             id_="%s%d_hand" % (kind, i), active=False),
         icon("Lock", "Lock", rt((0, 1), (4, -4), (24, 24), (0, 1)), [1, 1, 1, 0.95], id_="%s%d_lock" % (kind, i)),
-        icon("Unlocked", "Check", rt((0, 1), (4, -4), (24, 24), (0, 1)), GREEN, id_="%s%d_open" % (kind, i),
-             active=False),
+        # Owned: "OWNED" over the price row, and a white tick on a dark dot in front of the picture.
+        obj("Unlocked", [stretch()], [
+            obj("Owned", [rt((0, 0), (0, 2), (0, 22), (0.5, 0), anchor_max=(1, 0)), image(BOX, "Round", raycast=False)],
+                [label("OWNED", 14)]),
+            obj("Tick", [rt((0, 1), (4, -4), (24, 24), (0, 1)), image([0, 0, 0, 0.7], "Circle", raycast=False)],
+                [icon("Check", "Check", rt((0.5, 0.5), (0, 0), (18, 18)))]),
+        ], id_="%s%d_open" % (kind, i), active=False),
     ], id_="%s%d" % (kind, i))
 
 
@@ -536,13 +531,13 @@ def top_bar():
         obj("Value", [rt((0, 0), (22, 0), (-60, 0), anchor_max=(1, 1)), text("0", 30, WHITE, "MiddleRight", True)], id_=id_),
     ])
     return obj("TopBar", [rt((0, 1), (0, 0), (0, 90), (0.5, 1), anchor_max=(1, 1))], [
-        obj("ExitBtn", [rt((0, 1), (16, -14), (64, 64), (0, 1)), image(RED, "Cross"),
+        obj("ExitBtn", [rt((0, 1), (16, -14), (64, 64), (0, 1)), image(RED, lib.icon_sprite("exit")),
                         comp("Button", {"onClick": [call("MainMenuHandler.BackMenuBtn")]})], id_="exitBtn"),
         counter("Coins", "Coin", "coinsText", -250, GOLD),
         counter("Diamonds", "Diamond", "diamondText", -24, [0.45, 0.85, 1, 1]),
         button("SettingBtn", "", rt((0, 1), (96, -14), (64, 64), (0, 1)), call("MainMenuHandler.SettingBtnPress"),
                color=GREY, sprite="Circle", id_="settingBtn",
-               children=[icon("Gear", "Star", rt((0.5, 0.5), (0, 0), (40, 40)), [0.15, 0.17, 0.22, 1])]),
+               children=[icon("Gear", lib.icon_sprite("settings"), rt((0.5, 0.5), (0, 0), (40, 40)), [0.15, 0.17, 0.22, 1])]),
     ], id_="topBar")
 
 
@@ -556,13 +551,13 @@ def start_screen():
         children=[icon("Icon", sprite_icon, rt((0, 0.5), (38, 0), (46, 46))),
                   obj("Label", [rt((0, 0), (30, 0), (-60, 0), anchor_max=(1, 1)), text(caption, 24, WHITE, bold=True)])])
     return obj("StartScreen", [stretch()], [
-        obj("Title", [rt((0.5, 1), (0, -96), (900, 110), (0.5, 1)), text("CAR PARK", 96, GOLD, bold=True)]),
-        obj("Subtitle", [rt((0.5, 1), (0, -196), (900, 40), (0.5, 1)),
+        obj("Title", [rt((0.5, 1), (0, -96), (680, 130), (0.5, 1)), text("CAR PARK", 96, GOLD, bold=True)]),
+        obj("Subtitle", [rt((0.5, 1), (0, -232), (680, 44), (0.5, 1)),
                          text("PARKING SIMULATOR", 30, [0.85, 0.9, 1, 1], bold=True)]),
         button("PlayButton", "PLAY", rt((0.5, 0), (0, 50), (340, 100), (0.5, 0)),
                call("MainMenuHandler.NextMenuBtn"), color=GREEN, size=54),
-        side("DailyRewardBtn", "DAILY REWARD", 150, call("MainMenuHandler.DailyRewardBtnPress"), ORANGE, "Star",
-             [obj("Countdown", [rt((0.5, 0), (0, -22), (250, 30)), text("", 22, GOLD, bold=True)],
+        side("DailyRewardBtn", "DAILY REWARD", 170, call("MainMenuHandler.DailyRewardBtnPress"), ORANGE, "Star",
+             [obj("Countdown", [rt((0.5, 0), (0, -17), (250, 30)), text("", 22, GOLD, bold=True)],
                   id_="dailyButtonTime")]),
         side("RateBtn", "RATE US", 50, call("MainMenuHandler.RateUsPress"), BLUE, "Heart"),
         side("MoreGamesBtn", "MORE GAMES", -50, call("MainMenuHandler.MoreGamesBtnPress"), [0.55, 0.3, 0.9, 1], "Triangle"),
@@ -575,7 +570,7 @@ def start_screen():
 
 def mode_panel():
     entries = []
-    looks = [(-380, GREEN, "Triangle"), (0, BLUE, "Arrow"), (380, ORANGE, "Diamond")]  # x, colour, icon
+    looks = [(-380, GREEN, MODE_PICTURES[0]), (0, BLUE, MODE_PICTURES[1]), (380, ORANGE, MODE_PICTURES[3])]  # x, colour, icon
     assert len(looks) == len(MENU_MODES)
     for m, (x, color, picture) in zip(MENU_MODES, looks):
         mode, caption = m["mode"], m["menu"]["title"].replace(" ", "\n")
@@ -593,10 +588,16 @@ def mode_panel():
         components=[comp("ModeSelection", {m["name"] + "Mode": "mode%d" % m["mode"] for m in MENU_MODES})])
 
 
+# The drawn picture of each parking mode by its number (the menu has no Spiral Parking entry).
+MODE_PICTURES = {0: lib.icon_sprite("mode-parking"), 1: lib.icon_sprite("mode-reverse"), 3: lib.icon_sprite("mode-vertical")}
+MODE_TIPS = {0: "Tip: brake early, then creep into the bay.",
+             1: "Tip: the rear view and R show you the way back.",
+             3: "Tip: take the ramps slowly, the walls are close."}
+
 LEVEL_COLS = 5
-LEVEL_BUTTON = (150, 76)  # size
-LEVEL_PITCH = (175, 92)   # between neighbouring buttons
-VIDEO_TAG_OFFSET = (48, 22)  # from the centre of the button it sits on
+LEVEL_BUTTON = (150, 70)  # size
+LEVEL_PITCH = (175, 84)   # between neighbouring buttons
+VIDEO_TAG_OFFSET = (40, 15)  # from the centre of the button it sits on: inside its top right corner
 
 
 def whole(v):
@@ -611,7 +612,7 @@ def grid_templates():
     return {
         "LevelButton": button("Level${i+1}", "${i+1}", rt((0.5, 0.5), (0, 0), LEVEL_BUTTON), [], color=WHITE,
                               sprite="LevelLocked", size=34, interactable=False),
-        "VideoTag": button("Video${i+1}", "", rt((0.5, 0.5), (0, 0), (52, 38)),
+        "VideoTag": button("Video${i+1}", "", rt((0.5, 0.5), (0, 0), (52, 34)),
                            call("MainMenuHandler.ShowRewardedAd_unlockLevel"), color=RED, active=False,
                            children=[icon("Play", "Triangle", rt((0.5, 0.5), (0, 0), (26, 26)))]),
     }
@@ -636,13 +637,21 @@ def grid_panel(m):
         "Button": {"onClick": [call("MainMenuHandler." + select, arg="${i}")]}})
     # The video shown at the highest open level unlocks the next one: it sits on that next button
     # (the last one's on the last button).
-    videos = lib.use("VideoTag", id_=prefix + "v${i}", repeat=count, overrides={
-        "RectTransform": at("i+1-(i+1)/%d" % count, *VIDEO_TAG_OFFSET)})
+    videos = lib.use("VideoTag", id_=prefix + "v${i}", repeat=count - 1, overrides={
+        "RectTransform": at("i+1", *VIDEO_TAG_OFFSET)})
+    # At full progress the grid shows the last video object: it reads "all levels open" (a tick on
+    # the last button) and offers no video.
+    last = count - 1
+    all_open = obj("AllOpen", [rt((0.5, 0.5), ((last % cols) * gx + left + VIDEO_TAG_OFFSET[0],
+                                               top + VIDEO_TAG_OFFSET[1] - (last // cols) * gy), (34, 34)),
+                               image(GREEN, "Circle", raycast=False)],
+                   [icon("Tick", "Check", rt((0.5, 0.5), (0, 0), (24, 24)))], id_=prefix + "v%d" % last, active=False)
     return panel(name, "grid%d" % mode, [
         title(caption),
-        obj("Levels", [rt((0.5, 0.5), (0, 10), (900, 480))], [buttons, videos]),
-        obj("Hint", [rt((0.5, 0), (0, 112), (900, 36)),
-                     text("Pick a level. The red play tag unlocks the next one with a video.", 22, [0.8, 0.85, 0.95, 1])]),
+        # Between the title and the hint line; the hint stops short of PLAY.
+        obj("Levels", [rt((0.5, 0.5), (0, -30), (900, 440))], [buttons, videos, all_open]),
+        obj("Hint", [rt((0.5, 0), (-10, 58), (660, 36)),
+                     text("Pick a level. The red tag opens the next one.", 22, [0.8, 0.85, 0.95, 1])]),
         button("PlayButton", "PLAY", rt((1, 0), (-40, 40), (260, 90), (1, 0)), call("MainMenuHandler.OnlevelNext"),
                color=GREEN, size=44),
     ], color=[0.05, 0.07, 0.13, 0.93],
@@ -651,12 +660,20 @@ def grid_panel(m):
 
 
 def loading_panel():
+    """The loading panel: the title, the chosen mode's picture, the progress line and a tip."""
+    pictures = [icon("Mode%d" % mode, sprite, rt((0.5, 0.5), (0, 40), (150, 150)), GOLD, id_="loadingMode%d" % mode,
+                     active=False) for mode, sprite in sorted(MODE_PICTURES.items())]
     return panel("ParkingLoadingPanel", "loadingPanel", [
-        obj("Title", [rt((0.5, 0.5), (0, 90), (900, 110)), text("CAR PARK", 80, GOLD, bold=True)]),
-        obj("LoadingText", [rt((0.5, 0.5), (0, -30), (600, 80)), text("Loading...", 48, WHITE, bold=True)],
+        obj("Title", [rt((0.5, 1), (0, -60), (700, 110), (0.5, 1)), text("CAR PARK", 80, GOLD, bold=True)]),
+        obj("Pictures", [stretch()], pictures),
+        obj("LoadingText", [rt((0.5, 0.5), (0, -90), (600, 70)), text("Loading...", 44, WHITE, bold=True)],
             id_="loadingText"),
+        obj("Tip", [rt((0.5, 0), (0, 70), (900, 44)), text("", 26, [0.8, 0.85, 0.95, 1], bold=True)], id_="loadingTip"),
     ], color=[0.04, 0.05, 0.1, 1],
-        components=[comp("LoadingBarScript", {"LoadingSceneName": "Gameplay", "loadingText": "loadingText"})])
+        components=[comp("LoadingBarScript", {"LoadingSceneName": "Gameplay", "loadingText": "loadingText"}),
+                    comp("ModeShowcase", {"pictures": [("loadingMode%d" % m) if m in MODE_PICTURES else None
+                                                       for m in range(4)],
+                                          "tips": [MODE_TIPS.get(m, "") for m in range(4)], "tipText": "loadingTip"})])
 
 
 def settings_panel():
@@ -677,7 +694,7 @@ def settings_panel():
         name, "", rt((1, 0.5), (x, 0), (150, 60), (1, 0.5)), call(onclick), color=GREY, children=[
             obj("Highlight", [stretch(), image(BLUE, "Round")], id_=hid, active=False), label(caption, 26)])
     gui = box("SettingGui", (720, 580), [
-        title("SETTINGS", -24),
+        title("SETTINGS", -24, width=500),
         row("MUSIC", -100, [toggle("MusicBtn", "MainMenuHandler.MusicBtnPress", "musicOn", "musicOff")]),
         row("SOUND", -185, [toggle("SoundBtn", "MainMenuHandler.SoundBtnPress", "soundOn", "soundOff")]),
         row("QUALITY", -270, [quality]),
@@ -761,6 +778,8 @@ def confirm_popup():
 def canvas():
     grids = [grid_panel(m) for m in MENU_MODES]
     return obj("Canvas", [comp("Canvas", {"referenceResolution": [1280, 720]})], [
+        # The 3D view keeps clear of the banners too: the cameras draw in the canvas's area.
+        obj("SceneView", [stretch(), comp("CameraInset", {"cameras": ["carCamera", "mainCamera"]})]),
         start_screen(),
         garage_panel(),
         mode_panel(),
@@ -789,7 +808,7 @@ def menu_fields():
         "mainMenuStartPannel": "startScreen", "carSelectionPannel": "garagePanel", "modeSelectionPannel": "modePanel",
         "levelSelectionPannel": "levelPanel", "ParkingLoadingPanel": "loadingPanel", "garageCars": "garageCars",
         "MainCamera": "mainCamera", "CarSelectionCamera": "carCamera", "topBar": "topBar", "exitBtn": "exitBtn",
-        "exitSprite": "Cross", "backSprite": "Back", "settingBtn": "settingBtn", "coinsTextUI": "coinsText",
+        "exitSprite": lib.icon_sprite("exit"), "backSprite": lib.icon_sprite("back"), "settingBtn": "settingBtn", "coinsTextUI": "coinsText",
         "diamondTextUI": "diamondText", "settingPannel": "settingPanel", "settingGuiPannel": "settingGui",
         "dailyRewardPannel": "dailyPanel", "rateUsPannel": "rateUsPanel", "vedioPanel_level_unlock": "videoUnlockPanel",
         "watchVideoPannel": "watchVideoPanel", "mainMenuMusic": "mainMusic", "levelMenuMusic": "levelMusic",
@@ -820,7 +839,7 @@ def templates():
 def scene():
     music = lambda name, id_, clip: obj(name, [comp("AudioSource", {"clip": clip, "loop": True, "volume": 0.6})],
                                         id_=id_, active=False)
-    return {
+    doc = {
         "scene": "MainMenu",
         "assets": assets(),
         "templates": templates(),
@@ -846,6 +865,8 @@ def scene():
             canvas(),
         ],
     }
+    doc["assets"]["meshes"] += M.mesh_assets(doc)
+    return doc
 
 
 def render():

@@ -5,7 +5,7 @@
 set -euo pipefail
 deps="${1:?usage: prepare-deps.sh FOLDER}"
 mkdir -p "$deps/include"
-for h in glm nlohmann stb; do
+for h in glm nlohmann stb tiny_gltf.h; do
   [ -e "/usr/include/$h" ] || { echo "missing /usr/include/$h (see deps/web-packages.txt)" >&2; exit 1; }
   ln -sfn "/usr/include/$h" "$deps/include/$h"
 done
