@@ -147,6 +147,9 @@ int App::run() {
     std::fprintf(stderr, "carpark: %s\n", error.c_str());
     return 2;
   }
+#ifdef __EMSCRIPTEN__
+  if (!options_.headless) return runInBrowser();
+#endif
   if (options_.drive) return runDriven();
   if (options_.headless) return runHeadless();
   return runWindowed();

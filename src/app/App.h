@@ -1,6 +1,7 @@
 #pragma once
 // The running game: boots the services and the engine, then runs one of three loops —
-// windowed (real time), headless (fixed step) or driven (frames on command).
+// windowed (real time), headless (fixed step) or driven (frames on command). In the browser the
+// windowed and driven loops are the page's (runInBrowser).
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,12 @@ class App {
   int runWindowed();
   int runHeadless();
   int runDriven();
+#ifdef __EMSCRIPTEN__
+  // The browser (src/web/AppInBrowser.cpp): frames on the page's animation frames, or, driven,
+  // on the page's carpark.drive(line) calls. Returns at once; the page keeps the game alive.
+  int runInBrowser();
+  static void browserFrame(void* app);
+#endif
 
   Options options_;
   std::unique_ptr<Engine> engine_;

@@ -138,6 +138,8 @@ PrefStore::PrefStore(const fs::path& dataDir) { reopen(dataDir); }
 
 PrefStore::~PrefStore() { closeDb(); }
 
+bool PrefStore::persistent() const { return db_ != nullptr; }
+
 PrefStore& PrefStore::instance() {
   static PrefStore store;
   return store;

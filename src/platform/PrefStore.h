@@ -69,8 +69,8 @@ class PrefStore {
   void reopenInMemory();
 
   // False when the values live only in memory (by choice or because the file was unusable).
-  bool persistent() const { return db_ != nullptr; }
-  // The database file; empty for an in-memory store.
+  bool persistent() const;
+  // The database file (in the browser: the storage's key prefix); empty for an in-memory store.
   const std::filesystem::path& file() const { return file_; }
 
   // Writes that did not reach the file (full disk, I/O error, a lock held too long, a file that
