@@ -15,14 +15,13 @@ if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sourc
     echo "apt has no deb-src lines: enable Debian's source packages, then run: apt-get update" >&2
     exit 1
   fi
-  suites=$(sed -n 's/^Suites: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n1)
-  cat > /etc/apt/sources.list.d/carpark-deb-src.sources <<SRC
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: ${suites:-bookworm}
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SRC
+  # The source lines mirror the binary ones apt already uses (same archive, suites and keys).
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    awk 'BEGIN { RS = ""; ORS = "\n\n" } /^Types: deb/ && !done { sub(/^Types: deb/, "Types: deb-src"); print; done = 1 }' \
+      /etc/apt/sources.list.d/debian.sources > /etc/apt/sources.list.d/carpark-deb-src.sources
+  else
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list > /etc/apt/sources.list.d/carpark-deb-src.list
+  fi
   DEBIAN_FRONTEND=noninteractive apt-get update -qq
 fi
 (cd "$deps" && apt-get source -qq box2d >/dev/null)
