@@ -162,7 +162,9 @@ TEST_F(DriverTest, AdsSetsAvailabilityAndRefusesWrongFieldsWhole) {
     const json a = car->sendLine(r.command);
     EXPECT_EQ(a["ok"], r.ok) << a;
     const json state = car->value({{"cmd", "ads"}});
-    if (r.ok) EXPECT_EQ(a["value"], state);
+    if (r.ok) {
+      EXPECT_EQ(a["value"], state);
+    }
     for (const auto& [name, count] : zeroCounters.items()) EXPECT_EQ(state[name], count) << name;
     EXPECT_EQ(state["interstitialReady"], r.interstitial);
     EXPECT_EQ(state["rewardedReady"], r.rewarded);
