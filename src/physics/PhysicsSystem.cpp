@@ -1,7 +1,9 @@
 #include "physics/PhysicsSystem.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_circle_shape.h>
 #include <box2d/b2_fixture.h>
+#include <box2d/b2_polygon_shape.h>
 
 #include <algorithm>
 
@@ -361,6 +363,30 @@ void PhysicsSystem::fixedStep(Engine& engine, float dt) {
   }
   if (staticsCurrent) staticsSeenStamp_ = transformWriteStamp();
   contacts_.deliver(engine);
+}
+
+std::vector<PhysicsSystem::WorldShape> PhysicsSystem::worldShapes(const Collider& c) const {
+  std::vector<WorldShape> out;
+  const auto* r = static_cast<const ColliderRecord*>(c.record);
+  if (!r || c.backend != this || !r->owner || !r->owner->body || !r->owner->body->IsEnabled()) return out;
+  const b2Transform& xf = r->owner->body->GetTransform();
+  for (const b2Fixture* f : r->fixtures) {
+    WorldShape s;
+    const b2Shape* shape = f->GetShape();
+    if (shape->GetType() == b2Shape::e_polygon) {
+      const auto* poly = static_cast<const b2PolygonShape*>(shape);
+      for (int i = 0; i < poly->m_count; ++i) s.points.push_back(plane::fromB2(b2Mul(xf, poly->m_vertices[i])));
+    } else if (shape->GetType() == b2Shape::e_circle) {
+      const auto* circle = static_cast<const b2CircleShape*>(shape);
+      s.circle = true;
+      s.center = plane::fromB2(b2Mul(xf, circle->m_p));
+      s.radius = circle->m_radius;
+    } else {
+      continue;
+    }
+    out.push_back(std::move(s));
+  }
+  return out;
 }
 
 // --- body operations -------------------------------------------------------------------------

@@ -65,6 +65,21 @@ class PhysicsSystem final : public System, public PhysicsBackend {
   // Leaves the engine: unhooks from it and from every component (the engine keeps running).
   void detach();
 
+  // A collider's fixtures as the world holds them, in world (x, z): polygon corners
+  // (counter-clockwise seen from below, i.e. in Box2D's plane) or a circle.
+  struct WorldShape {
+    bool circle = false;
+    std::vector<glm::vec2> points;
+    glm::vec2 center{0.f};
+    float radius = 0.f;
+  };
+  // None when the collider is not in the world (hidden, disabled, or unknown to this system).
+  std::vector<WorldShape> worldShapes(const Collider& c) const;
+
+  // The journal of delivered contacts (see ContactQueue); off unless asked for.
+  void keepContactJournal(bool on) { contacts_.keepJournal(on); }
+  const ContactQueue& contactQueue() const { return contacts_; }
+
   b2World& world() { return world_; }
   std::size_t bodyCount() const { return world_.GetBodyCount(); }
 

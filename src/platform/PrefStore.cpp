@@ -297,6 +297,7 @@ void PrefStore::WriteInt(std::string_view key, std::int32_t value) {
   e.kind = Kind::Int;
   e.ival = value;
   e.sval.clear();
+  if (observer_) observer_({Change::Op::WriteInt, key, value, {}});
   if (db_ == nullptr) return;
   sqlite3_bind_text64(putInt_, 1, textPtr(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
   sqlite3_bind_int(putInt_, 2, value);
@@ -308,6 +309,7 @@ void PrefStore::WriteString(std::string_view key, std::string_view value) {
   e.kind = Kind::String;
   e.ival = 0;
   e.sval.assign(value);
+  if (observer_) observer_({Change::Op::WriteString, key, 0, value});
   if (db_ == nullptr) return;
   sqlite3_bind_text64(putString_, 1, textPtr(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
   sqlite3_bind_text64(putString_, 2, textPtr(value), value.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -316,6 +318,7 @@ void PrefStore::WriteString(std::string_view key, std::string_view value) {
 
 void PrefStore::Delete(std::string_view key) {
   if (auto it = cache_.find(key); it != cache_.end()) cache_.erase(it);
+  if (observer_) observer_({Change::Op::Delete, key, 0, {}});
   if (db_ == nullptr) return;
   // Deleted in the file even when this store never loaded the key: another process may have
   // written it since.
@@ -325,6 +328,7 @@ void PrefStore::Delete(std::string_view key) {
 
 void PrefStore::Clear() {
   cache_.clear();
+  if (observer_) observer_({Change::Op::Clear, {}, 0, {}});
   if (db_ == nullptr) return;
   if (!runWrite(removeAll_)) logWriteFailure("clear the preferences");
 }
