@@ -6,18 +6,20 @@ pieces: the worlds, the six player cars, the HUD and its panels, the cutscenes a
   make_scenes.py --check   exits 1 when the committed scene differs from what the table gives
 """
 
-import json
 import math
 import os
 import sys
 
 sys.dont_write_bytecode = True  # keep the source folder free of caches
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [HERE, os.path.join(HERE, ".."), os.path.join(HERE, "..", "content")]
 import levels as T  # noqa: E402
-import services_parts  # noqa: E402
+from modes import MODES, by_name  # noqa: E402
+import scenelib as lib  # noqa: E402
+from scenelib import (box_collider, circle_collider, comp, image, mesh, obj, r3, rt, stretch, text, use,  # noqa: E402
+                      vec)
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-OUT = os.path.join(ROOT, "assets", "scenes", "Gameplay.json")
+OUT = os.path.join(lib.ROOT, "assets", "scenes", "Gameplay.json")
 
 CARS = 6
 STICKERS = 15
@@ -47,65 +49,6 @@ def spiral_origin(i):
 
 
 # ---- small helpers ---------------------------------------------------------------------------
-
-def r3(v):
-    v = round(float(v), 3)
-    return 0.0 if v == 0 else v
-
-
-def vec(*xs):
-    return [r3(x) for x in xs]
-
-
-def comp(type_, fields=None, enabled=None):
-    c = {"type": type_}
-    if enabled is not None:
-        c["enabled"] = enabled
-    if fields:
-        c["fields"] = fields
-    return c
-
-
-def obj(name, position=None, rotation=None, scale=None, components=None, children=None,
-        active=True, tag=None, id_=None):
-    o = {}
-    if id_:
-        o["id"] = id_
-    o["name"] = name
-    if not active:
-        o["active"] = False
-    if tag:
-        o["tag"] = tag
-    if position is not None:
-        o["position"] = vec(*position)
-    if rotation is not None:
-        o["rotation"] = vec(*rotation)
-    if scale is not None:
-        o["scale"] = vec(*scale)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def mesh(primitive, material, extra=None):
-    return comp("MeshRenderer", {"mesh": primitive, "materials": [material] + (extra or [])})
-
-
-def box_collider(size, trigger=False):
-    f = {"shape": "Box", "size": vec(*size)}
-    if trigger:
-        f["isTrigger"] = True
-    return comp("Collider", f)
-
-
-def circle_collider(radius, trigger=False):
-    f = {"shape": "Circle", "radius": r3(radius)}
-    if trigger:
-        f["isTrigger"] = True
-    return comp("Collider", f)
-
 
 def look_rotation(frm, to):
     """Euler angles (pitch, yaw, 0) of an object at `frm` looking at `to`."""
@@ -179,6 +122,14 @@ def assets():
     # the garage's choices on them reach the level's cars.
     materials += [{"name": "Sticker%dMat" % k, "mainTexture": "Sticker%dTex" % k, "shader": "transparent"}
                   for k in range(1, STICKERS + 1)]
+    # The guided levels' arrow and the footbridge.
+    textures.append({"name": "GuideArrowTex", "source": "gen:arrow"})
+    materials += [
+        {"name": "GuideArrowMat", "mainTexture": "GuideArrowTex", "mainTextureScale": [3, 1], "color": [1, 0.8, 0.1, 1],
+         "shader": "transparent"},
+        {"name": "BridgeMat", "color": [0.55, 0.52, 0.48, 1]},
+        {"name": "RailMat", "color": [0.85, 0.3, 0.15, 1]},
+    ]
     sprites = [{"name": n, "source": "gen:" + s} for n, s in
                [("Round", "round"), ("Circle", "circle"), ("Ring", "ring"), ("Arrow", "arrow"), ("Star", "star"),
                 ("Heart", "heart"), ("Coin", "coin"), ("Diamond", "diamond"), ("Gradient", "gradient"),
@@ -204,35 +155,35 @@ def car_shape(length, width, cabin, paint_mat, wheels_mat, roof=None):
     wz = length / 2 - 0.8
     wx = width / 2 - 0.12
     kids = [
-        obj("Body", (0, 0.62, 0), scale=(width, 0.6, length), components=[mesh("Box", paint_mat)]),
-        obj("Cabin", (0, 0.92 + ch / 2, cz), scale=(cw, ch, cl), components=[mesh("Box", "GlassMat")]),
+        obj("Body", position=(0, 0.62, 0), scale=(width, 0.6, length), components=[mesh("Box", paint_mat)]),
+        obj("Cabin", position=(0, 0.92 + ch / 2, cz), scale=(cw, ch, cl), components=[mesh("Box", "GlassMat")]),
     ]
     for name, x, z in [("WheelFL", -wx, wz), ("WheelFR", wx, wz), ("WheelRL", -wx, -wz), ("WheelRR", wx, -wz)]:
-        kids.append(obj(name, (x, 0.32, z), scale=(0.7, 0.64, 0.64), components=[mesh("Wheel", wheels_mat)]))
+        kids.append(obj(name, position=(x, 0.32, z), scale=(0.7, 0.64, 0.64), components=[mesh("Wheel", wheels_mat)]))
     return kids
 
 
 def templates():
     t = {
         "Cone": obj("Cone", tag="Obstacle", components=[circle_collider(0.3), comp("ChangeMatScript", {"ObjectMat": "ConeHitMat"})], children=[
-            obj("Mesh", (0, 0.375, 0), scale=(0.5, 0.75, 0.5), components=[mesh("Cone", "ConeMat")]),
-            obj("Band", (0, 0.3, 0), scale=(0.34, 0.08, 0.34), components=[mesh("Cylinder", "ConeBandMat")]),
-            obj("Foot", (0, 0.02, 0), scale=(0.6, 0.04, 0.6), components=[mesh("Box", "ConeMat")]),
+            obj("Mesh", position=(0, 0.375, 0), scale=(0.5, 0.75, 0.5), components=[mesh("Cone", "ConeMat")]),
+            obj("Band", position=(0, 0.3, 0), scale=(0.34, 0.08, 0.34), components=[mesh("Cylinder", "ConeBandMat")]),
+            obj("Foot", position=(0, 0.02, 0), scale=(0.6, 0.04, 0.6), components=[mesh("Box", "ConeMat")]),
         ]),
         "Barrier": obj("Barrier", tag="Obstacle", components=[box_collider((2.0, 1, 0.4))], children=[
-            obj("Board", (0, 0.75, 0), scale=(2.0, 0.35, 0.12), components=[mesh("Box", "HazardMat")]),
-            obj("LegL", (-0.8, 0.3, 0), scale=(0.1, 0.6, 0.4), components=[mesh("Box", "WallMat")]),
-            obj("LegR", (0.8, 0.3, 0), scale=(0.1, 0.6, 0.4), components=[mesh("Box", "WallMat")]),
+            obj("Board", position=(0, 0.75, 0), scale=(2.0, 0.35, 0.12), components=[mesh("Box", "HazardMat")]),
+            obj("LegL", position=(-0.8, 0.3, 0), scale=(0.1, 0.6, 0.4), components=[mesh("Box", "WallMat")]),
+            obj("LegR", position=(0.8, 0.3, 0), scale=(0.1, 0.6, 0.4), components=[mesh("Box", "WallMat")]),
         ]),
         "Pillar": obj("Pillar", tag="Obstacle", scale=(0.8, 3.0, 0.8),
                       components=[mesh("Box", "PillarMat"), box_collider((1, 1, 1))]),
         "Tree": obj("Tree", children=[
-            obj("Trunk", (0, 1.0, 0), scale=(0.3, 1.0, 0.3), components=[mesh("Cylinder", "TrunkMat")]),
-            obj("Crown", (0, 3.0, 0), scale=(2.4, 2.6, 2.4), components=[mesh("Sphere", "TreeMat")]),
+            obj("Trunk", position=(0, 1.0, 0), scale=(0.3, 1.0, 0.3), components=[mesh("Cylinder", "TrunkMat")]),
+            obj("Crown", position=(0, 3.0, 0), scale=(2.4, 2.6, 2.4), components=[mesh("Sphere", "TreeMat")]),
         ]),
         "Lamp": obj("Lamp", children=[
-            obj("Post", (0, 2.5, 0), scale=(0.15, 2.5, 0.15), components=[mesh("Cylinder", "LampMat")]),
-            obj("Head", (0, 5.0, 0.4), scale=(0.4, 0.15, 0.9), components=[mesh("Box", "HeadlightMat")]),
+            obj("Post", position=(0, 2.5, 0), scale=(0.15, 2.5, 0.15), components=[mesh("Cylinder", "LampMat")]),
+            obj("Head", position=(0, 5.0, 0.4), scale=(0.4, 0.15, 0.9), components=[mesh("Box", "HeadlightMat")]),
         ]),
     }
     for p in range(len(PARKED_PAINTS)):
@@ -247,15 +198,9 @@ def templates():
         comp("Rigidbody", {"mass": 1200, "isKinematic": True}), box_collider((1.9, 1, 4.4)),
         comp("PathFollower", {"speed": 7, "faceAlongPath": True}), comp("BlobShadow", {"size": [2.1, 4.6]})],
         children=ai_shape[2:] + ai_shape[:2])
+    t["CarSticker"] = lib.car_sticker()
     t["CutsceneCar"] = obj("CutsceneCar", children=car_shape(4.4, 1.9, (1.7, 0.55, 2.3, -0.2), "Car1Paint", "TyreMat"))
     return t
-
-
-def use(template, name, position, yaw=0.0):
-    u = {"use": template, "name": name, "position": vec(*position)}
-    if yaw:
-        u["rotation"] = vec(0, yaw, 0)
-    return u
 
 
 # ---- level content ------------------------------------------------------------------------------------
@@ -275,29 +220,36 @@ def obstacle_objects(obstacles):
         elif kind == "pillar":
             out.append(use("Pillar", name, (x, 1.5, z)))
         elif kind == "wall":
-            out.append(obj(name, (x, 0.6, z), (0, yaw, 0), (0.4, 1.2, extra), tag="Obstacle",
+            out.append(obj(name, position=(x, 0.6, z), rotation=(0, yaw, 0), scale=(0.4, 1.2, extra), tag="Obstacle",
                            components=[mesh("Box", "WallMat"), box_collider((1, 1, 1))]))
         else:
             raise ValueError("unknown obstacle kind " + kind)
     return out
 
 
-def parking_spot(spot_id, bay, local_origin=(0, 0)):
+def guide_arrow():
+    """A scrolling arrow on the ground in front of the bay's open end, pointing into it."""
+    return obj("GuideArrow", position=(0, -0.47, -(T.BAY_LENGTH / 2 + 2.5)), rotation=(0, 90, 0),
+               scale=(0.3, 1, 0.12), components=[mesh("Plane", "GuideArrowMat"), comp("Arrow", {"arrowSpeed": 0.02})])
+
+
+def parking_spot(spot_id, bay, local_origin=(0, 0), guided=False):
     """The parking spot: a small trigger at the bay's centre. Children 0..2 are the painted lines,
-    3 the celebration effect (shown after parking), 4 the bay's tint."""
+    3 the celebration effect (shown after parking), 4 the bay's tint, 5 the guide arrow of a
+    guided level."""
     x, z, yaw, w = bay
     L = T.BAY_LENGTH
-    return obj("ParkingSpot", (x - local_origin[0], 0.5, z - local_origin[1]), (0, yaw, 0), tag="ParkingTrigger",
+    return obj("ParkingSpot", position=(x - local_origin[0], 0.5, z - local_origin[1]), rotation=(0, yaw, 0), tag="ParkingTrigger",
                id_=spot_id, components=[box_collider((0.5, 1, 0.5), trigger=True)], children=[
-                   obj("LeftLine", (-w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
-                   obj("RightLine", (w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
-                   obj("EndLine", (0, -0.49, L / 2), scale=(w + 0.12, 0.02, 0.12), components=[mesh("Box", "LineMat")]),
-                   obj("Celebration", (0, 0.5, 0), active=False, components=[comp("ParticleSystem", {
+                   obj("LeftLine", position=(-w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
+                   obj("RightLine", position=(w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
+                   obj("EndLine", position=(0, -0.49, L / 2), scale=(w + 0.12, 0.02, 0.12), components=[mesh("Box", "LineMat")]),
+                   obj("Celebration", position=(0, 0.5, 0), active=False, components=[comp("ParticleSystem", {
                        "count": 80, "color": [1, 0.85, 0.2, 1], "speed": 6, "lifetime": 2, "size": 0.3,
                        "gravity": 5, "playOnAwake": True})]),
-                   obj("BayTint", (0, -0.495, 0), scale=(w / 10 * 0.9, 1, L / 10 * 0.95),
+                   obj("BayTint", position=(0, -0.495, 0), scale=(w / 10 * 0.9, 1, L / 10 * 0.95),
                        components=[mesh("Plane", "BayMat")]),
-               ])
+               ] + ([guide_arrow()] if guided else []))
 
 
 def slot_lines(obstacles):
@@ -310,13 +262,9 @@ def slot_lines(obstacles):
         for side in (-1.3, 1.3):
             dx, dz = rot2(side, 0, yaw)
             k += 1
-            out.append(obj("Line%d" % k, (x + dx, 0.01, z + dz), (0, yaw, 0), (0.1, 0.02, T.BAY_LENGTH),
+            out.append(obj("Line%d" % k, position=(x + dx, 0.01, z + dz), rotation=(0, yaw, 0), scale=(0.1, 0.02, T.BAY_LENGTH),
                            components=[mesh("Box", "LineMat")]))
     return out
-
-
-# Levels with an AI car on the road beside the plot: it sets off when the player nears the bay.
-AI_LEVELS = {"pl6", "pl13", "pl20", "rl5"}
 
 
 def ai_traffic(level_id, plot, bay):
@@ -326,7 +274,7 @@ def ai_traffic(level_id, plot, bay):
     car["overrides"] = {"PathFollower": {"points": points}}
     return [
         car,
-        obj("AITrigger", (bay[0], 0.5, bay[1]), components=[
+        obj("AITrigger", position=(bay[0], 0.5, bay[1]), components=[
             box_collider((14, 1, 14), trigger=True), comp("AITrigger", {"aiCar": level_id + "_ai"})]),
     ]
 
@@ -335,18 +283,40 @@ def level_object(name, level_id, plot, row, spot_id):
     sx, sz, syaw = row["start"]
     start_id = level_id + "_start"
     kids = [
-        obj("CarStart", (sx, 0, sz), (0, syaw, 0), id_=start_id),
-        parking_spot(spot_id, row["bay"]),
+        obj("CarStart", position=(sx, 0, sz), rotation=(0, syaw, 0), id_=start_id),
+        parking_spot(spot_id, row["bay"], guided=row["guide_arrow"]),
         obj("Obstacles", children=obstacle_objects(row["obstacles"])),
         obj("Markings", children=slot_lines(row["obstacles"])),
     ]
-    if level_id in AI_LEVELS:
+    components = [comp("LevelHandler", {"carStartPos": start_id, "CarSecondPos": start_id, "ParkingPoint": spot_id,
+                                        "playerCar": None})]
+    if row["ai_car"]:
         traffic = ai_traffic(level_id, plot, row["bay"])
         traffic[0]["id"] = level_id + "_ai"
         kids.append(obj("Traffic", children=traffic))
-    return obj(name, (plot[0], 0, plot[1]), active=False, id_=level_id, children=kids, components=[
-        comp("LevelHandler", {"carStartPos": start_id, "CarSecondPos": start_id, "ParkingPoint": spot_id,
-                              "playerCar": None})])
+    if row["footbridge"]:
+        parts, deck, rails = footbridge(level_id)
+        kids += parts
+        components.append(comp("ParkingLevel6", {"bridge": deck, "bridgeCollider": rails}))
+    return obj(name, position=(plot[0], 0, plot[1]), active=False, id_=level_id, children=kids, components=components)
+
+
+def footbridge(level_id):
+    """A footbridge on the east side of the plot: its deck (with the piers) and its rails, each
+    with its colliders; ParkingLevel6 turns them on. Answers (objects, deck id, rails id)."""
+    deck, rails = level_id + "_bridge", level_id + "_bridgeRails"
+    box = lambda name, position, scale, mat: obj(name, [mesh("Box", mat)], position=position, scale=scale)
+    rail = lambda name, x: obj(name, [mesh("Box", "RailMat"), box_collider((1, 1, 1))], position=(x, 0, 0),
+                               scale=(0.1, 0.5, 10))
+    return [
+        obj("Bridge", [box_collider((3, 1, 10))], [
+            box("Deck", None, (3, 0.3, 10), "BridgeMat"),
+            box("PierNorth", (0, -1.1, 4.6), (2.6, 2.2, 0.6), "BridgeMat"),
+            box("PierSouth", (0, -1.1, -4.6), (2.6, 2.2, 0.6), "BridgeMat"),
+        ], id_=deck, position=(24, 2.2, -24)),
+        obj("BridgeCollider", children=[rail("RailEast", 1.45), rail("RailWest", -1.45)], id_=rails,
+            position=(24, 2.6, -24)),
+    ], deck, rails
 
 
 def door_point(row):
@@ -354,9 +324,18 @@ def door_point(row):
     return (bx, bz - T.BUILDING_DEPTH / 2)
 
 
+def world_id(mode):
+    return "world%d" % mode["mode"]
+
+
+def mode_level_id(mode, i):
+    return "%s%d" % (mode["levelPrefix"], i + 1)
+
+
 def vertical_level_object(i, row):
     n = i + 1
-    level_id = "vl%d" % n
+    vertical = by_name("VerticalParking")
+    level_id = mode_level_id(vertical, i)
     plot = vertical_plot(i)
     indoor = indoor_origin(i)
     sx, sz, syaw = row["start"]
@@ -364,31 +343,31 @@ def vertical_level_object(i, row):
     bx, bz = row["building"]
     dx, dz = door_point(row)
     outdoor = obj("Outdoor", children=[
-        obj("Building", (bx, T.BUILDING_DEPTH / 2 * 0 + 6, bz), scale=(T.BUILDING_WIDTH, 12, T.BUILDING_DEPTH),
+        obj("Building", position=(bx, T.BUILDING_DEPTH / 2 * 0 + 6, bz), scale=(T.BUILDING_WIDTH, 12, T.BUILDING_DEPTH),
             tag="Obstacle", components=[mesh("Box", "BuildingMat"), box_collider((1, 1, 1))]),
-        obj("Door", (dx, 1.6, dz - 0.02), scale=(T.DOOR_WIDTH, 3.2, 1), rotation=(0, 0, 0),
+        obj("Door", position=(dx, 1.6, dz - 0.02), scale=(T.DOOR_WIDTH, 3.2, 1), rotation=(0, 0, 0),
             components=[mesh("Quad", "DoorMat")]),
-        obj("Sign", (dx, 4.2, dz - 0.05), scale=(T.DOOR_WIDTH + 1, 0.8, 0.1), components=[mesh("Box", "HazardMat")]),
+        obj("Sign", position=(dx, 4.2, dz - 0.05), scale=(T.DOOR_WIDTH + 1, 0.8, 0.1), components=[mesh("Box", "HazardMat")]),
         # The cutscene starts when the car reaches the door.
-        obj("CutsceneTrigger", (dx, 1, dz - 1.4), tag="PlayCutscene",
+        obj("CutsceneTrigger", position=(dx, 1, dz - 1.4), tag="PlayCutscene",
             components=[box_collider((T.DOOR_WIDTH - 1, 2, 1.2), trigger=True)]),
         obj("Obstacles", children=obstacle_objects(row["obstacles"])),
         obj("Markings", children=slot_lines(row["obstacles"])),
     ])
     kids = [
         outdoor,
-        obj("CarStart", (sx, 0, sz), (0, syaw, 0), id_=level_id + "_start"),
-        obj("CarSecondPos", (indoor[0] + qx - plot[0], 0, indoor[1] + qz - plot[1]), (0, qyaw, 0),
+        obj("CarStart", position=(sx, 0, sz), rotation=(0, syaw, 0), id_=level_id + "_start"),
+        obj("CarSecondPos", position=(indoor[0] + qx - plot[0], 0, indoor[1] + qz - plot[1]), rotation=(0, qyaw, 0),
             id_=level_id + "_second"),
     ]
-    level = obj("VerticalParkingLevel%d" % n, (plot[0], 0, plot[1]), active=False, id_=level_id, children=kids,
+    level = obj(vertical["name"] + "Level%d" % n, position=(plot[0], 0, plot[1]), active=False, id_=level_id, children=kids,
                 components=[comp("LevelHandler", {"carStartPos": level_id + "_start",
                                                   "CarSecondPos": level_id + "_second",
                                                   "ParkingPoint": level_id + "_spot", "playerCar": None})])
     W, D = T.INDOOR_WIDTH, T.INDOOR_DEPTH
-    interior = obj("VerticalParkingInterior%d" % n, (indoor[0], 0, indoor[1]), active=False, id_=level_id + "_in",
+    interior = obj("VerticalParkingInterior%d" % n, position=(indoor[0], 0, indoor[1]), active=False, id_=level_id + "_in",
                    children=[
-                       obj("Floor", (0, 0.005, 0), scale=(W / 10 + 0.2, 1, D / 10 + 0.2),
+                       obj("Floor", position=(0, 0.005, 0), scale=(W / 10 + 0.2, 1, D / 10 + 0.2),
                            components=[mesh("Plane", "IndoorFloorMat")]),
                        obj("Walls", children=obstacle_objects(T.box_walls(0, 0, W, D))),
                        parking_spot(level_id + "_spot", row["bay"]),
@@ -405,7 +384,7 @@ def cutscene_object(i, row):
     dx, dz = door_point(row)
     door = (plot[0] + dx, 0, plot[1] + dz)
     cam = (door[0] + 9, 4.5, door[2] - 13)
-    return obj("Cutscene%d" % n, door, active=False, id_="cut%d" % n, components=[
+    return obj("Cutscene%d" % n, position=door, active=False, id_="cut%d" % n, components=[
         # 4.5 s: the car rolls up to the door and in while the camera swings round behind it;
         # when the timeline ends the player's car stands indoors (GameManager.CutSceneDelay).
         comp("PlayableDirector", {"duration": 4.5, "playOnAwake": True, "wrapMode": "Hold"}),
@@ -419,8 +398,8 @@ def cutscene_object(i, row):
                                                              vec(*look_rotation((door[0] + 3, 3.2, door[2] - 11),
                                                                                 (door[0], 1.2, door[2])))]}),
     ], children=[
-        obj("CutsceneCamera", (cam[0] - door[0], cam[1], cam[2] - door[2]),
-            look_rotation(cam, (door[0], 1.2, door[2] - 3)),
+        obj("CutsceneCamera", position=(cam[0] - door[0], cam[1], cam[2] - door[2]),
+            rotation=look_rotation(cam, (door[0], 1.2, door[2] - 3)),
             components=[comp("Camera", {"depth": 3, "fieldOfView": 50})]),
         use("CutsceneCar", "CutsceneCar", (0, 0, -12)),
     ])
@@ -428,21 +407,22 @@ def cutscene_object(i, row):
 
 def spiral_level_object(i, row):
     n = i + 1
-    level_id = "sl%d" % n
+    spiral = by_name("SpiralParking")
+    level_id = mode_level_id(spiral, i)
     ox, oz = spiral_origin(i)
     sx, sz, syaw = row["start"]
     qx, qz, qyaw = row["second"]
     x, z, yaw, w = row["bay"]
     L = T.BAY_LENGTH
-    spot = obj("ParkingSpot", (x, 0.5, z), (0, yaw, 0), id_=level_id + "_spot", children=[
-        obj("LeftLine", (-w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
-        obj("RightLine", (w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
-        obj("EndLine", (0, -0.49, L / 2), scale=(w + 0.12, 0.02, 0.12), components=[mesh("Box", "LineMat")]),
-        obj("Celebration", (0, 0.5, 0), active=False, components=[comp("ParticleSystem", {"count": 60})]),
+    spot = obj("ParkingSpot", position=(x, 0.5, z), rotation=(0, yaw, 0), id_=level_id + "_spot", children=[
+        obj("LeftLine", position=(-w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
+        obj("RightLine", position=(w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
+        obj("EndLine", position=(0, -0.49, L / 2), scale=(w + 0.12, 0.02, 0.12), components=[mesh("Box", "LineMat")]),
+        obj("Celebration", position=(0, 0.5, 0), active=False, components=[comp("ParticleSystem", {"count": 60})]),
     ])
-    return obj("SpiralParkingLevel%d" % n, (ox, 0, oz), active=False, id_=level_id, children=[
-        obj("CarStart", (sx, 0, sz), (0, syaw, 0), id_=level_id + "_start"),
-        obj("CarSecondPos", (qx, 0, qz), (0, qyaw, 0), id_=level_id + "_second"),
+    return obj(spiral["name"] + "Level%d" % n, position=(ox, 0, oz), active=False, id_=level_id, children=[
+        obj("CarStart", position=(sx, 0, sz), rotation=(0, syaw, 0), id_=level_id + "_start"),
+        obj("CarSecondPos", position=(qx, 0, qz), rotation=(0, qyaw, 0), id_=level_id + "_second"),
         spot,
     ], components=[comp("LevelHandler", {"carStartPos": level_id + "_start", "CarSecondPos": level_id + "_second",
                                          "ParkingPoint": level_id + "_spot", "playerCar": None})])
@@ -451,7 +431,7 @@ def spiral_level_object(i, row):
 # ---- worlds ------------------------------------------------------------------------------------------
 
 def ground(name, cx, cz, sx, sz):
-    return obj(name, (cx, 0, cz), scale=(sx / 10, 1, sz / 10), id_=None,
+    return obj(name, position=(cx, 0, cz), scale=(sx / 10, 1, sz / 10), id_=None,
                components=[mesh("Plane", "GroundMat")])
 
 
@@ -465,12 +445,12 @@ def roads(plots, prefix):
     k = 0
     for z in [z0] + [(a + b) / 2 for a, b in zip(zs, zs[1:])] + [z1]:
         k += 1
-        out.append(obj("%sRoadX%d" % (prefix, k), (r3((x0 + x1) / 2), 0.01, z), (0, 90, 0),
-                       (0.8, 1, (x1 - x0) / 10), components=[mesh("Plane", "RoadMat")]))
+        out.append(obj("%sRoadX%d" % (prefix, k), position=(r3((x0 + x1) / 2), 0.01, z), rotation=(0, 90, 0),
+                       scale=(0.8, 1, (x1 - x0) / 10), components=[mesh("Plane", "RoadMat")]))
     for x in [x0] + [(a + b) / 2 for a, b in zip(xs, xs[1:])] + [x1]:
         k += 1
-        out.append(obj("%sRoadZ%d" % (prefix, k), (x, 0.012, r3((z0 + z1) / 2)), None,
-                       (0.8, 1, (z1 - z0) / 10), components=[mesh("Plane", "RoadMat")]))
+        out.append(obj("%sRoadZ%d" % (prefix, k), position=(x, 0.012, r3((z0 + z1) / 2)), rotation=None,
+                       scale=(0.8, 1, (z1 - z0) / 10), components=[mesh("Plane", "RoadMat")]))
     j = 0
     for (px, pz) in plots:
         for cx, cz in [(-PLOT / 2 + 5, -PLOT / 2 + 5), (PLOT / 2 - 5, PLOT / 2 - 5)]:
@@ -488,22 +468,23 @@ def plots_extent(plots):
             max(xs) - min(xs) + PLOT + 20, max(zs) - min(zs) + PLOT + 20)
 
 
-def outdoor_world(name, world_id, prefix, plot, rows):
+def outdoor_world(mode, plot):
     """A mode's world of open-air levels, one plot each, on a shared ground with roads."""
+    rows = T.BY_MODE[mode["name"]]
     plots = [plot(i) for i in range(len(rows))]
     cx, cz, sx, sz = plots_extent(plots)
-    levels = [level_object("%sLevel%d" % (name, i + 1), "%s%d" % (prefix, i + 1), plots[i], row, "%s%d_spot" % (prefix, i + 1))
-              for i, row in enumerate(rows)]
-    return obj(name + "World", active=False, id_=world_id, children=[
+    levels = [level_object("%sLevel%d" % (mode["name"], i + 1), mode_level_id(mode, i), plots[i], row,
+                           mode_level_id(mode, i) + "_spot") for i, row in enumerate(rows)]
+    return obj(mode["world"], active=False, id_=world_id(mode), children=[
         ground("Ground", cx, cz, sx, sz), obj("Roads", children=roads(plots, "")), obj("Levels", children=levels)])
 
 
 def parking_world():
-    return outdoor_world("Parking", "world0", "pl", parking_plot, T.PARKING)
+    return outdoor_world(by_name("Parking"), parking_plot)
 
 
 def reverse_world():
-    return outdoor_world("ReverseParking", "world1", "rl", reverse_plot, T.REVERSE)
+    return outdoor_world(by_name("ReverseParking"), reverse_plot)
 
 
 def vertical_world():
@@ -513,14 +494,15 @@ def vertical_world():
     ix, iz = indoor_origin(0)
     _, last = indoor_origin(len(T.VERTICAL) - 1)
     # A skyline behind the plots; the cutscene hides it along with the outdoor part.
-    skyline = [obj("Tower%d" % (k + 1), (cx - sx / 2 + 20 + k * 45, 15, cz - sz / 2 - 12), scale=(18, 30, 14),
+    skyline = [obj("Tower%d" % (k + 1), position=(cx - sx / 2 + 20 + k * 45, 15, cz - sz / 2 - 12), scale=(18, 30, 14),
                    components=[mesh("Box", "BuildingMat")]) for k in range(int(sx // 45))]
-    return obj("VerticalParkingWorld", active=False, id_="world3", children=[
+    vertical = by_name("VerticalParking")
+    return obj(vertical["world"], active=False, id_=world_id(vertical), children=[
         obj("PlaneEnv", id_="planeEnv", children=[ground("Ground", cx, cz, sx, sz),
                                                    obj("Roads", children=roads(plots, ""))]),
         obj("VerticalBuilding", id_="verticalBuilding", children=skyline),
         obj("BuildingLevelsEnvironment", active=False, id_="buildingEnv", children=[
-            obj("IndoorGround", (ix, -0.01, (iz + last) / 2), scale=(6, 1, (last - iz + 60) / 10),
+            obj("IndoorGround", position=(ix, -0.01, (iz + last) / 2), scale=(6, 1, (last - iz + 60) / 10),
                 components=[mesh("Plane", "WallMat")]),
             obj("Interiors", children=[p[1] for p in pairs])]),
         obj("Levels", children=[p[0] for p in pairs]),
@@ -542,7 +524,7 @@ def player_car(c):
         w["id"] = "%s_%s" % (cid, w["name"])
 
     def lamp(name, x, z, mat, y=0.7):
-        return obj(name, (x, y, z), scale=(0.35, 0.14, 0.06), components=[mesh("Box", mat)])
+        return obj(name, position=(x, y, z), scale=(0.35, 0.14, 0.06), components=[mesh("Box", mat)])
 
     front, back = L / 2 + 0.01, -L / 2 - 0.01
     lx = W / 2 - 0.3
@@ -554,11 +536,10 @@ def player_car(c):
                                                      lamp("LampR", lx - 0.35, back, "ReverseLightMat", 0.55)]),
     ])
     stickers = obj("Stickers", id_=cid + "_stickers", children=[
-        obj("Sticker%d" % k, (0, 0.93, L / 2 - 0.9), (90, 0, 0), (1.1, 1.1, 1), active=False,
-            components=[mesh("Quad", "Sticker%dMat" % k)]) for k in range(1, STICKERS + 1)])
+        use("CarSticker", position=(0, 0.93, L / 2 - 0.9), repeat=STICKERS, start=1)])
     kids = [
         body,
-        obj("RearViewCamera", (0, 1.35, -L / 2 + 0.2), (8, 180, 0), active=False,
+        obj("RearViewCamera", position=(0, 1.35, -L / 2 + 0.2), rotation=(8, 180, 0), active=False,
             components=[comp("Camera", {"depth": 2, "rect": [0.36, 0.74, 0.28, 0.22], "fieldOfView": 70})]),
         shape[1],
         headlights,
@@ -586,34 +567,6 @@ def player_car(c):
 
 # ---- HUD ---------------------------------------------------------------------------------------------
 
-def rt(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, stretch=False):
-    if stretch:
-        return comp("RectTransform", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
-                                      "anchoredPosition": [0, 0]})
-    f = {"anchorMin": vec(*anchor), "anchorMax": vec(*anchor), "anchoredPosition": vec(*pos), "sizeDelta": vec(*size)}
-    if pivot:
-        f["pivot"] = vec(*pivot)
-    return comp("RectTransform", f)
-
-
-def image(color, sprite=None, raycast=True, extra=None):
-    f = {"color": list(color)}
-    if sprite:
-        f["sprite"] = sprite
-    if not raycast:
-        f["raycastTarget"] = False
-    if extra:
-        f.update(extra)
-    return comp("Image", f)
-
-
-def text(s, size=28, color=(1, 1, 1, 1), align="MiddleCenter", bold=False):
-    f = {"text": s, "fontSize": size, "color": list(color), "alignment": align}
-    if bold:
-        f["bold"] = True
-    return comp("Text", f)
-
-
 def label(name, s, anchor, pos, size, font=28, color=(1, 1, 1, 1), align="MiddleCenter", bold=False, id_=None,
           active=True):
     return obj(name, id_=id_, active=active, components=[rt(anchor, pos, size), text(s, font, color, align, bold)])
@@ -638,9 +591,46 @@ def hold(down, up):
     return comp("HoldButton", {"onDown": down, "onUp": up})
 
 
+TIPS = [
+    "Hold GAS to drive, BRAKE to slow down and steer with the arrows.",
+    "Park inside the glowing bay to finish the level.",
+    "Every hit costs a life: three hits and the level is lost.",
+]
+
+
+def tutorial_panel():
+    """The typewriter tutorial: NEXT types the next tip; the panel hides itself after a while."""
+    return obj("TutorialPanel", id_="tutorialPanel", components=[
+        rt((0, 0.5), (20, 90), (560, 96), (0, 0.5)),
+        image((0, 0, 0, 0.55), "Round", False),
+        comp("TypingScript", {"delayInTextTyping": 0.035, "chatText": "tutorialText", "Description_Phrases": TIPS}),
+        comp("HideAfterTime", {"delay": 20}),
+        comp("SceneStartCalls", {"onStart": [{"target": "tutorialPanel", "method": "TypingScript.NextPrahse_Description"}]}),
+    ], children=[
+        obj("TutorialText", id_="tutorialText", components=[rt((0, 0), (-50, 0), (-120, -12), anchor_max=(1, 1)),
+                                                            text("", 22, align="MiddleLeft", bold=True)]),
+        # Stands in for the tutorial character's animation event: it types the next tip.
+        obj("NextTip", components=[
+            rt((1, 0.5), (-10, 0), (84, 56), (1, 0.5)),
+            image((0.15, 0.7, 0.3, 1), "Round"),
+            comp("Button", {"onClick": [{"method": "AnimationEvent_Handler.nextPhrase"}]}),
+            comp("AnimationEvent_Handler"),
+        ], children=[obj("Label", components=[stretch(), text("NEXT", 22, bold=True)])]),
+    ])
+
+
+def drive_hint():
+    """A hint that hides itself a few seconds after each level starts."""
+    return obj("DriveHint", id_="driveHint", components=[
+        rt((0.5, 0.5), (0, 120), (760, 56)),
+        text("Drive into the marked bay", 34, (1, 0.85, 0.2, 1), bold=True),
+        comp("HideAfterTime", {"delay": 5}),
+    ])
+
+
 def pause_panel():
     return obj("PausePanel", id_="pausePanel", active=False, components=[
-        rt(stretch=True), image((0, 0, 0, 0.6)), comp("PauseEndScreen", {
+        stretch(), image((0, 0, 0, 0.6)), comp("PauseEndScreen", {
             "pauseTitleText": "pauseTitle", "pauseBtnsPannel": "pauseButtons", "iconAd": "pauseAdIcon"})], children=[
         obj("Window", components=[rt((0.5, 0.5), (0, 0), (560, 420)), image((0.12, 0.14, 0.22, 0.96), "Round")], children=[
             label("PauseTitleText", "PAUSED", (0.5, 0.5), (0, 140), (500, 70), 50, (1, 0.85, 0.2, 1), bold=True,
@@ -681,14 +671,14 @@ def settings_panel():
         return obj(name, components=[rt((0.5, 0.5), (x, 0), (200, 64)), image((0.2, 0.25, 0.35, 1), "Round"),
                                      comp("Button", {"onClick": calls})], children=[
             obj("Hilight", id_=hilight_id, active=False,
-                components=[rt(stretch=True), image((1, 0.85, 0.2, 0.9), "Ring", False)]),
+                components=[stretch(), image((1, 0.85, 0.2, 0.9), "Ring", False)]),
             label("Label", caption, (0.5, 0.5), (0, 0), (200, 60), 28, bold=True)])
 
     controls = obj("Controls", components=[rt((0.5, 0.5), (0, -95), (520, 70))], children=[
         choice("Arrows", -110, "ARROWS", hud_call("ArrowsPress"), "arrowsHilight"),
         choice("Wheel", 110, "WHEEL", hud_call("SteerPress"), "steerHilight")])
     return obj("SettingPanel", id_="settingPanel", active=False,
-               components=[rt(stretch=True), image((0, 0, 0, 0.6))], children=[
+               components=[stretch(), image((0, 0, 0, 0.6))], children=[
         obj("Window", components=[rt((0.5, 0.5), (0, 0), (600, 500)), image((0.12, 0.14, 0.22, 0.96), "Round")], children=[
             label("Title", "SETTINGS", (0.5, 0.5), (0, 200), (500, 60), 44, (1, 0.85, 0.2, 1), bold=True),
             row("Music", 130, "MUSIC", "musicOn", "musicOff", "ON", "OFF", hud_call("MusicBtnPress")),
@@ -728,7 +718,7 @@ def hud():
     complete_stars = stars("StarsPanel", (1, 0.85, 0.2, 1), active=False)
     complete_stars["id"] = "completeStars"
     complete = obj("LevelCompletePanel", active=False, id_="completePanel",
-                   components=[rt(stretch=True), image(dim), comp("CompleteEndScreen", {
+                   components=[stretch(), image(dim), comp("CompleteEndScreen", {
                        "reward_btn": "doubleReward", "reward_val": "rewardText", "levelCompleteText": "completeTitle",
                        "starsPannel": "completeStars", "completeBtnPannel": "completeButtons",
                        "completeSound": "completeSound", "Complete2Sound": "starsSound",
@@ -758,7 +748,7 @@ def hud():
                                ]),
                            ]),
                        obj("EquipRewardPanel", id_="equipReward", active=False,
-                           components=[rt(stretch=True), image((0, 0, 0, 0.5)), comp("PanelAnimator")], children=[
+                           components=[stretch(), image((0, 0, 0, 0.5)), comp("PanelAnimator")], children=[
                                obj("Window", components=[rt((0.5, 0.5), (0, 0), (520, 260)),
                                                          image((0.1, 0.3, 0.16, 0.97), "Round")], children=[
                                    obj("Coin", components=[rt((0.5, 0.5), (0, 60), (80, 80)), image((1, 1, 1, 1), "Coin", False)]),
@@ -771,7 +761,7 @@ def hud():
     failed_stars = stars("StarPanel", (0.35, 0.35, 0.38, 1), active=False)
     failed_stars["id"] = "failedStars"
     failed = obj("LevelFailedPanel", active=False, id_="failedPanel", components=[
-        rt(stretch=True), image(dim), comp("FailedEndScreen", {
+        stretch(), image(dim), comp("FailedEndScreen", {
             "failedTitleText": "failedTitle", "starPannel": "failedStars", "failedBtnsPannel": "failedButtons",
             "iconADs": "failedAdIcon", "failedSound": "failedSound"})], children=[
         obj("Window", components=[rt((0.5, 0.5), (0, 0), (620, 460)), image((0.3, 0.08, 0.08, 0.95), "Round")], children=[
@@ -781,7 +771,9 @@ def hud():
             obj("ButtonsPanel", id_="failedButtons", active=False, components=[rt((0.5, 0.5), (0, -130), (600, 90))], children=[
                 button("MainMenuButton", "MAIN MENU", (0.5, 0.5), (-140, 0), (240, 76), gm_call("MainMenuBtn"),
                        (0.4, 0.4, 0.45, 1)),
-                button("RetryButton", "RETRY", (0.5, 0.5), (140, 0), (240, 76), gm_call("RetryLevelBtn"),
+                # An interstitial first, then the level again.
+                button("RetryButton", "RETRY", (0.5, 0.5), (140, 0), (240, 76),
+                       gm_call("ShowAdInter") + gm_call("RetryLevelBtn"),
                        (0.15, 0.7, 0.3, 1)),
             ]),
             obj("AdIcon", id_="failedAdIcon", active=False,
@@ -789,7 +781,7 @@ def hud():
         ])])
     close_rate = [{"target": "ratePanel", "method": "PanelAnimator.PlayOut"}]
     rate = obj("RatePanel", active=False, id_="ratePanel",
-               components=[rt(stretch=True), image((0, 0, 0, 0.5)), comp("PanelAnimator")], children=[
+               components=[stretch(), image((0, 0, 0, 0.5)), comp("PanelAnimator")], children=[
                    obj("Window", components=[rt((0.5, 0.5), (0, 0), (560, 360)), image((0.95, 0.95, 0.97, 1), "Round")],
                        children=[
                            label("Title", "Enjoying Car Park?", (0.5, 0.5), (0, 110), (520, 60), 40, (0.1, 0.1, 0.15, 1),
@@ -801,7 +793,7 @@ def hud():
                                   gm_call("Rated") + close_rate, (0.4, 0.4, 0.45, 1)),
                        ])])
     swipe = obj("SwipeTutorial", active=False, id_="swipe",
-                components=[rt(stretch=True), image((0, 0, 0, 0.45)), comp("PanelAnimator"),
+                components=[stretch(), image((0, 0, 0, 0.45)), comp("PanelAnimator"),
                             comp("Button", {"onClick": [{"method": "PanelAnimator.PlayOut"}]})], children=[
                     obj("ArrowLeft", components=[rt((0.5, 0.5), (-140, 0), (120, 120)), image((1, 1, 1, 0.9), "ArrowLeft", False)]),
                     obj("ArrowRight", components=[rt((0.5, 0.5), (140, 0), (120, 120)), image((1, 1, 1, 0.9), "Arrow", False)]),
@@ -811,11 +803,11 @@ def hud():
     def pad(name, pos, size, sprite, color, id_):
         return obj(name, id_=id_, components=[rt((0, 0), pos, size, pivot=(0, 0)), image(color, sprite), comp("Button")])
 
-    mobile = obj("MobileUI", id_="mobileUI", components=[rt(stretch=True), comp("VehicleMobileControls", {
+    mobile = obj("MobileUI", id_="mobileUI", components=[stretch(), comp("VehicleMobileControls", {
         "arrowButtonsLayout": "arrows", "steeringWheelLayout": "wheelLayout",
         "leftButton": "btnLeft", "rightButton": "btnRight", "gasButton": "btnGas", "brakeButton": "btnBrake",
         "steeringWheel": "wheel", "gasPedal": "pedalGas", "brakePedal": "pedalBrake"})], children=[
-        obj("ArrowButtons", id_="arrows", components=[rt(stretch=True)], children=[
+        obj("ArrowButtons", id_="arrows", components=[stretch()], children=[
             obj("Left", id_="btnLeft", components=[rt((0, 0), (40, 40), (150, 150), pivot=(0, 0)),
                                                    image((1, 1, 1, 0.75), "ArrowLeft"), comp("Button")]),
             pad("Right", (210, 40), (150, 150), "Arrow", (1, 1, 1, 0.75), "btnRight"),
@@ -825,7 +817,7 @@ def hud():
                                                      image((0.9, 0.2, 0.2, 0.8), "Round"), comp("Button"),
                                                      hold(gm_call("OnBrakeDown"), gm_call("OnBrakeUp"))]),
         ]),
-        obj("SteeringWheelLayout", id_="wheelLayout", active=False, components=[rt(stretch=True)], children=[
+        obj("SteeringWheelLayout", id_="wheelLayout", active=False, components=[stretch()], children=[
             obj("Wheel", id_="wheel", components=[rt((0, 0), (60, 40), (260, 260), pivot=(0, 0)),
                                                   image((1, 1, 1, 0.8), "Ring")]),
             obj("GasPedal", id_="pedalGas", components=[rt((1, 0), (-40, 40), (120, 200), pivot=(1, 0)),
@@ -869,6 +861,9 @@ def hud():
         button("HomeButton", "HOME", (0, 1), (500, -55), (120, 60), hud_call("HomeBtnPress"), (0.1, 0.1, 0.15, 0.8)),
     ]
     return obj("HUD", components=[comp("Canvas", {"referenceResolution": [1280, 720], "sortingOrder": 0})], children=[
+        # First, so the end screens and the pause panel cover them.
+        drive_hint(),
+        tutorial_panel(),
         obj("ReverseViewFrame", id_="reverseFrame", active=False, components=[
             rt((0.5, 1), (0, -10), (370, 170), pivot=(0.5, 1)), image((1, 1, 1, 0.9), "Ring", False)]),
         obj("LevelBadge", components=[rt((0, 1), (20, -20), (220, 70), pivot=(0, 1)), image((0, 0, 0, 0.5), "Round")],
@@ -899,13 +894,8 @@ def game_manager():
         "swipe_Tutorial": "swipe", "mobileUI": "mobileUI", "hitCounter": 3, "hitCounterText": "livesText",
         "gameplayNotifyText": "noticeText", "levelText": "levelText", "currentLevel": 0, "currentMode": 0,
         "RateUsPanel": "ratePanel",
-        "ParkingLevels": ["pl%d" % (i + 1) for i in range(len(T.PARKING))],
-        "ReverseParkingLevels": ["rl%d" % (i + 1) for i in range(len(T.REVERSE))],
-        "SpiralParkingLevels": ["sl%d" % (i + 1) for i in range(len(T.SPIRAL))],
-        "VerticalParkingLevels": ["vl%d" % (i + 1) for i in range(len(T.VERTICAL))],
-        "VerticalParkingInteriorLevels": ["vl%d_in" % (i + 1) for i in range(len(T.VERTICAL))],
-        "ParkingWorld": "world0", "ReverseParkingWorld": "world1", "SpiralParkingWorld": "world2",
-        "VerticalParkingWorld": "world3", "levelCompletePannel": "completePanel", "levelFailedPannel": "failedPanel",
+        "VerticalParkingInteriorLevels": [mode_level_id(by_name("VerticalParking"), i) + "_in" for i in range(len(T.VERTICAL))],
+        "levelCompletePannel": "completePanel", "levelFailedPannel": "failedPanel",
         "playerCars": ["car%d" % (c + 1) for c in range(CARS)],
         "playerCarsBodies": ["car%d_body" % (c + 1) for c in range(CARS)],
         "playerCars_Material_1": ["Car%dWhite" % (c + 1) for c in range(CARS)],
@@ -915,6 +905,9 @@ def game_manager():
         "playerCars_Material_5": ["Car%dPink" % (c + 1) for c in range(CARS)],
         "playerCars_Material_6": ["Car%dYellow" % (c + 1) for c in range(CARS)],
     }
+    for m in MODES:
+        f[m["levelList"]] = [mode_level_id(m, i) for i in range(m["levelCount"])]
+        f[m["world"]] = world_id(m)
     for k in range(10):
         f["car%dStickerParent" % (k + 1)] = ("car%d_stickers" % (k + 1)) if k < CARS else None
     f.update({
@@ -930,17 +923,17 @@ def game_manager():
 def scene():
     objects = [
         game_manager(),
-        obj("DirectionalLight", (0, 30, 0), (50, -35, 0), components=[comp("Light", {"color": [1, 0.96, 0.88, 1],
+        obj("DirectionalLight", position=(0, 30, 0), rotation=(50, -35, 0), components=[comp("Light", {"color": [1, 0.96, 0.88, 1],
                                                                                      "intensity": 1.1})]),
         parking_world(),
         reverse_world(),
-        obj("SpiralParkingWorld", active=False, id_="world2"),
-        obj("SpiralParkingLevels", children=[spiral_level_object(i, row) for i, row in enumerate(T.SPIRAL)]),
+        obj(by_name("SpiralParking")["world"], active=False, id_=world_id(by_name("SpiralParking"))),
+        obj(by_name("SpiralParking")["levelList"], children=[spiral_level_object(i, row) for i, row in enumerate(T.SPIRAL)]),
         vertical_world(),
         obj("AlCutscenesParent", active=False, id_="cutscenes",
             children=[cutscene_object(i, row) for i, row in enumerate(T.VERTICAL)]),
         obj("PlayerCars", id_="playerCars", children=[player_car(c) for c in range(CARS)]),
-        obj("SpiralCrashCollider", (spiral_origin(0)[0], 0.5, spiral_origin(0)[1]), active=False, id_="spiralCrash",
+        obj("SpiralCrashCollider", position=(spiral_origin(0)[0], 0.5, spiral_origin(0)[1]), active=False, id_="spiralCrash",
             components=[box_collider((6, 1, 1))]),
         obj("HitSound", id_="hitSound", components=[comp("AudioSource", {"clip": "HitClip", "playOnAwake": False})]),
         obj("ParkedSound", id_="parkedSound", components=[comp("AudioSource", {"clip": "ChimeClip", "playOnAwake": False})]),
@@ -950,7 +943,7 @@ def scene():
         obj("GameplayMusic", id_="gameplayMusic", components=[comp("AudioSource", {
             "clip": "Music1", "loop": True, "playOnAwake": True, "volume": 0.5})]),
         # Follows the player's car from behind and above; the HUD's TOP button looks straight down.
-        obj("GameplayCamera", (0, 4, -8), id_="gameplayCamera", components=[
+        obj("GameplayCamera", position=(0, 4, -8), id_="gameplayCamera", components=[
             comp("Camera", {"depth": 0, "fieldOfView": 60}), comp("GameplayCamera")]),
         hud_manager(),
         hud(),
@@ -960,18 +953,6 @@ def scene():
             "openPanel": "pausePanel"})]),
     ]
     return {"scene": "Gameplay", "assets": assets(), "templates": templates(), "objects": objects}
-
-
-def dump(v, indent=0):
-    """JSON with one line per object that fits in 110 columns, nesting otherwise."""
-    flat = json.dumps(v, ensure_ascii=False)
-    if len(flat) + indent <= 110 or not isinstance(v, (dict, list)) or not v:
-        return flat
-    pad = " " * (indent + 1)
-    if isinstance(v, list):
-        return "[\n" + ",\n".join(pad + dump(x, indent + 1) for x in v) + "\n" + " " * indent + "]"
-    return "{\n" + ",\n".join(pad + json.dumps(k) + ": " + dump(x, indent + 1) for k, x in v.items()) + \
-        "\n" + " " * indent + "}"
 
 
 def overlapping_obstacles():
@@ -1010,8 +991,7 @@ def overlapping_obstacles():
     return found
 
 def render():
-    # The ad, analytics and prop parts live in services_parts.py beside this file.
-    return dump(services_parts.apply(scene())) + "\n"
+    return lib.dump(scene()) + "\n"
 
 
 def main(argv):
@@ -1019,21 +999,7 @@ def main(argv):
     if problems:
         sys.stderr.write("level table: obstacles stand in each other:\n  " + "\n  ".join(problems) + "\n")
         return 1
-    text_out = render()
-    if "--check" in argv:
-        try:
-            with open(OUT, encoding="utf-8") as f:
-                current = f.read()
-        except OSError:
-            current = None
-        if current != text_out:
-            sys.stderr.write("assets/scenes/Gameplay.json is stale: run tools/levels/make_scenes.py and commit it\n")
-            return 1
-        return 0
-    os.makedirs(os.path.dirname(OUT), exist_ok=True)
-    with open(OUT, "w", encoding="utf-8") as f:
-        f.write(text_out)
-    return 0
+    return lib.write_or_check([(OUT, render())], argv, "tools/levels/make_scenes.py")
 
 
 if __name__ == "__main__":

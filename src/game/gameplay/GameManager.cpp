@@ -1,5 +1,6 @@
 #include "game/gameplay/GameManager.h"
 
+#include <iterator>
 #include <string>
 
 #include "engine/Device.h"
@@ -15,6 +16,7 @@
 #include "game/state/GameMode.h"
 #include "game/state/GameRandom.h"
 #include "game/state/MainMenuHandler.h"
+#include "game/state/ModeTable.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/Prefs.h"
 #include "platform/AdService.h"
@@ -117,25 +119,30 @@ void GameManager::Reflect(TypeBuilder<GameManager>& t) {
       .method("CarSoundDisable", &GameManager::CarSoundDisable);
 }
 
+namespace {
+
+// GameManager's fields of each mode's world and level list, by mode value: the mode table names
+// them (ModeFacts::world, ModeFacts::levelList) and the game tests hold the two together.
+struct ModeFields {
+  Ref<GameObject> GameManager::*world;
+  std::vector<Ref<GameObject>> GameManager::*levels;
+};
+constexpr ModeFields kModeFields[] = {
+    {&GameManager::ParkingWorld, &GameManager::ParkingLevels},
+    {&GameManager::ReverseParkingWorld, &GameManager::ReverseParkingLevels},
+    {&GameManager::SpiralParkingWorld, &GameManager::SpiralParkingLevels},
+    {&GameManager::VerticalParkingWorld, &GameManager::VerticalParkingLevels},
+};
+static_assert(std::size(kModeFields) == size_t(kModeCount), "a world and a level list per mode");
+
+}  // namespace
+
 std::optional<GameManager::ModeSlot> GameManager::modeSlot(int mode) {
-  using M = MainMenuHandler;
-  namespace K = PrefKeys;
-  switch (mode) {
-    case GameMode::Parking:
-      return ModeSlot{&ParkingWorld, &ParkingLevels, &M::ParkinglevelIndex, "MainMenuHandler.ParkinglevelIndex",
-                      K::ParkingLevelsCompleted, 23};
-    case GameMode::ReverseParking:
-      return ModeSlot{&ReverseParkingWorld, &ReverseParkingLevels, &M::ReversParkinglevelIndex,
-                      "MainMenuHandler.ReversParkinglevelIndex", K::ReverseParkingLevelsCompleted, 8};
-    case GameMode::SpiralParking:
-      return ModeSlot{nullptr, &SpiralParkingLevels, &M::SpiralParkinglevelIndex, "MainMenuHandler.SpiralParkinglevelIndex",
-                      K::SpiralParkingLevelsCompleted, 8};
-    case GameMode::VerticalParking:
-      return ModeSlot{&VerticalParkingWorld, &VerticalParkingLevels, &M::VerticalParkinglevelIndex,
-                      "MainMenuHandler.VerticalParkinglevelIndex", K::VerticalParkingLevelsCompleted, 8};
-    default:
-      return std::nullopt;
-  }
+  const ModeFacts* facts = modeFacts(mode);
+  if (!facts) return std::nullopt;
+  const ModeFields& fields = kModeFields[facts->mode];
+  return ModeSlot{facts->worldShown ? &(this->*fields.world) : nullptr, &(this->*fields.levels), facts->levelIndex,
+                  facts->levelIndexName, facts->progressKey, facts->progressLimit};
 }
 
 GameObject* GameManager::levelAt(const ModeSlot& slot, int index, const char* what) {
