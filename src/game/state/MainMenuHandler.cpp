@@ -168,6 +168,7 @@ void MainMenuHandler::Reflect(TypeBuilder<MainMenuHandler>& t) {
       .method("UnlockLevel_Next", &M::UnlockLevel_Next)
       .method("WatchVideoBtnClick", &M::WatchVideoBtnClick)
       .method("watchVideoNo", &M::watchVideoNo)
+      .method("videoUnlockNo", &M::videoUnlockNo)
       .method("LoadBanner", &M::LoadBanner);
 }
 
@@ -616,6 +617,7 @@ void MainMenuHandler::UnlockLevel_Next() {
 
 void MainMenuHandler::WatchVideoBtnClick() { show(watchVideoPannel, true); }
 void MainMenuHandler::watchVideoNo() { show(watchVideoPannel, false); }
+void MainMenuHandler::videoUnlockNo() { show(vedioPanel_level_unlock, false); }
 
 void MainMenuHandler::LoadBanner() { AdService::get().RequestBanner(); }
 

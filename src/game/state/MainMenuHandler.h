@@ -163,6 +163,8 @@ class MainMenuHandler : public Behaviour {
   void UnlockLevel_Next();
   void WatchVideoBtnClick();
   void watchVideoNo();
+  // The video-unlock panel's decline: hides vedioPanel_level_unlock and unlocks nothing.
+  void videoUnlockNo();
   void LoadBanner();
 
   // The current screen, read from the panels.
