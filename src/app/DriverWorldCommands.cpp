@@ -52,7 +52,7 @@ json shapeCommand(DriverContext& ctx, const json& cmd) {
 }
 
 json contactsCommand(DriverContext& ctx, const json& cmd) {
-  const ContactQueue& queue = physics(ctx).contactQueue();
+  const PhysicsSystem& world = physics(ctx);
   std::int64_t since = 0;
   if (cmd.contains("since")) {
     const double f = needNumber(cmd, "since");
@@ -60,13 +60,13 @@ json contactsCommand(DriverContext& ctx, const json& cmd) {
     since = std::int64_t(f);
   }
   json list = json::array();
-  for (const ContactRecord& r : queue.journal()) {
+  for (const ContactRecord& r : world.contactJournal()) {
     if (r.frame < since) continue;
     list.push_back({{"frame", r.frame}, {"event", r.enter ? "enter" : "exit"}, {"trigger", r.trigger}, {"a", r.a}, {"b", r.b}});
   }
   const float step = ctx.engine.time().fixedDeltaTime;
   return {{"stepRate", step > 0.f ? double(1.f / step) : 0.0},
-          {"dropped", queue.journalDropped()},
+          {"dropped", world.contactJournalDropped()},
           {"contacts", std::move(list)}};
 }
 

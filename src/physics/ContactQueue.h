@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "physics/ContactRecord.h"
 #include "engine/Ref.h"
 
 namespace cp {
@@ -28,15 +29,6 @@ struct ContactEvent {
   enum class Kind { CollisionEnter, CollisionExit, TriggerEnter, TriggerExit };
   Kind kind;
   ContactSide a, b;
-};
-
-// One delivered contact as the journal keeps it: the frame, enter or exit, whether a trigger
-// took part, and the two colliders' own objects (paths as they were when it was delivered).
-struct ContactRecord {
-  std::int64_t frame = 0;
-  bool enter = true;
-  bool trigger = false;
-  std::string a, b;
 };
 
 class ContactQueue final : public b2ContactListener {
