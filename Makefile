@@ -46,8 +46,8 @@ run-headless: build
 # LP_NUM_THREADS=0: Mesa's software rasteriser draws on the calling thread. Its worker threads
 # otherwise make LeakSanitizer's stop-the-world tracer crash now and then at process exit.
 # Even so, under a fully loaded machine that tracer can still die ("Tracer caught signal 11")
-# after a test passed; the sanitizer run therefore gives a failed test one more run. A real
-# leak or sanitizer error fails both runs.
+# after a test passed; tools/ctest_sanitized.py gives such a test, and only such a test, one
+# more run. Any other failure (a leak, a sanitizer error, a failed expectation) fails at once.
 SAN_ENV := LP_NUM_THREADS=0 \
            ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
            LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
@@ -55,7 +55,7 @@ SAN_ENV := LP_NUM_THREADS=0 \
 
 test: build build-asan
 	$(XVFB) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
-	$(SAN_ENV) $(XVFB) ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) --timeout 600 --repeat until-pass:2
+	$(SAN_ENV) $(XVFB) python3 tools/ctest_sanitized.py $(BUILD_ASAN) -j $(JOBS) --timeout 600
 
 bench: build
 	bench/run

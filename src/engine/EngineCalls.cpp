@@ -5,7 +5,7 @@
 
 namespace cp {
 
-bool Engine::CallMethod(GameObject& target, std::string_view classDotMethod, const Value& arg, std::string& error) {
+bool Engine::callMethod(GameObject& target, std::string_view classDotMethod, const Value& arg, std::string& error) {
   auto dot = classDotMethod.rfind('.');
   std::string_view cls = dot == std::string_view::npos ? std::string_view{} : classDotMethod.substr(0, dot);
   std::string_view method = dot == std::string_view::npos ? classDotMethod : classDotMethod.substr(dot + 1);

@@ -17,8 +17,8 @@ void deliver(GameObject& receiver, GameObject& other, void (Behaviour::*fn)(Game
 }
 }  // namespace
 
-void Engine::DeliverCollisionEnter(GameObject& receiver, GameObject& other) { deliver(receiver, other, &Behaviour::OnCollisionEnter); }
-void Engine::DeliverTriggerEnter(GameObject& receiver, GameObject& other) { deliver(receiver, other, &Behaviour::OnTriggerEnter); }
-void Engine::DeliverTriggerExit(GameObject& receiver, GameObject& other) { deliver(receiver, other, &Behaviour::OnTriggerExit); }
+void Engine::deliverCollisionEnter(GameObject& receiver, GameObject& other) { deliver(receiver, other, &Behaviour::OnCollisionEnter); }
+void Engine::deliverTriggerEnter(GameObject& receiver, GameObject& other) { deliver(receiver, other, &Behaviour::OnTriggerEnter); }
+void Engine::deliverTriggerExit(GameObject& receiver, GameObject& other) { deliver(receiver, other, &Behaviour::OnTriggerExit); }
 
 }  // namespace cp

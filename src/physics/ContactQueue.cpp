@@ -66,9 +66,9 @@ void ContactQueue::deliver(Engine& engine) {
       case ContactEvent::Kind::CollisionEnter: {
         // The other side is the object of its rigid body (its collider's object when static).
         if (GameObject* other = e.b.bodyObject.get())
-          toReceivers(e.a, [&](GameObject& r) { engine.DeliverCollisionEnter(r, *other); });
+          toReceivers(e.a, [&](GameObject& r) { engine.deliverCollisionEnter(r, *other); });
         if (GameObject* other = e.a.bodyObject.get())
-          toReceivers(e.b, [&](GameObject& r) { engine.DeliverCollisionEnter(r, *other); });
+          toReceivers(e.b, [&](GameObject& r) { engine.deliverCollisionEnter(r, *other); });
         break;
       }
       case ContactEvent::Kind::TriggerEnter:
@@ -76,9 +76,9 @@ void ContactQueue::deliver(Engine& engine) {
         const bool enter = e.kind == ContactEvent::Kind::TriggerEnter;
         auto send = [&](GameObject& receiver, GameObject& other) {
           if (enter)
-            engine.DeliverTriggerEnter(receiver, other);
+            engine.deliverTriggerEnter(receiver, other);
           else
-            engine.DeliverTriggerExit(receiver, other);
+            engine.deliverTriggerExit(receiver, other);
         };
         // A trigger contact names the other collider's own object.
         if (GameObject* other = e.b.colliderObject.get()) toReceivers(e.a, [&](GameObject& r) { send(r, *other); });

@@ -143,9 +143,9 @@ class Gameplay : public Level {
   MyUIManager& hud() { return *MyUIManager::instance; }
   GameObject& lights(int child) { return *player().GetComponent<LevelDecider>()->Headlights->children().at(std::size_t(child)); }
   GameObject& rearCamera() { return *player().children().at(1); }
-  void enter(const std::string& volume) { engine->DeliverTriggerEnter(player(), object(volume)); }
-  void leave(const std::string& volume) { engine->DeliverTriggerExit(player(), object(volume)); }
-  void hit(const std::string& obstacle) { engine->DeliverCollisionEnter(player(), object(obstacle)); }
+  void enter(const std::string& volume) { engine->deliverTriggerEnter(player(), object(volume)); }
+  void leave(const std::string& volume) { engine->deliverTriggerExit(player(), object(volume)); }
+  void hit(const std::string& obstacle) { engine->deliverCollisionEnter(player(), object(obstacle)); }
   GameObject& celebration(std::vector<Ref<GameObject>>& levels, int index) {
     return *levels.at(std::size_t(index))->GetComponent<LevelHandler>()->ParkingPoint->children().at(3);
   }
