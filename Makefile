@@ -1,9 +1,12 @@
 # carpark: the two commands a player or developer needs.
 #   make play   installs what is missing, builds and starts the game
 #   make test   installs what is missing, builds (normal + sanitizers) and runs every test
-.PHONY: play test build build-asan deps configure bench clean run-headless
+#   make install PREFIX=/usr/local   builds and installs the game, its assets, desktop entry,
+#                icons and AppStream metainfo under PREFIX
+.PHONY: play test build build-asan deps configure bench clean run-headless install
 
 BUILD      ?= build/release
+PREFIX     ?= /usr/local
 BUILD_ASAN ?= build/asan
 JOBS       ?= $(shell nproc)
 PACKAGES   := $(shell grep -v '^\#' deps/debian-packages.txt | grep -v '^$$')
@@ -56,6 +59,9 @@ SAN_ENV := LP_NUM_THREADS=0 \
 test: build build-asan
 	$(XVFB) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
 	$(SAN_ENV) $(XVFB) python3 tools/ctest_sanitized.py $(BUILD_ASAN) -j $(JOBS) --timeout 600
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: build
 	bench/run
