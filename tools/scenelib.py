@@ -157,6 +157,24 @@ def text(s, size=28, color=WHITE, align="MiddleCenter", bold=False):
     return comp("Text", f)
 
 
+# ---- drawn icons (src/present/IconGen.cpp; the look is docs/ui.md) -----------------------------
+
+ICONS = ["settings", "pause", "play", "home", "back", "exit", "camera", "topview", "rearview", "reset", "sound",
+         "sound-off", "music", "music-next", "lock", "open", "video", "power", "roll", "steer", "arrows", "mode-parking",
+         "mode-reverse", "mode-vertical"]
+
+
+def icon_sprite(icon):
+    """The sprite name of a drawn icon: "music-next" -> "IconMusicNext"."""
+    if icon not in ICONS:
+        raise SystemExit("scenelib: no drawn icon %r" % icon)
+    return "Icon" + "".join(part.capitalize() for part in icon.split("-"))
+
+
+def icon_sprites():
+    return [{"name": icon_sprite(i), "source": "gen:icon-" + i} for i in ICONS]
+
+
 def call(method, target=None, arg=None):
     """One UI event binding; without a target it calls its own object."""
     b = {}

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/DriverCommands.h"
+#include "engine/JsonText.h"
+#include "platform/PrefStore.h"
 
 namespace cp {
 
@@ -22,6 +24,8 @@ const std::vector<DriverCommand>& Driver::commands() {
       {"pose", {"path"}, poseCommand},
       {"find", {"tag", "name", "type"}, findCommand},
       {"rect", {"path"}, rectCommand},
+      {"window", {"w", "h"}, windowCommand},
+      {"layout", {}, layoutCommand},
       {"children", {"path"}, childrenCommand},
       {"pref", {"key"}, prefCommand},
       {"setpref", {"key", "value"}, setprefCommand},
@@ -71,10 +75,18 @@ json run(DriverContext& ctx, const json& cmd) {
 
 std::string Driver::handle(const std::string& line) {
   json answer;
+  const PrefStore& store = PrefStore::instance();
+  const std::uint64_t failedBefore = store.failedWrites();
   try {
-    json cmd = json::parse(line);
+    json cmd;
+    std::string why;
+    if (!parseJsonText(line, cmd, why)) fail("bad command: " + why);
     if (!cmd.is_object()) fail("a command is a JSON object");
     answer = {{"ok", true}, {"value", run(context_, cmd)}};
+    // Whatever the command wrote (a preference, a purchase in a frame it ran) must have reached
+    // the disk, at the latest with a later write of the same command; the value itself stays
+    // readable from memory.
+    if (store.failedWrites() != failedBefore && store.unsavedCount() > 0) answer = {{"ok", false}, {"error", "not saved: " + store.lastFailure()}};
   } catch (const DriverCommandError& e) {
     answer = {{"ok", false}, {"error", e.text}};
   } catch (const json::exception& e) {

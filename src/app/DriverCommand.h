@@ -18,6 +18,8 @@ class GameObject;
 class DriverInputQueue;
 class PhysicsSystem;
 class PrefJournal;
+class Text;
+struct UiRect;
 
 // What the driver needs from the rest of the app (the window, the frame loop, the journals).
 // A part left empty makes its commands answer with an error.
@@ -28,6 +30,10 @@ struct DriverHooks {
   DriverInputQueue* inputQueue = nullptr;  // keys, pointer and touches for the coming frames
   PhysicsSystem* physics = nullptr;        // shapes and the contact journal
   const PrefJournal* prefJournal = nullptr;
+  std::function<bool(glm::ivec2 size, std::string& error)> resizeWindow;
+  // Pixels `text` covers drawn at `rect` with `scale` pixels per canvas unit (the renderer's
+  // own font metrics); unset: texts are not measured.
+  std::function<glm::vec2(const Text& text, const UiRect& rect, float scale)> measureText;
 };
 
 struct DriverContext {

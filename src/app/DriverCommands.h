@@ -22,10 +22,12 @@ nlohmann::json poseCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json findCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json childrenCommand(DriverContext& ctx, const nlohmann::json& cmd);
 
-// The UI (DriverUiCommands.cpp): text, click, rect.
+// The UI (DriverUiCommands.cpp): text, click, rect, window, layout.
 nlohmann::json textCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json clickCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json rectCommand(DriverContext& ctx, const nlohmann::json& cmd);
+nlohmann::json windowCommand(DriverContext& ctx, const nlohmann::json& cmd);
+nlohmann::json layoutCommand(DriverContext& ctx, const nlohmann::json& cmd);
 
 // Keys, pointer and touches (DriverInputCommands.cpp): key, pointer, touch.
 nlohmann::json keyCommand(DriverContext& ctx, const nlohmann::json& cmd);

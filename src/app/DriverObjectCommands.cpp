@@ -61,8 +61,12 @@ Value argValue(const json& cmd) {
   auto it = cmd.find("arg");
   if (it == cmd.end() || it->is_null()) return {};
   if (it->is_boolean()) return Value(int(it->get<bool>()));
-  if (it->is_number_integer()) return Value(it->get<int>());
-  if (it->is_number()) return Value(it->get<float>());
+  std::string error;
+  Value v;
+  if (it->is_number()) {
+    if (!driverNumberArg(*it, v, error)) fail("\"arg\": " + error);
+    return v;
+  }
   if (it->is_string()) return Value(it->get<std::string>());
   fail("\"arg\" must be a number or a string");
 }

@@ -30,9 +30,11 @@ json setprefCommand(DriverContext&, const json& cmd) {
   PrefStore& store = PrefStore::instance();
   const json& v = need(cmd, "value");
   if (v.is_number_integer()) {
-    auto n = v.get<long long>();
-    if (n < INT32_MIN || n > INT32_MAX) fail("value out of the 32-bit range");
-    store.WriteInt(key, int(n));
+    // An unsigned JSON number above the signed range must not wrap to a negative one.
+    if (v.is_number_unsigned() ? v.get<std::uint64_t>() > std::uint64_t(INT32_MAX)
+                               : (v.get<std::int64_t>() < INT32_MIN || v.get<std::int64_t>() > INT32_MAX))
+      fail("value out of the 32-bit range");
+    store.WriteInt(key, std::int32_t(v.get<std::int64_t>()));
   } else if (v.is_string()) {
     store.WriteString(key, v.get<std::string>());
   } else {

@@ -43,7 +43,8 @@ json logCommand(DriverContext&, const json& cmd) {
   std::size_t from = 0;
   if (cmd.contains("from")) {
     double f = needNumber(cmd, "from");
-    if (f < 0 || f != std::floor(f)) fail("\"from\" must be a line number (0 or more)");
+    // 2^53: every whole number up to there is exact in a double and fits a size_t.
+    if (f < 0 || f != std::floor(f) || f > 9007199254740992.0) fail("\"from\" must be a line number (0 or more)");
     from = std::size_t(f);
   }
   json lines = json::array();

@@ -1,4 +1,6 @@
 // The driver's commands for the player's car and the service stand-ins.
+#include <cmath>
+
 #include "app/DriverCommands.h"
 #include "engine/Device.h"
 #include "platform/AdService.h"
@@ -71,11 +73,15 @@ json inputCommand(DriverContext&, const json& cmd) {
 }
 
 json teleportCommand(DriverContext&, const json& cmd) {
-  float x = float(needNumber(cmd, "x")), z = float(needNumber(cmd, "z"));
-  float yaw = cmd.contains("yaw") ? float(needNumber(cmd, "yaw")) : 0.f;
+  // Far beyond every level yet well inside what the physics engine copes with.
+  constexpr double kMaxDistance = 500.0, kMaxYaw = 3600.0;
+  const double x = needNumber(cmd, "x"), z = needNumber(cmd, "z");
+  const double yaw = cmd.contains("yaw") ? needNumber(cmd, "yaw") : 0.0;
+  if (std::hypot(x, z) > kMaxDistance) fail("teleport: the position must lie within 500 units of the origin");
+  if (std::abs(yaw) > kMaxYaw) fail("teleport: \"yaw\" must be from -3600 to 3600 degrees");
   VehicleController* car = VehicleController::ActivePlayerVehicle();
   if (!car) fail("no active player car");
-  car->Teleport(x, z, yaw);
+  car->Teleport(float(x), float(z), float(yaw));
   return nullptr;
 }
 

@@ -76,17 +76,20 @@ AdService::Ui& AdService::ui(Engine& engine) {
   GameObject& root = engine.CreateObject("AdService");
   auto& canvas = root.AddComponent<Canvas>();
   canvas.sortingOrder = 1000;  // over every scene's own canvases
+  canvas.keepClearOfReserved = false;  // it holds the banner the others keep clear of
   engine.DontDestroyOnLoad(root);
   ui_.root.reset(&root);
 
   GameObject& banner = uiObject(engine, "Banner", &root, {0.5f, 0.f}, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 0.f}, {468.f, 60.f});
   addImage(banner, {0.93f, 0.93f, 0.95f, 1.f});
+  banner.AddComponent<ReservedArea>();  // the scenes' canvases lay out above the shown banner
   label(engine, banner, "Label", "Advertisement", 26).GetComponent<Text>()->color = {0.2f, 0.2f, 0.25f, 1.f};
   banner.SetActive(false);
   ui_.banner.reset(&banner);
 
   GameObject& rect = uiObject(engine, "RectBanner", &root, {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {300.f, 250.f});
   addImage(rect, {0.93f, 0.93f, 0.95f, 1.f});
+  rect.AddComponent<ReservedArea>();  // and beside the medium rectangle, on the side it costs least
   label(engine, rect, "Label", "Advertisement", 28).GetComponent<Text>()->color = {0.2f, 0.2f, 0.25f, 1.f};
   rect.SetActive(false);
   ui_.rectBanner.reset(&rect);

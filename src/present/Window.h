@@ -51,6 +51,8 @@ class Window {
   bool minimized() const;
   bool fullscreen() const;
   void setFullscreen(bool on);
+  // Asks the desktop for a window of `size` pixels; size() follows once it agreed.
+  void resize(glm::ivec2 size);
   const RenderStats& stats() const;
   // Waits for the GPU at the end of render() so stats().frameMs covers the drawing (benchmarks).
   void setFinishEachFrame(bool on);

@@ -260,6 +260,46 @@ TEST_F(SceneFileTest, ErrorsNameFilePointerAndReason) {
   }
 }
 
+// Hostile files: each limit is an error naming the file and the place, never a crash, a stack
+// overflow or memory without end.
+TEST_F(SceneFileTest, LimitsRefuseHostileFiles) {
+  auto chain = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += R"({"name": "C", "children": [)";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text;
+  };
+  struct Case {
+    std::string json;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {R"({"scene": "T", "objects": [{"name": "A", "position": [1e400, 0, 0]}]})",
+       "t.json: at line 1, column 55: number overflow parsing '1e400'"},
+      {R"({"scene": "T", "objects": [{"name": "A", "position": [1e39, 0, 0]}]})",
+       "t.json: /objects/0/position/0: number out of range: 1e+39 (beyond the float range)"},
+      {R"({"scene": "T", "objects": [)" + chain(10000) + "]}", "t.json: nested deeper than 128 levels"},
+      {R"({"scene": "T", "templates": {"B": {"name": "B${i}"}}, "objects": [{"use": "B", "repeat": 2147483647}]})",
+       "t.json: /objects/0/repeat: repeat 2147483647 is more than the 10000 copies a use may make"},
+      {R"({"scene": "T", "templates": {"Leaf": {"name": "L${i}"}, "Row": {"name": "R${i}", "children": [{"use": "Leaf", "repeat": 10000}]}},
+           "objects": [{"use": "Row", "repeat": 10000}]})",
+       "t.json: /templates/Row/children/0 (copy 9990 of /templates/Row/children/0 (copy 9 of /objects/0)): the scene would "
+       "hold more than 100000 objects"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(prepare(c.json, error)) << c.json.substr(0, 200);
+    EXPECT_NE(error.find(c.expected), std::string::npos) << "expected: " << c.expected << "\n got: " << error.substr(0, 400);
+  }
+
+  // A document built in memory skips the parser's limit; the object depth still holds.
+  nlohmann::json deep = {{"name", "C"}};
+  for (int i = 0; i < 10000; ++i) deep = {{"name", "C"}, {"children", nlohmann::json::array({std::move(deep)})}};
+  std::string error;
+  EXPECT_FALSE(prepareSceneJson({{"scene", "T"}, {"objects", nlohmann::json::array({std::move(deep)})}}, "t.json", error, &builtins));
+  EXPECT_NE(error.find("objects nest more than 64 deep"), std::string::npos) << error;
+}
+
 TEST_F(SceneFileTest, ReportsEveryErrorOneALine) {
   std::string error;
   auto prepared = prepare(R"({"scene": "T", "objects": [

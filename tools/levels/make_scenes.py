@@ -134,6 +134,7 @@ def assets():
                [("Round", "round"), ("Circle", "circle"), ("Ring", "ring"), ("Arrow", "arrow"), ("Star", "star"),
                 ("Heart", "heart"), ("Coin", "coin"), ("Diamond", "diamond"), ("Gradient", "gradient"),
                 ("Triangle", "triangle")]]
+    sprites += lib.icon_sprites()
     # UI rects do not rotate: the left arrow is the right one mirrored through its UVs.
     sprites.append({"name": "ArrowLeft", "source": "gen:arrow", "uv": [1, 0, -1, 1]})
     clips = [{"name": "HitClip", "source": "gen:hit", "length": 0.3},
@@ -539,7 +540,7 @@ def player_car(c):
         use("CarSticker", position=(0, 0.93, L / 2 - 0.9), repeat=STICKERS, start=1)])
     kids = [
         body,
-        obj("RearViewCamera", position=(0, 1.35, -L / 2 + 0.2), rotation=(8, 180, 0), active=False,
+        obj("RearViewCamera", id_=cid + "_rearCam", position=(0, 1.35, -L / 2 + 0.2), rotation=(8, 180, 0), active=False,
             components=[comp("Camera", {"depth": 2, "rect": [0.36, 0.74, 0.28, 0.22], "fieldOfView": 70})]),
         shape[1],
         headlights,
@@ -572,10 +573,26 @@ def label(name, s, anchor, pos, size, font=28, color=(1, 1, 1, 1), align="Middle
     return obj(name, id_=id_, active=active, components=[rt(anchor, pos, size), text(s, font, color, align, bold)])
 
 
-def button(name, caption, anchor, pos, size, calls, color=(0.15, 0.55, 0.95, 1), id_=None, active=True):
+def button(name, caption, anchor, pos, size, calls, color=(0.15, 0.55, 0.95, 1), id_=None, active=True, font=30):
     return obj(name, id_=id_, active=active, components=[
         rt(anchor, pos, size), image(color, "Round"), comp("Button", {"onClick": calls})],
-        children=[label("Label", caption, (0.5, 0.5), (0, 0), size, 30, bold=True)])
+        children=[label("Label", caption, (0.5, 0.5), (0, 0), (size[0] - 16, size[1]), font, bold=True)])
+
+
+HUD_BUTTON = (0.1, 0.1, 0.15, 0.8)
+
+
+def icon_button(name, icon, anchor, pos, calls, size=(72, 72), color=HUD_BUTTON, caption=None, id_=None):
+    """A round button carrying a drawn icon; `caption` adds a short label under it."""
+    kids = [obj("Icon", components=[rt((0.5, 0.5), (0, 0), (size[0] * 0.62, size[1] * 0.62)),
+                                    image(WHITE_ICON, lib.icon_sprite(icon), raycast=False)])]
+    if caption:
+        kids.append(label("Caption", caption, (0.5, 0), (0, -14), (size[0] + 8, 24), 16, bold=True))
+    return obj(name, id_=id_, components=[rt(anchor, pos, size), image(color, "Round"), comp("Button", {"onClick": calls})],
+               children=kids)
+
+
+WHITE_ICON = (1, 1, 1, 0.95)
 
 
 def gm_call(method):
@@ -599,22 +616,21 @@ TIPS = [
 
 
 def tutorial_panel():
-    """The typewriter tutorial: NEXT types the next tip; the panel hides itself after a while."""
+    """The typewriter tutorial under the level badges: one tip at a time, NEXT types the next and
+    closes the panel after the last; the first drive input or an end screen sends it away."""
     return obj("TutorialPanel", id_="tutorialPanel", components=[
-        rt((0, 0.5), (20, 90), (560, 96), (0, 0.5)),
+        rt((0, 1), (20, -104), (460, 100), (0, 1)),
         image((0, 0, 0, 0.55), "Round", False),
         comp("TypingScript", {"delayInTextTyping": 0.035, "chatText": "tutorialText", "Description_Phrases": TIPS}),
-        comp("HideAfterTime", {"delay": 20}),
+        comp("TutorialTips", {"coveringPanels": ["completePanel", "failedPanel", "pausePanel", "ratePanel"]}),
         comp("SceneStartCalls", {"onStart": [{"target": "tutorialPanel", "method": "TypingScript.NextPrahse_Description"}]}),
     ], children=[
-        obj("TutorialText", id_="tutorialText", components=[rt((0, 0), (-50, 0), (-120, -12), anchor_max=(1, 1)),
-                                                            text("", 22, align="MiddleLeft", bold=True)]),
-        # Stands in for the tutorial character's animation event: it types the next tip.
+        obj("TutorialText", id_="tutorialText", components=[rt((0, 0), (-52, 0), (-128, -12), anchor_max=(1, 1)),
+                                                            text("", 20, align="MiddleLeft", bold=True)]),
         obj("NextTip", components=[
-            rt((1, 0.5), (-10, 0), (84, 56), (1, 0.5)),
+            rt((1, 0.5), (-12, 0), (88, 56), (1, 0.5)),
             image((0.15, 0.7, 0.3, 1), "Round"),
-            comp("Button", {"onClick": [{"method": "AnimationEvent_Handler.nextPhrase"}]}),
-            comp("AnimationEvent_Handler"),
+            comp("Button", {"onClick": [{"target": "tutorialPanel", "method": "TutorialTips.Next"}]}),
         ], children=[obj("Label", components=[stretch(), text("NEXT", 22, bold=True)])]),
     ])
 
@@ -622,7 +638,7 @@ def tutorial_panel():
 def drive_hint():
     """A hint that hides itself a few seconds after each level starts."""
     return obj("DriveHint", id_="driveHint", components=[
-        rt((0.5, 0.5), (0, 120), (760, 56)),
+        rt((0.5, 0.5), (0, 50), (600, 56)),
         text("Drive into the marked bay", 34, (1, 0.85, 0.2, 1), bold=True),
         comp("HideAfterTime", {"delay": 5}),
     ])
@@ -644,8 +660,8 @@ def pause_panel():
                     button("HomeButton", "HOME", (0.5, 0.5), (135, -45), (240, 70), hud_call("HomeBtnPress"),
                            (0.4, 0.4, 0.45, 1)),
                 ]),
-            obj("AdIcon", id_="pauseAdIcon", active=False,
-                components=[rt((0.5, 0.5), (230, -160), (60, 60)), image((1, 1, 1, 1), "Triangle", False)]),
+            # Revealed with the buttons; it draws nothing (a bare triangle read as a dead play button).
+            obj("AdIcon", id_="pauseAdIcon", active=False, components=[rt((0.5, 0.5), (230, -160), (60, 60))]),
         ])])
 
 
@@ -707,15 +723,28 @@ def hud_manager():
     ])
 
 
-def stars(name, color, active=True):
-    return obj(name, active=active, components=[rt((0.5, 0.5), (0, 110), (360, 100))], children=[
+def stars(name, color, active=True, y=110):
+    return obj(name, active=active, components=[rt((0.5, 0.5), (0, y), (360, 100))], children=[
         obj("Star%d" % (k + 1), components=[rt((0.5, 0.5), ((k - 1) * 110, 10 if k == 1 else 0), (90, 90)),
                                               image(color, "Star", raycast=False)]) for k in range(3)])
 
 
+def reverse_view_frame():
+    """The rear view's frame at the top centre: a border only (the picture is drawn before the UI),
+    with the rear cameras' viewports kept inside it at any window size."""
+    t, col = 5, (1, 1, 1, 0.9)
+    bars = [("Top", (0, 1), (1, 1), (0, 0), (0, t), (0.5, 1)), ("Bottom", (0, 0), (1, 0), (0, 0), (0, t), (0.5, 0)),
+            ("Left", (0, 0), (0, 1), (0, 0), (t, 0), (0, 0.5)), ("Right", (1, 0), (1, 1), (0, 0), (t, 0), (1, 0.5))]
+    return obj("ReverseViewFrame", id_="reverseFrame", active=False, components=[
+        rt((0.5, 1), (0, -12), (320, 160), pivot=(0.5, 1)),
+        comp("CameraInset", {"cameras": ["car%d_rearCam" % (c + 1) for c in range(CARS)], "border": t})], children=[
+        obj(name, components=[rt(a0, pos, size, pivot=pv, anchor_max=a1), image(col, raycast=False)])
+        for name, a0, a1, pos, size, pv in bars])
+
+
 def hud():
     dim = (0, 0, 0, 0.6)
-    complete_stars = stars("StarsPanel", (1, 0.85, 0.2, 1), active=False)
+    complete_stars = stars("StarsPanel", (1, 0.85, 0.2, 1), active=False, y=100)
     complete_stars["id"] = "completeStars"
     complete = obj("LevelCompletePanel", active=False, id_="completePanel",
                    components=[stretch(), image(dim), comp("CompleteEndScreen", {
@@ -735,7 +764,7 @@ def hud():
                                       (0.95, 0.55, 0.1, 1), id_="doubleReward", active=False),
                                obj("Renders", children=[
                                    obj("Render%d" % (k + 1), id_="renders%d" % (k + 1), active=False, components=[
-                                       rt((0.5, 0.5), (250, 200), (80, 80)), image(c, "Star", raycast=False)])
+                                       rt((0.5, 0.5), (250, 100), (80, 80)), image(c, "Star", raycast=False)])
                                    for k, c in enumerate([(1, 0.85, 0.2, 1), (0.75, 0.75, 0.8, 1), (0.8, 0.5, 0.25, 1)])]),
                                obj("ButtonsPanel", id_="completeButtons", active=False,
                                    components=[rt((0.5, 0.5), (0, -180), (600, 90))], children=[
@@ -758,7 +787,7 @@ def hud():
                                           (0.15, 0.7, 0.3, 1)),
                                ])]),
                    ])
-    failed_stars = stars("StarPanel", (0.35, 0.35, 0.38, 1), active=False)
+    failed_stars = stars("StarPanel", (0.35, 0.35, 0.38, 1), active=False, y=70)
     failed_stars["id"] = "failedStars"
     failed = obj("LevelFailedPanel", active=False, id_="failedPanel", components=[
         stretch(), image(dim), comp("FailedEndScreen", {
@@ -768,6 +797,8 @@ def hud():
             label("FailedTitleText", "LEVEL FAILED", (0.5, 0.5), (0, 170), (600, 70), 48, (1, 0.4, 0.3, 1), bold=True,
                   id_="failedTitle", active=False),
             failed_stars,
+            # Why the level was lost ("3 hits"), written by the level controller as it fails.
+            label("ReasonText", "", (0.5, 0.5), (0, -10), (560, 50), 34, (1, 0.85, 0.8, 1), bold=True, id_="failedReason"),
             obj("ButtonsPanel", id_="failedButtons", active=False, components=[rt((0.5, 0.5), (0, -130), (600, 90))], children=[
                 button("MainMenuButton", "MAIN MENU", (0.5, 0.5), (-140, 0), (240, 76), gm_call("MainMenuBtn"),
                        (0.4, 0.4, 0.45, 1)),
@@ -776,8 +807,7 @@ def hud():
                        gm_call("ShowAdInter") + gm_call("RetryLevelBtn"),
                        (0.15, 0.7, 0.3, 1)),
             ]),
-            obj("AdIcon", id_="failedAdIcon", active=False,
-                components=[rt((0.5, 0.5), (250, -90), (60, 60)), image((1, 1, 1, 1), "Triangle")]),
+            obj("AdIcon", id_="failedAdIcon", active=False, components=[rt((0.5, 0.5), (250, -90), (60, 60))]),
         ])])
     close_rate = [{"target": "ratePanel", "method": "PanelAnimator.PlayOut"}]
     rate = obj("RatePanel", active=False, id_="ratePanel",
@@ -786,7 +816,7 @@ def hud():
                        children=[
                            label("Title", "Enjoying Car Park?", (0.5, 0.5), (0, 110), (520, 60), 40, (0.1, 0.1, 0.15, 1),
                                  bold=True),
-                           stars("Stars", (1, 0.75, 0.1, 1)),
+                           stars("Stars", (1, 0.75, 0.1, 1), y=20),
                            button("RateButton", "RATE US", (0.5, 0.5), (-130, -110), (220, 70),
                                   gm_call("RateUs") + close_rate, (0.15, 0.7, 0.3, 1)),
                            button("RatedButton", "ALREADY DID", (0.5, 0.5), (130, -110), (220, 70),
@@ -830,19 +860,24 @@ def hud():
                                      comp("VehicleDashboard", {"speedText": "speedText", "gearText": "gearText"})],
             children=[label("Speed", "0", (0.5, 0.5), (-60, 0), (140, 80), 44, bold=True, id_="speedText"),
                       label("Gear", "1", (0.5, 0.5), (80, 0), (80, 80), 44, (1, 0.85, 0.2, 1), bold=True, id_="gearText")]),
+        # The gear lever: drawn upright (D at the top, R at the bottom), dragged up and down; let go,
+        # it rests in the notch of its third. The handle runs inside the track.
         obj("GearLever", id_="gearLever", components=[
-            rt((1, 0.5), (-60, 0), (60, 220), pivot=(1, 0.5)), image((0, 0, 0, 0.45), "Round"),
-            comp("Slider", {"minValue": 0, "maxValue": 1, "handleRect": "gearHandle",
+            rt((1, 0.5), (-50, 10), (60, 200), pivot=(1, 0.5)), image((0, 0, 0, 0.45), "Round"),
+            comp("Slider", {"direction": "TopToBottom", "minValue": 0, "maxValue": 1, "handleRect": "gearHandle",
                             "onValueChanged": [{"method": "GearLever.OnValueChanged"}]}),
             comp("GearLever")], children=[
-            obj("Handle", id_="gearHandle", components=[rt((0.5, 0.5), (0, 0), (56, 56)), image((1, 1, 1, 0.95), "Circle")]),
-            label("Drive", "D", (0.5, 1), (-50, -20), (40, 40), 26),
-            label("Reverse", "R", (0.5, 0), (-50, 20), (40, 40), 26),
+            obj("HandleArea", components=[rt((0, 0), (0, 0), (0, -56), anchor_max=(1, 1))], children=[
+                obj("Handle", id_="gearHandle", components=[rt((0.5, 1), (0, 0), (52, 52)),
+                                                            image((1, 1, 1, 0.95), "Circle", raycast=False)])]),
+            label("Drive", "D", (0, 1), (-22, -28), (36, 36), 26, bold=True),
+            label("Neutral", "N", (0, 0.5), (-22, 0), (36, 36), 22),
+            label("Reverse", "R", (0, 0), (-22, 28), (36, 36), 26, (1, 0.5, 0.4, 1), bold=True),
         ]),
-        button("ResetButton", "RESET", (1, 1), (-200, -50), (140, 60), gm_call("Reset"), (0.4, 0.4, 0.45, 0.9)),
-        button("TorqueResetButton", "POWER", (1, 1), (-350, -50), (140, 60), gm_call("OnResetEngineTorque"),
-               (0.4, 0.4, 0.45, 0.9)),
-        button("DragResetButton", "ROLL", (1, 1), (-500, -50), (140, 60), gm_call("OnResetDrag"), (0.4, 0.4, 0.45, 0.9)),
+        # The driving aids, under the corner row: icons with a short label.
+        icon_button("ResetButton", "reset", (1, 1), (-56, -160), gm_call("Reset"), caption="RESET"),
+        icon_button("TorqueResetButton", "power", (1, 1), (-140, -160), gm_call("OnResetEngineTorque"), caption="POWER"),
+        icon_button("DragResetButton", "roll", (1, 1), (-224, -160), gm_call("OnResetDrag"), caption="ROLL"),
         obj("LeftIndicatorButton", components=[
             rt((0.5, 0), (-230, 40), (90, 70), pivot=(0.5, 0)), image((1, 0.6, 0.05, 0.85), "ArrowLeft"), comp("Button"),
             hold([{"target": "indicators", "method": "LightIndicator.LeftIndicatorBtnDown"}],
@@ -852,20 +887,21 @@ def hud():
             hold([{"target": "indicators", "method": "LightIndicator.RightIndicatorBtnDown"}],
                  [{"target": "indicators", "method": "LightIndicator.RightIndicatorBtnUp"}])]),
     ])
+    # The corner row, right to left; HOME beside the level badges. The top centre stays free for
+    # the rear-view inset.
     corner = [
-        button("PauseButton", "II", (1, 1), (-60, -50), (80, 70), hud_call("PauseBtnPress"), (0.1, 0.1, 0.15, 0.8)),
-        button("SettingsButton", "SET", (1, 1), (-60, -130), (80, 70), hud_call("SettingBtnPress"), (0.1, 0.1, 0.15, 0.8)),
-        button("MusicButton", "TRK", (1, 1), (-60, -210), (80, 70), hud_call("MusicChange"), (0.1, 0.1, 0.15, 0.8)),
-        button("TopViewButton", "TOP", (1, 1), (-60, -290), (80, 70),
-               [{"target": "gameplayCamera", "method": "GameplayCamera.ToggleTopView"}], (0.1, 0.1, 0.15, 0.8)),
-        button("HomeButton", "HOME", (0, 1), (500, -55), (120, 60), hud_call("HomeBtnPress"), (0.1, 0.1, 0.15, 0.8)),
+        icon_button("PauseButton", "pause", (1, 1), (-56, -55), hud_call("PauseBtnPress")),
+        icon_button("SettingsButton", "settings", (1, 1), (-140, -55), hud_call("SettingBtnPress")),
+        icon_button("MusicButton", "music-next", (1, 1), (-224, -55), hud_call("MusicChange")),
+        icon_button("TopViewButton", "topview", (1, 1), (-308, -55),
+                    [{"target": "gameplayCamera", "method": "GameplayCamera.ToggleTopView"}]),
+        icon_button("HomeButton", "home", (0, 1), (485, -55), hud_call("HomeBtnPress")),
     ]
     return obj("HUD", components=[comp("Canvas", {"referenceResolution": [1280, 720], "sortingOrder": 0})], children=[
         # First, so the end screens and the pause panel cover them.
         drive_hint(),
         tutorial_panel(),
-        obj("ReverseViewFrame", id_="reverseFrame", active=False, components=[
-            rt((0.5, 1), (0, -10), (370, 170), pivot=(0.5, 1)), image((1, 1, 1, 0.9), "Ring", False)]),
+        reverse_view_frame(),
         obj("LevelBadge", components=[rt((0, 1), (20, -20), (220, 70), pivot=(0, 1)), image((0, 0, 0, 0.5), "Round")],
             children=[label("Caption", "LEVEL", (0, 0.5), (70, 0), (120, 60), 30, bold=True),
                       label("LevelText", "1", (0, 0.5), (170, 0), (80, 60), 38, (1, 0.85, 0.2, 1), bold=True,
@@ -873,7 +909,7 @@ def hud():
         obj("LivesBadge", components=[rt((0, 1), (260, -20), (170, 70), pivot=(0, 1)), image((0, 0, 0, 0.5), "Round")],
             children=[obj("Heart", components=[rt((0, 0.5), (45, 0), (50, 50)), image((1, 0.25, 0.3, 1), "Heart", False)]),
                       label("LivesText", "3", (0, 0.5), (115, 0), (80, 60), 38, bold=True, id_="livesText")]),
-        label("NoticeText", "", (0.5, 0.5), (0, 160), (900, 80), 44, (1, 0.9, 0.3, 1), bold=True, id_="noticeText"),
+        label("NoticeText", "", (0.5, 0.5), (0, 120), (640, 70), 40, (1, 0.9, 0.3, 1), bold=True, id_="noticeText"),
         obj("ParkingCircle", id_="parkingCircle", active=False, components=[
             rt((0.5, 0.5), (0, 40), (200, 200)), image((0.2, 0.9, 0.3, 0.9), "Ring", False)]),
         mobile,
@@ -912,6 +948,7 @@ def game_manager():
         f["car%dStickerParent" % (k + 1)] = ("car%d_stickers" % (k + 1)) if k < CARS else None
     f.update({
         "parkingCircle": "parkingCircle", "playerCars_Parent": "playerCars", "ReverseViewImage": "reverseFrame",
+        "failedReasonText": "failedReason",
         "GroundTextures": ["Ground%d" % (k + 1) for k in range(len(GROUNDS))], "GroundMat": "GroundMat",
         "AlCutscenesParent": "cutscenes", "Cutscenes": ["cut%d" % (i + 1) for i in range(len(T.VERTICAL))],
         "VerticalBuilding": "verticalBuilding", "BuildingLevelsEnvironment": "buildingEnv", "PlaneEnv": "planeEnv",

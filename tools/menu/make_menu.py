@@ -75,8 +75,10 @@ def box(name, size, children, id_=None, components=None, pos=(0, 0)):
     return obj(name, [rt((0.5, 0.5), pos, size), image(BOX, "Round")] + (components or []), children, id_=id_)
 
 
-def title(s, y=-36, size=44, color=GOLD):
-    return obj("Title", [rt((0.5, 1), (0, y), (900, 70), (0.5, 1), anchor_max=(0.5, 1)), text(s, size, color, bold=True)])
+def title(s, y=-100, size=44, color=GOLD, width=560):
+    """A panel's title: under the top bar on a full panel (clear of the exit button and the
+    counters), at the top of a box when given its own y."""
+    return obj("Title", [rt((0.5, 1), (0, y), (width, 70), (0.5, 1), anchor_max=(0.5, 1)), text(s, size, color, bold=True)])
 
 
 # ---- assets ----------------------------------------------------------------------------------
@@ -84,7 +86,7 @@ def title(s, y=-36, size=44, color=GOLD):
 def assets():
     textures = [
         {"name": "FloorTex", "source": "gen:tiles"},
-        {"name": "LevelLockedTex", "source": "gen:round", "tint": [0.36, 0.38, 0.44, 1]},
+        {"name": "LevelLockedTex", "source": "gen:level-locked", "tint": [0.36, 0.38, 0.44, 1]},
         {"name": "LevelClearTex", "source": "gen:round", "tint": [0.2, 0.68, 0.35, 1]},
         {"name": "LevelSelectedTex", "source": "gen:round", "tint": [1, 0.6, 0.1, 1]},
         {"name": "ArrowTex", "source": "gen:arrow"},
@@ -107,6 +109,7 @@ def assets():
     sprites += [{"name": "LevelLocked", "texture": "LevelLockedTex"}, {"name": "LevelClear", "texture": "LevelClearTex"},
                 {"name": "LevelSelected", "texture": "LevelSelectedTex"},
                 {"name": "Back", "texture": "ArrowTex", "uv": [1, 0, -1, 1]}]  # the arrow, pointing left
+    sprites += lib.icon_sprites()
     sprites += g_sprites
     # The showroom props' pictures (showroom_props).
     textures.append({"name": "MarqueeTex", "source": "gen:arrow"})
@@ -380,8 +383,13 @@ def item_button(kind, i, picture, onclick, price):
         obj("Pointer", [rt((1, 1), (6, 6), (34, 34), (1, 1)), image(GOLD, "Arrow", raycast=False)],
             id_="%s%d_hand" % (kind, i), active=False),
         icon("Lock", "Lock", rt((0, 1), (4, -4), (24, 24), (0, 1)), [1, 1, 1, 0.95], id_="%s%d_lock" % (kind, i)),
-        icon("Unlocked", "Check", rt((0, 1), (4, -4), (24, 24), (0, 1)), GREEN, id_="%s%d_open" % (kind, i),
-             active=False),
+        # Owned: "OWNED" over the price row, and a white tick on a dark dot in front of the picture.
+        obj("Unlocked", [stretch()], [
+            obj("Owned", [rt((0, 0), (0, 2), (0, 22), (0.5, 0), anchor_max=(1, 0)), image(BOX, "Round", raycast=False)],
+                [label("OWNED", 14)]),
+            obj("Tick", [rt((0, 1), (4, -4), (24, 24), (0, 1)), image([0, 0, 0, 0.7], "Circle", raycast=False)],
+                [icon("Check", "Check", rt((0.5, 0.5), (0, 0), (18, 18)))]),
+        ], id_="%s%d_open" % (kind, i), active=False),
     ], id_="%s%d" % (kind, i))
 
 
@@ -536,13 +544,13 @@ def top_bar():
         obj("Value", [rt((0, 0), (22, 0), (-60, 0), anchor_max=(1, 1)), text("0", 30, WHITE, "MiddleRight", True)], id_=id_),
     ])
     return obj("TopBar", [rt((0, 1), (0, 0), (0, 90), (0.5, 1), anchor_max=(1, 1))], [
-        obj("ExitBtn", [rt((0, 1), (16, -14), (64, 64), (0, 1)), image(RED, "Cross"),
+        obj("ExitBtn", [rt((0, 1), (16, -14), (64, 64), (0, 1)), image(RED, lib.icon_sprite("exit")),
                         comp("Button", {"onClick": [call("MainMenuHandler.BackMenuBtn")]})], id_="exitBtn"),
         counter("Coins", "Coin", "coinsText", -250, GOLD),
         counter("Diamonds", "Diamond", "diamondText", -24, [0.45, 0.85, 1, 1]),
         button("SettingBtn", "", rt((0, 1), (96, -14), (64, 64), (0, 1)), call("MainMenuHandler.SettingBtnPress"),
                color=GREY, sprite="Circle", id_="settingBtn",
-               children=[icon("Gear", "Star", rt((0.5, 0.5), (0, 0), (40, 40)), [0.15, 0.17, 0.22, 1])]),
+               children=[icon("Gear", lib.icon_sprite("settings"), rt((0.5, 0.5), (0, 0), (40, 40)), [0.15, 0.17, 0.22, 1])]),
     ], id_="topBar")
 
 
@@ -556,13 +564,13 @@ def start_screen():
         children=[icon("Icon", sprite_icon, rt((0, 0.5), (38, 0), (46, 46))),
                   obj("Label", [rt((0, 0), (30, 0), (-60, 0), anchor_max=(1, 1)), text(caption, 24, WHITE, bold=True)])])
     return obj("StartScreen", [stretch()], [
-        obj("Title", [rt((0.5, 1), (0, -96), (900, 110), (0.5, 1)), text("CAR PARK", 96, GOLD, bold=True)]),
-        obj("Subtitle", [rt((0.5, 1), (0, -196), (900, 40), (0.5, 1)),
+        obj("Title", [rt((0.5, 1), (0, -96), (680, 130), (0.5, 1)), text("CAR PARK", 96, GOLD, bold=True)]),
+        obj("Subtitle", [rt((0.5, 1), (0, -232), (680, 44), (0.5, 1)),
                          text("PARKING SIMULATOR", 30, [0.85, 0.9, 1, 1], bold=True)]),
         button("PlayButton", "PLAY", rt((0.5, 0), (0, 50), (340, 100), (0.5, 0)),
                call("MainMenuHandler.NextMenuBtn"), color=GREEN, size=54),
-        side("DailyRewardBtn", "DAILY REWARD", 150, call("MainMenuHandler.DailyRewardBtnPress"), ORANGE, "Star",
-             [obj("Countdown", [rt((0.5, 0), (0, -22), (250, 30)), text("", 22, GOLD, bold=True)],
+        side("DailyRewardBtn", "DAILY REWARD", 170, call("MainMenuHandler.DailyRewardBtnPress"), ORANGE, "Star",
+             [obj("Countdown", [rt((0.5, 0), (0, -17), (250, 30)), text("", 22, GOLD, bold=True)],
                   id_="dailyButtonTime")]),
         side("RateBtn", "RATE US", 50, call("MainMenuHandler.RateUsPress"), BLUE, "Heart"),
         side("MoreGamesBtn", "MORE GAMES", -50, call("MainMenuHandler.MoreGamesBtnPress"), [0.55, 0.3, 0.9, 1], "Triangle"),
@@ -575,7 +583,7 @@ def start_screen():
 
 def mode_panel():
     entries = []
-    looks = [(-380, GREEN, "Triangle"), (0, BLUE, "Arrow"), (380, ORANGE, "Diamond")]  # x, colour, icon
+    looks = [(-380, GREEN, MODE_PICTURES[0]), (0, BLUE, MODE_PICTURES[1]), (380, ORANGE, MODE_PICTURES[3])]  # x, colour, icon
     assert len(looks) == len(MENU_MODES)
     for m, (x, color, picture) in zip(MENU_MODES, looks):
         mode, caption = m["mode"], m["menu"]["title"].replace(" ", "\n")
@@ -593,10 +601,16 @@ def mode_panel():
         components=[comp("ModeSelection", {m["name"] + "Mode": "mode%d" % m["mode"] for m in MENU_MODES})])
 
 
+# The drawn picture of each parking mode by its number (the menu has no Spiral Parking entry).
+MODE_PICTURES = {0: lib.icon_sprite("mode-parking"), 1: lib.icon_sprite("mode-reverse"), 3: lib.icon_sprite("mode-vertical")}
+MODE_TIPS = {0: "Tip: brake early, then creep into the bay.",
+             1: "Tip: the rear view and R show you the way back.",
+             3: "Tip: take the ramps slowly, the walls are close."}
+
 LEVEL_COLS = 5
-LEVEL_BUTTON = (150, 76)  # size
-LEVEL_PITCH = (175, 92)   # between neighbouring buttons
-VIDEO_TAG_OFFSET = (48, 22)  # from the centre of the button it sits on
+LEVEL_BUTTON = (150, 70)  # size
+LEVEL_PITCH = (175, 84)   # between neighbouring buttons
+VIDEO_TAG_OFFSET = (40, 15)  # from the centre of the button it sits on: inside its top right corner
 
 
 def whole(v):
@@ -611,7 +625,7 @@ def grid_templates():
     return {
         "LevelButton": button("Level${i+1}", "${i+1}", rt((0.5, 0.5), (0, 0), LEVEL_BUTTON), [], color=WHITE,
                               sprite="LevelLocked", size=34, interactable=False),
-        "VideoTag": button("Video${i+1}", "", rt((0.5, 0.5), (0, 0), (52, 38)),
+        "VideoTag": button("Video${i+1}", "", rt((0.5, 0.5), (0, 0), (52, 34)),
                            call("MainMenuHandler.ShowRewardedAd_unlockLevel"), color=RED, active=False,
                            children=[icon("Play", "Triangle", rt((0.5, 0.5), (0, 0), (26, 26)))]),
     }
@@ -636,13 +650,21 @@ def grid_panel(m):
         "Button": {"onClick": [call("MainMenuHandler." + select, arg="${i}")]}})
     # The video shown at the highest open level unlocks the next one: it sits on that next button
     # (the last one's on the last button).
-    videos = lib.use("VideoTag", id_=prefix + "v${i}", repeat=count, overrides={
-        "RectTransform": at("i+1-(i+1)/%d" % count, *VIDEO_TAG_OFFSET)})
+    videos = lib.use("VideoTag", id_=prefix + "v${i}", repeat=count - 1, overrides={
+        "RectTransform": at("i+1", *VIDEO_TAG_OFFSET)})
+    # At full progress the grid shows the last video object: it reads "all levels open" (a tick on
+    # the last button) and offers no video.
+    last = count - 1
+    all_open = obj("AllOpen", [rt((0.5, 0.5), ((last % cols) * gx + left + VIDEO_TAG_OFFSET[0],
+                                               top + VIDEO_TAG_OFFSET[1] - (last // cols) * gy), (34, 34)),
+                               image(GREEN, "Circle", raycast=False)],
+                   [icon("Tick", "Check", rt((0.5, 0.5), (0, 0), (24, 24)))], id_=prefix + "v%d" % last, active=False)
     return panel(name, "grid%d" % mode, [
         title(caption),
-        obj("Levels", [rt((0.5, 0.5), (0, 10), (900, 480))], [buttons, videos]),
-        obj("Hint", [rt((0.5, 0), (0, 112), (900, 36)),
-                     text("Pick a level. The red play tag unlocks the next one with a video.", 22, [0.8, 0.85, 0.95, 1])]),
+        # Between the title and the hint line; the hint stops short of PLAY.
+        obj("Levels", [rt((0.5, 0.5), (0, -30), (900, 440))], [buttons, videos, all_open]),
+        obj("Hint", [rt((0.5, 0), (-10, 58), (660, 36)),
+                     text("Pick a level. The red tag opens the next one.", 22, [0.8, 0.85, 0.95, 1])]),
         button("PlayButton", "PLAY", rt((1, 0), (-40, 40), (260, 90), (1, 0)), call("MainMenuHandler.OnlevelNext"),
                color=GREEN, size=44),
     ], color=[0.05, 0.07, 0.13, 0.93],
@@ -651,12 +673,20 @@ def grid_panel(m):
 
 
 def loading_panel():
+    """The loading panel: the title, the chosen mode's picture, the progress line and a tip."""
+    pictures = [icon("Mode%d" % mode, sprite, rt((0.5, 0.5), (0, 40), (150, 150)), GOLD, id_="loadingMode%d" % mode,
+                     active=False) for mode, sprite in sorted(MODE_PICTURES.items())]
     return panel("ParkingLoadingPanel", "loadingPanel", [
-        obj("Title", [rt((0.5, 0.5), (0, 90), (900, 110)), text("CAR PARK", 80, GOLD, bold=True)]),
-        obj("LoadingText", [rt((0.5, 0.5), (0, -30), (600, 80)), text("Loading...", 48, WHITE, bold=True)],
+        obj("Title", [rt((0.5, 1), (0, -60), (700, 110), (0.5, 1)), text("CAR PARK", 80, GOLD, bold=True)]),
+        obj("Pictures", [stretch()], pictures),
+        obj("LoadingText", [rt((0.5, 0.5), (0, -90), (600, 70)), text("Loading...", 44, WHITE, bold=True)],
             id_="loadingText"),
+        obj("Tip", [rt((0.5, 0), (0, 70), (900, 44)), text("", 26, [0.8, 0.85, 0.95, 1], bold=True)], id_="loadingTip"),
     ], color=[0.04, 0.05, 0.1, 1],
-        components=[comp("LoadingBarScript", {"LoadingSceneName": "Gameplay", "loadingText": "loadingText"})])
+        components=[comp("LoadingBarScript", {"LoadingSceneName": "Gameplay", "loadingText": "loadingText"}),
+                    comp("ModeShowcase", {"pictures": [("loadingMode%d" % m) if m in MODE_PICTURES else None
+                                                       for m in range(4)],
+                                          "tips": [MODE_TIPS.get(m, "") for m in range(4)], "tipText": "loadingTip"})])
 
 
 def settings_panel():
@@ -677,7 +707,7 @@ def settings_panel():
         name, "", rt((1, 0.5), (x, 0), (150, 60), (1, 0.5)), call(onclick), color=GREY, children=[
             obj("Highlight", [stretch(), image(BLUE, "Round")], id_=hid, active=False), label(caption, 26)])
     gui = box("SettingGui", (720, 580), [
-        title("SETTINGS", -24),
+        title("SETTINGS", -24, width=500),
         row("MUSIC", -100, [toggle("MusicBtn", "MainMenuHandler.MusicBtnPress", "musicOn", "musicOff")]),
         row("SOUND", -185, [toggle("SoundBtn", "MainMenuHandler.SoundBtnPress", "soundOn", "soundOff")]),
         row("QUALITY", -270, [quality]),
@@ -789,7 +819,7 @@ def menu_fields():
         "mainMenuStartPannel": "startScreen", "carSelectionPannel": "garagePanel", "modeSelectionPannel": "modePanel",
         "levelSelectionPannel": "levelPanel", "ParkingLoadingPanel": "loadingPanel", "garageCars": "garageCars",
         "MainCamera": "mainCamera", "CarSelectionCamera": "carCamera", "topBar": "topBar", "exitBtn": "exitBtn",
-        "exitSprite": "Cross", "backSprite": "Back", "settingBtn": "settingBtn", "coinsTextUI": "coinsText",
+        "exitSprite": lib.icon_sprite("exit"), "backSprite": lib.icon_sprite("back"), "settingBtn": "settingBtn", "coinsTextUI": "coinsText",
         "diamondTextUI": "diamondText", "settingPannel": "settingPanel", "settingGuiPannel": "settingGui",
         "dailyRewardPannel": "dailyPanel", "rateUsPannel": "rateUsPanel", "vedioPanel_level_unlock": "videoUnlockPanel",
         "watchVideoPannel": "watchVideoPanel", "mainMenuMusic": "mainMusic", "levelMenuMusic": "levelMusic",

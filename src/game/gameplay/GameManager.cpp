@@ -55,6 +55,8 @@ void GameManager::Reflect(TypeBuilder<GameManager>& t) {
       .field("VerticalParkingWorld", &GameManager::VerticalParkingWorld)
       .field("levelCompletePannel", &GameManager::levelCompletePannel)
       .field("levelFailedPannel", &GameManager::levelFailedPannel)
+      .field("failedReasonText", &GameManager::failedReasonText)
+      .field("hitsTaken", &GameManager::hitsTaken)
       .field("playerCars", &GameManager::playerCars)
       .field("playerCarsBodies", &GameManager::playerCarsBodies)
       .field("playerCars_Material_1", &GameManager::playerCars_Material_1)
@@ -289,6 +291,7 @@ void GameManager::placeCar() {
 
 void GameManager::CarHitObstacle() {
   --hitCounter;
+  ++hitsTaken;
   if (hitCounterText) hitCounterText->text = str(hitCounter);
   if (hitCounter <= 0)
     LevelFailed();
@@ -304,13 +307,16 @@ Routine GameManager::GameplayNotify(std::string mytext) {
 }
 
 void GameManager::LevelFailed() {
+  // Said before the panel shows: its reveal starts as it does.
+  if (Text* why = failedReasonText.get())
+    why->text = hitCounter <= 0 ? str(hitsTaken) + (hitsTaken == 1 ? " hit" : " hits") : "Off limits";
   show(mobileUI, false);
   show(levelFailedPannel, true);
 }
 
 void GameManager::LevelCompleteReward() {
-  Prefs::writeInt(PrefKeys::Coins, Prefs::readInt(PrefKeys::Coins) + kRewardCoins);
-  Prefs::writeInt(PrefKeys::Diamonds, Prefs::readInt(PrefKeys::Diamonds) + kRewardDiamonds);
+  Prefs::addInt(PrefKeys::Coins, kRewardCoins);
+  Prefs::addInt(PrefKeys::Diamonds, kRewardDiamonds);
 }
 
 void GameManager::unlockLevels(int mode) {

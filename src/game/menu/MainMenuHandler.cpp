@@ -594,14 +594,12 @@ void MainMenuHandler::WatchAd_10Reward() { Addiamonds(kVideoDiamonds); }
 void MainMenuHandler::WatchAd_200Coins() {}
 
 void MainMenuHandler::AdCash(int reward) {
-  const int total = Prefs::readInt(PrefKeys::Coins) + reward;
-  Prefs::writeInt(PrefKeys::Coins, total);
+  const int total = Prefs::addInt(PrefKeys::Coins, reward);
   if (coinsTextUI) coinsTextUI->text = std::to_string(total);
 }
 
 void MainMenuHandler::Addiamonds(int reward) {
-  const int total = Prefs::readInt(PrefKeys::Diamonds) + reward;
-  Prefs::writeInt(PrefKeys::Diamonds, total);
+  const int total = Prefs::addInt(PrefKeys::Diamonds, reward);
   if (diamondTextUI) diamondTextUI->text = std::to_string(total);
 }
 
@@ -610,7 +608,7 @@ void MainMenuHandler::UnlockLevel_Next() {
   const int mode = ModeSelected;
   if (mode != GameMode::Parking && mode != GameMode::ReverseParking && mode != GameMode::VerticalParking) return;
   const MenuMode* m = menuMode(mode);
-  Prefs::writeInt(m->progressKey, Prefs::readInt(m->progressKey) + 1);
+  Prefs::addInt(m->progressKey, 1);
   ParkingLevelSelection* grid =
       mode < int(parkingLevelSelectionScript.size()) ? parkingLevelSelectionScript[std::size_t(mode)].get() : nullptr;
   if (grid)
