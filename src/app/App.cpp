@@ -215,6 +215,7 @@ int App::runDriven() {
   };
   if (frontend_->windowed())
     hooks.screenshot = [&](const std::string& path, std::string& error) { return frontend_->screenshot(path, error); };
+  if (frontend_->windowed()) hooks.renderStats = [&] { return frontend_->renderStats(); };
   Driver driver(*engine_, hooks, options_.fps);
 
   std::string line;

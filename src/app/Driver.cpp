@@ -38,6 +38,7 @@ const std::vector<DriverCommand>& Driver::commands() {
       {"log", {"from"}, logCommand},
       {"urls", {}, urlsCommand},
       {"screenshot", {"path"}, screenshotCommand},
+      {"stats", {}, statsCommand},
       {"quit", {}, quitCommand},
       // Added for scripts that play whole levels and check what a player would see and hear.
       {"shape", {"path"}, shapeCommand},

@@ -18,6 +18,7 @@ class GameObject;
 class DriverInputQueue;
 class PhysicsSystem;
 class PrefJournal;
+struct RenderStats;
 class Text;
 struct UiRect;
 
@@ -34,6 +35,7 @@ struct DriverHooks {
   // Pixels `text` covers drawn at `rect` with `scale` pixels per canvas unit (the renderer's
   // own font metrics); unset: texts are not measured.
   std::function<glm::vec2(const Text& text, const UiRect& rect, float scale)> measureText;
+  std::function<const RenderStats*()> renderStats;  // windowed only: the last drawn frame's
 };
 
 struct DriverContext {

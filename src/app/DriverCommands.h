@@ -10,6 +10,7 @@ nlohmann::json advanceCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json framesCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json logCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json screenshotCommand(DriverContext& ctx, const nlohmann::json& cmd);
+nlohmann::json statsCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json quitCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json timeCommand(DriverContext& ctx, const nlohmann::json& cmd);
 

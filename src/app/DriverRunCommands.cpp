@@ -1,9 +1,11 @@
-// The driver's commands about the run itself: the scene, frames, the log, screenshots, quitting.
+// The driver's commands about the run itself: the scene, frames, the log, screenshots, the
+// renderer's figures, quitting.
 #include <cmath>
 
 #include "app/DriverCommands.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "present/RenderStats.h"
 
 namespace cp {
 
@@ -58,6 +60,13 @@ json screenshotCommand(DriverContext& ctx, const json& cmd) {
   if (!ctx.hooks.screenshot) fail("screenshots need a window (not available with --headless)");
   if (!ctx.hooks.screenshot(needString(cmd, "path"), error)) fail(error);
   return nullptr;
+}
+
+json statsCommand(DriverContext& ctx, const json&) {
+  const RenderStats* s = ctx.hooks.renderStats ? ctx.hooks.renderStats() : nullptr;
+  if (!s) fail("render figures need a window (not available with --headless)");
+  return {{"drawCalls", s->drawCalls}, {"triangles", s->triangles}, {"shadowTriangles", s->shadowTriangles}, {"materials", s->materials},
+          {"uiBatches", s->uiBatches}, {"cameras", s->cameras}};
 }
 
 json quitCommand(DriverContext& ctx, const json&) {

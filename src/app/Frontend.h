@@ -9,6 +9,7 @@ namespace cp {
 
 class Engine;
 class Input;
+struct RenderStats;
 
 class Frontend {
  public:
@@ -18,6 +19,8 @@ class Frontend {
   virtual bool pumpEvents(Input& input) = 0;
   virtual void render(Engine& engine) = 0;
   virtual bool screenshot(const std::string& path, std::string& error) = 0;
+  // What the last frame cost the renderer (draw calls, triangles, ...); only a window has them.
+  virtual const RenderStats* renderStats() const { return nullptr; }
   virtual glm::vec2 windowSize() const = 0;
   // Asks for a new window size (headless: the virtual window changes at once; a window follows
   // as the desktop allows). False with `error` when it cannot.

@@ -16,6 +16,7 @@ class WindowFrontend final : public Frontend {
     if (audio_) audio_->sync(engine, window_->minimized());
   }
   bool screenshot(const std::string& path, std::string& error) override { return window_->saveScreenshot(path, error); }
+  const RenderStats* renderStats() const override { return &window_->stats(); }
   glm::vec2 windowSize() const override { return glm::vec2(window_->size()); }
   bool resize(glm::ivec2 size, std::string& error) override {
     if (window_->fullscreen()) {

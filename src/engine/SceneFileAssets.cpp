@@ -97,6 +97,8 @@ void Preparer::readAsset(const json& j, const Path& ptr, AssetKind kind) {
     std::string why;
     if (!asset->setProperty(it.key(), v, why)) error(where, why);
   }
+  if (auto* mesh = dynamic_cast<Mesh*>(asset.get()); mesh && !mesh->node.empty() && mesh->model.empty())
+    error(Path(ptr, "node"), "a mesh that names a node needs the \"model\" it belongs to");
   AssetKey key{kind, asset->name};
   if (assets_.count(key)) {
     error(namePtr, std::string("two ") + assetKindName(kind) + "s named \"" + asset->name + "\"");

@@ -102,6 +102,9 @@ T* enabledComponent(const GameObject& o) {
   return nullptr;
 }
 
+// How much smaller a held-down control draws.
+constexpr float kPressedScale = 0.94f;
+
 // Walks one canvas hierarchy in draw order.
 struct Collector {
   CanvasArea area;
@@ -118,6 +121,11 @@ struct Collector {
     UiRect rect;
     if (rt) {
       pl = place(*rt, parent, area.size());
+      // A control held down draws a little smaller, with its content, and springs back when let
+      // go. Drawing only: the hit test keeps the rect the pointer pressed.
+      if (!withHiddenMaskGraphics)
+        if (const Selectable* s = enabledComponent<Selectable>(o); s && s->pressed() && s->interactable)
+          pl.frame = pl.frame.after(scaleAbout(pl.box.min + pl.box.size * 0.5f, glm::vec2(kPressedScale)));
       rect = toWindow(pl, area);
     }
     const Mask* mask = rt ? enabledComponent<Mask>(o) : nullptr;

@@ -19,9 +19,10 @@ namespace {
 
 constexpr int kKindInt = 1;
 constexpr int kKindString = 2;
-// Long enough to ride out another process's single write (well under a millisecond), short
-// enough that a store held locked by another process does not freeze the game's frames.
-constexpr int kBusyTimeoutMs = 50;
+// Long enough to ride out another process's single write even when that process is descheduled
+// on a loaded machine (a write itself takes well under a millisecond), short enough that a store
+// held locked by another process costs a few frames, not seconds, per write.
+constexpr int kBusyTimeoutMs = 250;
 
 // sqlite3_bind_text treats a null pointer as SQL NULL; an empty view may carry one.
 const char* textPtr(std::string_view s) { return s.data() != nullptr ? s.data() : ""; }

@@ -112,6 +112,7 @@ SceneRenderer::~SceneRenderer() {
   glDeleteVertexArrays(1, &skyVao_);
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteBuffers(1, &dynamicVbo_);
+  glDeleteBuffers(1, &visibleVbo_);
 }
 
 bool SceneRenderer::init(std::string& error) {
@@ -132,6 +133,7 @@ bool SceneRenderer::init(std::string& error) {
   glGenVertexArrays(1, &skyVao_);
   glGenBuffers(1, &instanceVbo_);
   glGenBuffers(1, &dynamicVbo_);
+  glGenBuffers(1, &visibleVbo_);
   return true;
 }
 
@@ -144,12 +146,26 @@ void SceneRenderer::collect(Engine& engine) {
     glm::mat4 model;
   };
   std::vector<Item> items;
-  for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
+  const auto renderers = engine.FindObjectsOfType<MeshRenderer>();
+  std::vector<std::string> models;
+  for (MeshRenderer* r : renderers)
+    if (r->enabled() && r->mesh && !r->mesh->model.empty()) models.push_back(r->mesh->model);
+  gpu_.preloadModels(models);  // a new scene's model files are read together
+  for (MeshRenderer* r : renderers) {
     if (!r->enabled() || !r->mesh) continue;
-    const Material* m = r->material() ? r->material().get() : &defaultMaterial();
-    Item it{Pass::Opaque, true, m, &gpu_.mesh(r->mesh->primitive), renderMatrix(r->gameObject())};
-    classify(*m, it.pass, it.lit);
-    items.push_back(it);
+    const glm::mat4 model = renderMatrix(r->gameObject());
+    // Part i draws with the renderer's materials[i]; past the renderer's list, with the part's
+    // own (a model's material from its file), else the default.
+    const std::vector<GpuMeshPart>& parts = gpu_.meshParts(*r->mesh);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      const Material* m = parts[i].forced                                  ? parts[i].material
+                          : i < r->materials.size() && r->materials[i]     ? r->materials[i].get()
+                          : parts[i].material                              ? parts[i].material
+                                                                           : &defaultMaterial();
+      Item it{Pass::Opaque, true, m, parts[i].mesh, model};
+      classify(*m, it.pass, it.lit);
+      items.push_back(it);
+    }
   }
   // One instanced draw per (pass, material, mesh): sort so that each group is contiguous.
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
@@ -190,6 +206,32 @@ void SceneRenderer::collect(Engine& engine) {
     lightColor_ = glm::vec3(l->color) * l->intensity;
     break;
   }
+}
+
+void SceneRenderer::cull(const glm::mat4& viewProj) {
+  // The frustum's planes from the matrix rows (a point p is inside when dot(plane, p) >= 0).
+  const glm::mat4 t = glm::transpose(viewProj);
+  glm::vec4 planes[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+  visible_.clear();
+  visibleGroups_.clear();
+  for (const Group& g : groups_) {
+    Group v = g;
+    v.first = int(visible_.size());
+    for (int i = g.first; i < g.first + g.count; ++i) {
+      const glm::mat4& m = instances_[std::size_t(i)].model;
+      const glm::vec3 c(m * glm::vec4(g.mesh->centre, 1.f));
+      const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+      const float r = g.mesh->radius * scale;
+      bool in = true;
+      for (const glm::vec4& p : planes) in = in && glm::dot(glm::vec3(p), c) + p.w >= -r;
+      if (in) visible_.push_back(instances_[std::size_t(i)]);
+    }
+    v.count = int(visible_.size()) - v.first;
+    if (v.count > 0) visibleGroups_.push_back(v);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, visibleVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(visible_.size() * sizeof(Instance)), visible_.data(), GL_STREAM_DRAW);
 }
 
 void SceneRenderer::bindInstances(GLuint buffer, int first) {
@@ -283,10 +325,13 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, Engine& engin
   glUniform3fv(u_.lightColor, 1, glm::value_ptr(lightColor_));
   glUniform3fv(u_.ambient, 1, glm::value_ptr(glm::vec3(Light::ambientColor)));
 
-  for (const Group& g : groups_) {
+  cull(viewProj);
+  for (const Group& g : visibleGroups_) {
     if (g.pass != Pass::Opaque) continue;
     setMaterial(g.material, g.lit);
-    drawGroup(g, instanceVbo_, stats);
+    if (g.mesh->doubleSided) glDisable(GL_CULL_FACE);
+    drawGroup(g, visibleVbo_, stats);
+    if (g.mesh->doubleSided) glEnable(GL_CULL_FACE);
   }
 
   // Soft things: no depth writes, blended, both faces.
@@ -308,10 +353,10 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, Engine& engin
     drawGroup({Pass::Transparent, false, &blob, &quad, shadowFirst_, shadowCount_}, instanceVbo_, stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
-  for (const Group& g : groups_) {
+  for (const Group& g : visibleGroups_) {
     if (g.pass != Pass::Transparent) continue;
     setMaterial(g.material, g.lit);
-    drawGroup(g, instanceVbo_, stats);
+    drawGroup(g, visibleVbo_, stats);
   }
 
   // Particle bursts: billboards turned to this camera, animated from each burst's start.

@@ -42,6 +42,9 @@ class SceneRenderer {
 
  private:
   void collect(Engine& engine);
+  // The groups' instances that can show in a camera of `viewProj` (bounding spheres against its
+  // frustum), as groups into visible_, uploaded to visibleVbo_.
+  void cull(const glm::mat4& viewProj);
   void drawCamera(const Camera& cam, glm::ivec2 size, Engine& engine, RenderStats& stats);
   void drawGroup(const Group& g, GLuint buffer, RenderStats& stats);
   void bindInstances(GLuint buffer, int first);
@@ -49,7 +52,7 @@ class SceneRenderer {
 
   GpuResources& gpu_;
   GLuint program_ = 0, skyProgram_ = 0, skyVao_ = 0;
-  GLuint instanceVbo_ = 0, dynamicVbo_ = 0;
+  GLuint instanceVbo_ = 0, dynamicVbo_ = 0, visibleVbo_ = 0;
   struct {
     GLint viewProj, uvST, tex, color, lit, lightDir, lightColor, ambient;
   } u_{};
@@ -58,6 +61,8 @@ class SceneRenderer {
   } sky_{};
   std::vector<Instance> instances_;  // meshes, then blob shadows (camera independent)
   std::vector<Group> groups_;
+  std::vector<Instance> visible_;  // per camera: the instances in its view
+  std::vector<Group> visibleGroups_;
   int shadowFirst_ = 0, shadowCount_ = 0;
   std::vector<Instance> particles_;  // per camera (billboards face it)
   glm::vec3 lightDir_{0.f, -1.f, 0.f}, lightColor_{0.f};

@@ -75,6 +75,8 @@ void writeOddStore(const std::filesystem::path& dir, Odd odd) {
   sqlite3_close(db);
 }
 
+void PrintTo(const Walk& w, std::ostream* os) { *os << w.name; }
+
 class OddSavedValues : public ::testing::TestWithParam<Walk> {};
 
 TEST_P(OddSavedValues, AWalkThroughEveryScreenNeitherCrashesNorTripsASanitizer) {

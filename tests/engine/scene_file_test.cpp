@@ -66,7 +66,8 @@ const char* kGoodScene = R"({
   "assets": {
     "textures": [{"name": "Asphalt", "source": "gen:asphalt", "tint": [1, 0.5, 0.5, 1]}],
     "materials": [{"name": "Road", "color": [1, 0, 0, 1], "mainTexture": "Asphalt", "mainTextureOffset": [0.5, 0]}],
-    "sprites": [{"name": "Round", "source": "gen:round"}]
+    "sprites": [{"name": "Round", "source": "gen:round"}],
+    "meshes": [{"name": "SaloonBody", "model": "car_saloon", "node": "Body"}]
   },
   "objects": [
     {"id": "root", "name": "Root", "tag": "Player", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
@@ -135,6 +136,11 @@ TEST_F(SceneFileTest, GoodSceneBuildsWithEverythingResolved) {
   EXPECT_EQ(g.material->color, glm::vec4(1, 0, 0, 1));
   EXPECT_EQ(g.material->mainTextureOffset, glm::vec2(0.5f, 0));
   EXPECT_EQ(g.material->mainTexture, scene->assets.find<Texture>("Asphalt"));
+  // A modelled mesh loads without its file (only the names' shape is checked here).
+  auto body = scene->assets.find<Mesh>("SaloonBody");
+  ASSERT_TRUE(body);
+  EXPECT_EQ(body->model, "car_saloon");
+  EXPECT_EQ(body->node, "Body");
   EXPECT_EQ(g.material->mainTexture->tint, glm::vec4(1, 0.5f, 0.5f, 1));
   EXPECT_EQ(g.builtin, builtins.find<Material>("Default"));
 
@@ -236,6 +242,10 @@ TEST_F(SceneFileTest, ErrorsNameFilePointerAndReason) {
        "/assets/materials/0/mainTexture: unknown texture \"Nope\""},
       {R"({"scene": "T", "objects": [], "assets": {"meshes": [{"name": "M", "primitive": "Torus"}]}})",
        "/assets/meshes/0/primitive: primitive: unknown value \"Torus\""},
+      {R"({"scene": "T", "objects": [], "assets": {"meshes": [{"name": "M", "model": "../x"}]}})",
+       "/assets/meshes/0/model: model: \"../x\" is not a model name"},
+      {R"({"scene": "T", "objects": [], "assets": {"meshes": [{"name": "M", "node": "Body"}]}})",
+       "/assets/meshes/0/node: a mesh that names a node needs the \"model\" it belongs to"},
       {R"({"scene": "T", "objects": [], "assets": {"fonts": []}})", "/assets/fonts: unknown key \"fonts\" in assets"},
       {objects(R"([{"use": "Nope"}])"), "t.json: /objects/0/use: unknown template \"Nope\""},
       {R"({"scene": "T", "templates": {"L": {"name": "L", "children": [{"use": "L"}]}}, "objects": [{"use": "L"}]})",

@@ -236,13 +236,25 @@ TEST_F(Ui, PressAndReleaseOverTheSameButtonClicksAndShowsPressedWhileHeld) {
       if (item.image == play.GetComponent<Image>()) return item.color;
     return glm::vec4(-1);
   };
+  GameObject& caption = box("Caption", play, {0, 0}, {100, 40});
+  caption.AddComponent<Text>().text = "PLAY";
+  auto drawnRect = [&](const Behaviour* graphic) {
+    for (const auto& item : collectUi(engine, {1280, 720}))
+      if (item.image == graphic || item.text == graphic) return item.rect;
+    return UiRect{};
+  };
   frame([](Input& in) { in.pointerDown({640, 360}); });
   EXPECT_EQ(tint(), glm::vec4(0.78f, 0, 0, 1));
+  // Held down: drawn 6 % smaller about its centre with its content; the hit rect stays.
+  expectRect(drawnRect(play.GetComponent<Image>()), {546, 313, 188, 94});
+  expectRect(drawnRect(caption.GetComponent<Text>()), {593, 341.2f, 94, 37.6f});
+  EXPECT_EQ(pathOfHit({542, 311}), "/Canvas/Play");
   frame([](Input& in) { in.setPointer({645, 362}); });
   EXPECT_TRUE(play.GetComponent<Button>()->pressed());
   frame([](Input& in) { in.pointerUp({645, 362}); });
   EXPECT_EQ(counter->clicks, 1);
   EXPECT_EQ(tint(), glm::vec4(1, 0, 0, 1));
+  expectRect(drawnRect(play.GetComponent<Image>()), {540, 310, 200, 100});  // sprung back
 
   frame([](Input& in) { in.pointerDown({640, 360}); });
   frame([](Input& in) { in.pointerUp({100, 100}); });  // released elsewhere: no click

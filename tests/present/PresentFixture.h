@@ -50,6 +50,7 @@ class PresentTest : public ::testing::Test {
     o.height = kHeight;
     o.vsync = false;
     o.title = "carpark tests";
+    o.assetsDir = CARPARK_SOURCE_DIR "/tests/present/assets";  // the test models
     window_ = Window::open(o, openError_);
   }
   static void TearDownTestSuite() {

@@ -205,6 +205,21 @@ def cut_windows(gh, s):
     zlo, zhi = s["zbelt"] + 0.06, s["zroof"] - 0.085
     front = lambda z: _slope_y(s, True, z) - 0.11
     back = lambda z: _slope_y(s, False, z) + 0.13
+    # Windscreen and rear window: trapezoids across the car, set in 9 cm from the side walls as
+    # measured on the uncut greenhouse (so the pillars keep their width whatever the tumblehome).
+    zb, zt = zlo - 0.02, s["zroof"] - 0.07
+    screens = []
+    for front_end in (True, False):
+        inward = -0.2 if front_end else 0.2
+        half = []
+        for z in (zb, zt - 0.1):  # the top measured lower: the roof's rounding would pinch it
+            hit = kit.ray(gh, (W, _slope_y(s, front_end, z) + inward, z), (-1, 0, 0))
+            if hit is None:
+                raise RuntimeError("%s: no greenhouse side at z %.2f" % (s["name"], z))
+            half.append(hit[0].x - 0.09)
+        trap = [(-half[0], zb), (half[0], zb), (half[1], zt), (-half[1], zt)]
+        span = (s["yRf"] - 0.2, s["yA"] + 0.5) if front_end else (s["yC"] - 0.5, s["yRb"] + 0.2)
+        screens.append((trap, span[0], span[1]))
     # Side windows between the pillars, through both sides at once.
     spans = []
     prev = None
@@ -230,11 +245,7 @@ def cut_windows(gh, s):
         c = p.center
         if abs(c.x) > W / 2 * 0.5 and zlo - 0.01 < c.z < zhi + 0.01 and any(abs(c.y - yb) < 0.06 for yb in s["pillars"]):
             p.material_index = trim_index
-    # Windscreen and rear window: trapezoids across the car, set in from the pillars.
-    hw_lo, hw_hi = W / 2 * 0.86 * 0.9 - 0.1, W / 2 * 0.86 * (1 - s["tumble"]) - 0.08
-    zt = s["zroof"] - 0.07
-    trap = [(-hw_lo, zlo - 0.02), (hw_lo, zlo - 0.02), (hw_hi, zt), (-hw_hi, zt)]
-    for y0, y1 in ((s["yRf"] - 0.2, s["yA"] + 0.5), (s["yC"] - 0.5, s["yRb"] + 0.2)):
+    for trap, y0, y1 in screens:
         cutter = kit.mesh_object("cut", _prism_y(trap, y0, y1), trim)
         kit.bevel(cutter, 0.05, 2, angle=20)
         kit.boolean(gh, cutter)

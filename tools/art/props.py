@@ -35,12 +35,12 @@ def barrier():
     mats = _mats(("HazardMat", (0.95, 0.85, 0.1), 0, 0.5), ("WallMat", (0.8, 0.8, 0.78), 0, 0.7))
     root = kit.empty("barrier")
     board = kit.rounded_box("Board", (2.0, 0.12, 0.35), (0, 0, 0.75), 0.025, mats, 2)
-    # The stripes texture repeats across the board: u 0..1 over its 2 m, v 0..1 over its height.
-    kit.planar_uv(board, (0, 0, 0.75), 2.0, (1, 0, 0), (0, 0, 1))
-    uv = board.data.uv_layers[0]
+    # The stripes texture runs across the board: u 0..1 over its 2 m (left to right as seen from
+    # the front, where the barrier's +X is on the viewer's left), v 0..1 up its height.
+    uv = board.data.uv_layers.new(name="UVMap")
     for li, loop in enumerate(board.data.loops):
         co = board.data.vertices[loop.vertex_index].co
-        uv.data[li].uv = (co.x / 2.0 + 0.5, (co.z - 0.575) / 0.35)
+        uv.data[li].uv = (0.5 - co.x / 2.0, (co.z - 0.575) / 0.35)
     legs = []
     for x in (-0.8, 0.8):
         for s in (-1, 1):

@@ -16,6 +16,7 @@ sys.path[:0] = [HERE, os.path.join(HERE, ".."), os.path.join(HERE, "..", "conten
 import levels as T  # noqa: E402
 from modes import MODES, by_name  # noqa: E402
 import scenelib as lib  # noqa: E402
+import scenemodels as M  # noqa: E402
 from scenelib import (box_collider, circle_collider, comp, image, mesh, obj, r3, rt, stretch, text, use,  # noqa: E402
                       vec)
 
@@ -67,15 +68,18 @@ def rot2(x, z, yaw):
 # ---- assets -------------------------------------------------------------------------------------
 
 PARKED_PAINTS = [(0.75, 0.1, 0.1, 1), (0.15, 0.3, 0.75, 1), (0.85, 0.85, 0.82, 1), (0.2, 0.2, 0.22, 1)]
-# Each player car: its scene paint, then white, red and green for paints 0, 1 and 2.
+# Each player car: its scene paint and its model (the garage catalogue's order); length and width
+# come from the model's vehicle entry.
 CAR_LOOKS = [
-    {"name": "Hatch", "paint": (0.1, 0.45, 0.85, 1), "length": 4.0, "width": 1.8, "cabin": (1.6, 0.55, 2.1, -0.2), "roof": 1.45},
-    {"name": "Sedan", "paint": (0.9, 0.45, 0.1, 1), "length": 4.4, "width": 1.85, "cabin": (1.65, 0.5, 2.3, -0.2), "roof": 1.4},
-    {"name": "Coupe", "paint": (0.95, 0.8, 0.1, 1), "length": 4.3, "width": 1.9, "cabin": (1.6, 0.42, 1.8, -0.4), "roof": 1.3},
-    {"name": "Suv", "paint": (0.2, 0.5, 0.25, 1), "length": 4.5, "width": 1.95, "cabin": (1.8, 0.7, 2.6, -0.3), "roof": 1.7},
-    {"name": "Pickup", "paint": (0.55, 0.1, 0.1, 1), "length": 4.5, "width": 1.9, "cabin": (1.75, 0.65, 1.6, 0.5), "roof": 1.65},
-    {"name": "Van", "paint": (0.6, 0.6, 0.65, 1), "length": 4.4, "width": 1.9, "cabin": (1.8, 0.85, 3.0, -0.5), "roof": 1.85},
+    {"name": "Hatch", "paint": (0.1, 0.45, 0.85, 1), "model": "car_hatchback"},
+    {"name": "Sedan", "paint": (0.9, 0.45, 0.1, 1), "model": "car_saloon"},
+    {"name": "Coupe", "paint": (0.95, 0.8, 0.1, 1), "model": "car_coupe"},
+    {"name": "Estate", "paint": (0.2, 0.5, 0.25, 1), "model": "car_estate"},
+    {"name": "Suv", "paint": (0.55, 0.1, 0.1, 1), "model": "car_suv"},
+    {"name": "Pickup", "paint": (0.6, 0.6, 0.65, 1), "model": "car_pickup"},
 ]
+# Parked cars, the traffic car and the cutscene car: the traffic models in turn.
+TRAFFIC_MODELS = ["traffic_sedan", "traffic_hatch", "traffic_van", "traffic_suv"]
 GROUNDS = [("gen:asphalt", (1, 1, 1, 1)), ("gen:concrete", (1, 1, 1, 1)), ("gen:tiles", (1, 1, 1, 1)),
            ("gen:gravel", (1, 1, 1, 1)), ("gen:sand", (1, 1, 1, 1)), ("gen:grass", (1, 1, 1, 1))]
 
@@ -150,57 +154,57 @@ def assets():
 
 # ---- templates ------------------------------------------------------------------------------------
 
-def car_shape(length, width, cabin, paint_mat, wheels_mat, roof=None):
-    """The boxes and wheels of a car, nose along +z, ground at y = 0 (children list)."""
-    cw, ch, cl, cz = cabin
-    wz = length / 2 - 0.8
-    wx = width / 2 - 0.12
-    kids = [
-        obj("Body", position=(0, 0.62, 0), scale=(width, 0.6, length), components=[mesh("Box", paint_mat)]),
-        obj("Cabin", position=(0, 0.92 + ch / 2, cz), scale=(cw, ch, cl), components=[mesh("Box", "GlassMat")]),
-    ]
-    for name, x, z in [("WheelFL", -wx, wz), ("WheelFR", wx, wz), ("WheelRL", -wx, -wz), ("WheelRR", wx, -wz)]:
-        kids.append(obj(name, position=(x, 0.32, z), scale=(0.7, 0.64, 0.64), components=[mesh("Wheel", wheels_mat)]))
-    return kids
+def car_model(model, paint_mat, rim_mat=None, id_prefix=None):
+    """A modelled car's objects, nose along +z, ground at y = 0: Body (paint first), Cabin (the
+    glass), the four wheels (each a tyre and a rim, turned about x by the game), then the lamps
+    the model has. Answers (body, cabin, wheels, lamps)."""
+    body = M.part("Body", model, "Body", [paint_mat])
+    cabin = M.part("Cabin", model, "Glass")
+    wheels = [M.wheel("Wheel" + s, model, s, [rim_mat] if rim_mat else None,
+                      id_="%s_Wheel%s" % (id_prefix, s) if id_prefix else None) for s in ("FL", "FR", "RL", "RR")]
+    lamps = [M.part(n, model, n, [mat]) for n, mat in (("HeadLights", "HeadlightMat"), ("TailLights", "BrakeLightMat"))
+             if M.has_node(model, n)]
+    return body, cabin, wheels, lamps
+
+
+def traffic_car(k, paint_mat):
+    model = TRAFFIC_MODELS[k % len(TRAFFIC_MODELS)]
+    body, cabin, wheels, lamps = car_model(model, paint_mat)
+    return [body, cabin] + wheels + lamps
+
+
+def prop(model, materials=None):
+    """The model's mesh nodes as children (the prop's own object keeps collider and tag)."""
+    return M.parts(model, materials)
 
 
 def templates():
     t = {
-        "Cone": obj("Cone", tag="Obstacle", components=[circle_collider(0.3), comp("ChangeMatScript", {"ObjectMat": "ConeHitMat"})], children=[
-            obj("Mesh", position=(0, 0.375, 0), scale=(0.5, 0.75, 0.5), components=[mesh("Cone", "ConeMat")]),
-            obj("Band", position=(0, 0.3, 0), scale=(0.34, 0.08, 0.34), components=[mesh("Cylinder", "ConeBandMat")]),
-            obj("Foot", position=(0, 0.02, 0), scale=(0.6, 0.04, 0.6), components=[mesh("Box", "ConeMat")]),
-        ]),
-        "Barrier": obj("Barrier", tag="Obstacle", components=[box_collider((2.0, 1, 0.4))], children=[
-            obj("Board", position=(0, 0.75, 0), scale=(2.0, 0.35, 0.12), components=[mesh("Box", "HazardMat")]),
-            obj("LegL", position=(-0.8, 0.3, 0), scale=(0.1, 0.6, 0.4), components=[mesh("Box", "WallMat")]),
-            obj("LegR", position=(0.8, 0.3, 0), scale=(0.1, 0.6, 0.4), components=[mesh("Box", "WallMat")]),
-        ]),
-        "Pillar": obj("Pillar", tag="Obstacle", scale=(0.8, 3.0, 0.8),
-                      components=[mesh("Box", "PillarMat"), box_collider((1, 1, 1))]),
-        "Tree": obj("Tree", children=[
-            obj("Trunk", position=(0, 1.0, 0), scale=(0.3, 1.0, 0.3), components=[mesh("Cylinder", "TrunkMat")]),
-            obj("Crown", position=(0, 3.0, 0), scale=(2.4, 2.6, 2.4), components=[mesh("Sphere", "TreeMat")]),
-        ]),
-        "Lamp": obj("Lamp", children=[
-            obj("Post", position=(0, 2.5, 0), scale=(0.15, 2.5, 0.15), components=[mesh("Cylinder", "LampMat")]),
-            obj("Head", position=(0, 5.0, 0.4), scale=(0.4, 0.15, 0.9), components=[mesh("Box", "HeadlightMat")]),
-        ]),
+        "Cone": obj("Cone", tag="Obstacle", components=[circle_collider(0.3), comp("ChangeMatScript", {"ObjectMat": "ConeHitMat"})],
+                    children=prop("cone")),
+        "Barrier": obj("Barrier", tag="Obstacle", components=[box_collider((2.0, 1, 0.4))], children=prop("barrier")),
+        # The pillar stands on its centre (y 1.5) with its collider's unit box scaled to 0.8 x 3 x 0.8.
+        "Pillar": obj("Pillar", tag="Obstacle", components=[box_collider((0.8, 3, 0.8))], children=[
+            M.part("Pillar", "pillar", "Pillar", position=(0, -1.5, 0))]),
+        "Tree": obj("Tree", children=prop("tree_round")),
+        "TreePine": obj("Tree", children=prop("tree_pine")),
+        "Lamp": obj("Lamp", children=prop("lamp_post")),
     }
     for p in range(len(PARKED_PAINTS)):
         t["ParkedCar%d" % p] = obj("ParkedCar", tag="Obstacle",
                                     components=[box_collider((1.9, 1, 4.4)), comp("BlobShadow", {"size": [2.1, 4.6]})],
-                                    children=car_shape(4.4, 1.9, (1.7, 0.55, 2.3, -0.2), "Parked%dMat" % p, "TyreMat"))
+                                    children=traffic_car(p, "Parked%dMat" % p))
     # The AI car: its four wheels come first (AITrigger turns them on with the drive).
-    ai_shape = car_shape(4.4, 1.9, (1.7, 0.55, 2.3, -0.2), "AICarMat", "TyreMat")
-    for w in ai_shape[2:]:
+    body, cabin, wheels, lamps = car_model("traffic_sedan", "AICarMat")
+    for w in wheels:
         w["components"].append(comp("AutoRotator", {"angularSpeed": [360, 0, 0]}, enabled=False))
     t["AICar"] = obj("AICar", components=[
         comp("Rigidbody", {"mass": 1200, "isKinematic": True}), box_collider((1.9, 1, 4.4)),
         comp("PathFollower", {"speed": 7, "faceAlongPath": True}), comp("BlobShadow", {"size": [2.1, 4.6]})],
-        children=ai_shape[2:] + ai_shape[:2])
+        children=wheels + [body, cabin] + lamps)
     t["CarSticker"] = lib.car_sticker()
-    t["CutsceneCar"] = obj("CutsceneCar", children=car_shape(4.4, 1.9, (1.7, 0.55, 2.3, -0.2), "Car1Paint", "TyreMat"))
+    body, cabin, wheels, lamps = car_model(CAR_LOOKS[0]["model"], "Car1Paint", "Car1Rim")
+    t["CutsceneCar"] = obj("CutsceneCar", children=[body, cabin] + wheels + lamps)
     return t
 
 
@@ -221,8 +225,9 @@ def obstacle_objects(obstacles):
         elif kind == "pillar":
             out.append(use("Pillar", name, (x, 1.5, z)))
         elif kind == "wall":
-            out.append(obj(name, position=(x, 0.6, z), rotation=(0, yaw, 0), scale=(0.4, 1.2, extra), tag="Obstacle",
-                           components=[mesh("Box", "WallMat"), box_collider((1, 1, 1))]))
+            # The wall model is a 1 m segment that scales along its length (z).
+            out.append(obj(name, position=(x, 0, z), rotation=(0, yaw, 0), scale=(1, 1, extra), tag="Obstacle",
+                           components=[M.renderer("wall", "Wall"), box_collider((0.4, 1.2, 1))]))
         else:
             raise ValueError("unknown obstacle kind " + kind)
     return out
@@ -306,16 +311,15 @@ def footbridge(level_id):
     """A footbridge on the east side of the plot: its deck (with the piers) and its rails, each
     with its colliders; ParkingLevel6 turns them on. Answers (objects, deck id, rails id)."""
     deck, rails = level_id + "_bridge", level_id + "_bridgeRails"
-    box = lambda name, position, scale, mat: obj(name, [mesh("Box", mat)], position=position, scale=scale)
-    rail = lambda name, x: obj(name, [mesh("Box", "RailMat"), box_collider((1, 1, 1))], position=(x, 0, 0),
-                               scale=(0.1, 0.5, 10))
+    # The footbridge model stands on the ground (deck and piers one mesh, the rails another); the
+    # deck object keeps its height so the deck's collider and the rails stay where they were.
+    rail = lambda name, x: obj(name, [box_collider((0.1, 0.5, 10))], position=(x, 0, 0))
     return [
         obj("Bridge", [box_collider((3, 1, 10))], [
-            box("Deck", None, (3, 0.3, 10), "BridgeMat"),
-            box("PierNorth", (0, -1.1, 4.6), (2.6, 2.2, 0.6), "BridgeMat"),
-            box("PierSouth", (0, -1.1, -4.6), (2.6, 2.2, 0.6), "BridgeMat"),
+            M.part("Deck", "footbridge", "Deck", position=(0, -2.2, 0)),
         ], id_=deck, position=(24, 2.2, -24)),
-        obj("BridgeCollider", children=[rail("RailEast", 1.45), rail("RailWest", -1.45)], id_=rails,
+        obj("BridgeCollider", children=[rail("RailEast", 1.45), rail("RailWest", -1.45),
+                                        M.part("Rails", "footbridge", "Rails", position=(0, -2.6, 0))], id_=rails,
             position=(24, 2.6, -24)),
     ], deck, rails
 
@@ -344,11 +348,9 @@ def vertical_level_object(i, row):
     bx, bz = row["building"]
     dx, dz = door_point(row)
     outdoor = obj("Outdoor", children=[
-        obj("Building", position=(bx, T.BUILDING_DEPTH / 2 * 0 + 6, bz), scale=(T.BUILDING_WIDTH, 12, T.BUILDING_DEPTH),
-            tag="Obstacle", components=[mesh("Box", "BuildingMat"), box_collider((1, 1, 1))]),
-        obj("Door", position=(dx, 1.6, dz - 0.02), scale=(T.DOOR_WIDTH, 3.2, 1), rotation=(0, 0, 0),
-            components=[mesh("Quad", "DoorMat")]),
-        obj("Sign", position=(dx, 4.2, dz - 0.05), scale=(T.DOOR_WIDTH + 1, 0.8, 0.1), components=[mesh("Box", "HazardMat")]),
+        # The multi-storey model faces its entrance along its +z: turned to face the level (-z).
+        obj("Building", position=(bx, 0, bz), rotation=(0, 180, 0), tag="Obstacle",
+            components=[box_collider((T.BUILDING_WIDTH, 12, T.BUILDING_DEPTH))], children=prop("multistorey")),
         # The cutscene starts when the car reaches the door.
         obj("CutsceneTrigger", position=(dx, 1, dz - 1.4), tag="PlayCutscene",
             components=[box_collider((T.DOOR_WIDTH - 1, 2, 1.2), trigger=True)]),
@@ -368,8 +370,8 @@ def vertical_level_object(i, row):
     W, D = T.INDOOR_WIDTH, T.INDOOR_DEPTH
     interior = obj("VerticalParkingInterior%d" % n, position=(indoor[0], 0, indoor[1]), active=False, id_=level_id + "_in",
                    children=[
-                       obj("Floor", position=(0, 0.005, 0), scale=(W / 10 + 0.2, 1, D / 10 + 0.2),
-                           components=[mesh("Plane", "IndoorFloorMat")]),
+                       obj("Floor", position=(0, 0.005, 0), scale=(W / 10 + 0.02, 1, D / 10 + 0.02),
+                           components=[M.renderer("indoor_floor", "Floor")]),
                        obj("Walls", children=obstacle_objects(T.box_walls(0, 0, W, D))),
                        parking_spot(level_id + "_spot", row["bay"]),
                        obj("Obstacles", children=obstacle_objects(row["indoor"])),
@@ -456,7 +458,7 @@ def roads(plots, prefix):
     for (px, pz) in plots:
         for cx, cz in [(-PLOT / 2 + 5, -PLOT / 2 + 5), (PLOT / 2 - 5, PLOT / 2 - 5)]:
             j += 1
-            out.append(use("Tree", "Tree%d" % j, (px + cx, 0, pz + cz)))
+            out.append(use("Tree" if j % 3 else "TreePine", "Tree%d" % j, (px + cx, 0, pz + cz)))
         j += 1
         out.append(use("Lamp", "Lamp%d" % j, (px - PLOT / 2 + 5, 0, pz + PLOT / 2 - 5), 135))
     return out
@@ -495,8 +497,9 @@ def vertical_world():
     ix, iz = indoor_origin(0)
     _, last = indoor_origin(len(T.VERTICAL) - 1)
     # A skyline behind the plots; the cutscene hides it along with the outdoor part.
-    skyline = [obj("Tower%d" % (k + 1), position=(cx - sx / 2 + 20 + k * 45, 15, cz - sz / 2 - 12), scale=(18, 30, 14),
-                   components=[mesh("Box", "BuildingMat")]) for k in range(int(sx // 45))]
+    towers = ["building_office", "building_flats", "building_shop"]
+    skyline = [obj("Tower%d" % (k + 1), position=(cx - sx / 2 + 20 + k * 45, 0, cz - sz / 2 - 12), rotation=(0, 180, 0),
+                   children=prop(towers[k % len(towers)])) for k in range(int(sx // 45))]
     vertical = by_name("VerticalParking")
     return obj(vertical["world"], active=False, id_=world_id(vertical), children=[
         obj("PlaneEnv", id_="planeEnv", children=[ground("Ground", cx, cz, sx, sz),
@@ -515,40 +518,35 @@ def vertical_world():
 def player_car(c):
     n = c + 1
     look = CAR_LOOKS[c]
-    L, W = look["length"], look["width"]
+    model = look["model"]
+    L, W = M.vehicle(model)["length"], M.vehicle(model)["width"]
     cid = "car%d" % n
-    shape = car_shape(L, W, look["cabin"], "Car%dPaint" % n, "Car%dRim" % n)
-    body = shape[0]
+    body, cabin, wheels, _ = car_model(model, "Car%dPaint" % n, "Car%dRim" % n, id_prefix=cid)
     body["id"] = cid + "_body"
-    wheels = shape[2:]
-    for w in wheels:
-        w["id"] = "%s_%s" % (cid, w["name"])
-
-    def lamp(name, x, z, mat, y=0.7):
-        return obj(name, position=(x, y, z), scale=(0.35, 0.14, 0.06), components=[mesh("Box", mat)])
-
-    front, back = L / 2 + 0.01, -L / 2 - 0.01
-    lx = W / 2 - 0.3
+    # The tail lamps always glow; the switched lamps are the light group's children 0..2 (head,
+    # brake, reversing) and the indicators.
+    body["children"] = [M.part("TailLights", model, "TailLights", ["BrakeLightMat"])]
     headlights = obj("Headlights", id_=cid + "_lights", children=[
-        obj("FrontLights", children=[lamp("LampL", -lx, front, "HeadlightMat"), lamp("LampR", lx, front, "HeadlightMat")]),
-        obj("BrakeLights", active=False, children=[lamp("LampL", -lx, back, "BrakeLightMat"),
-                                                   lamp("LampR", lx, back, "BrakeLightMat")]),
-        obj("ReverseLights", active=False, children=[lamp("LampL", -lx + 0.35, back, "ReverseLightMat", 0.55),
-                                                     lamp("LampR", lx - 0.35, back, "ReverseLightMat", 0.55)]),
+        M.part("FrontLights", model, "HeadLights", ["HeadlightMat"]),
+        M.part("BrakeLights", model, "BrakeLights", ["BrakeLightMat"], active=False),
+        M.part("ReverseLights", model, "ReverseLights", ["ReverseLightMat"], active=False),
     ])
-    stickers = obj("Stickers", id_=cid + "_stickers", children=[
-        use("CarSticker", position=(0, 0.93, L / 2 - 0.9), repeat=STICKERS, start=1)])
+    # The stickers lie flat at the model's sticker anchor (its +y is the bonnet's normal), a few
+    # millimetres above the paint, no larger than the flat patch around it.
+    anchor_at, anchor_rot = M.pose(model, "StickerAnchor")
+    patch = min(M.node(model, "StickerAnchor")["extras"]["stickerSize"])
+    size = r3(patch * 0.85)
+    stickers = obj("Stickers", id_=cid + "_stickers", position=anchor_at, rotation=anchor_rot, children=[
+        use("CarSticker", position=(0, 0.008, 0), repeat=STICKERS, start=1, scale=vec(size, size, 1))])
     kids = [
         body,
         obj("RearViewCamera", id_=cid + "_rearCam", position=(0, 1.35, -L / 2 + 0.2), rotation=(8, 180, 0), active=False,
             components=[comp("Camera", {"depth": 2, "rect": [0.36, 0.74, 0.28, 0.22], "fieldOfView": 70})]),
-        shape[1],
+        cabin,
         headlights,
     ] + wheels + [
-        obj("IndicatorLeft", active=False, id_=cid + "_indL", children=[
-            lamp("Front", -W / 2 + 0.05, front, "IndicatorMat", 0.62), lamp("Back", -W / 2 + 0.05, back, "IndicatorMat", 0.62)]),
-        obj("IndicatorRight", active=False, id_=cid + "_indR", children=[
-            lamp("Front", W / 2 - 0.05, front, "IndicatorMat", 0.62), lamp("Back", W / 2 - 0.05, back, "IndicatorMat", 0.62)]),
+        M.part("IndicatorLeft", model, "IndicatorLeft", ["IndicatorMat"], active=False, id_=cid + "_indL"),
+        M.part("IndicatorRight", model, "IndicatorRight", ["IndicatorMat"], active=False, id_=cid + "_indR"),
         stickers,
         # The body's collider, on a child of its own so trigger volumes can tell the player's car.
         obj("PlayerCollider", tag="PlayerCollider", components=[box_collider((W, 1.4, L))]),
@@ -989,7 +987,9 @@ def scene():
             "onEscape": hud_call("PauseBtnPress"), "onEscapeWhileOpen": hud_call("PauseBack"),
             "openPanel": "pausePanel"})]),
     ]
-    return {"scene": "Gameplay", "assets": assets(), "templates": templates(), "objects": objects}
+    doc = {"scene": "Gameplay", "assets": assets(), "templates": templates(), "objects": objects}
+    doc["assets"]["meshes"] += M.mesh_assets(doc)
+    return doc
 
 
 def overlapping_obstacles():

@@ -14,6 +14,7 @@ sys.dont_write_bytecode = True  # keep the source folder free of caches
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(HERE, ".."), os.path.join(HERE, "..", "content")]
 import scenelib as lib  # noqa: E402
+import scenemodels as M  # noqa: E402
 from modes import MODES  # noqa: E402
 from scenelib import WHITE, comp, image, obj, rt, stretch, text  # noqa: E402
 
@@ -142,6 +143,8 @@ PAINT_METHODS = ["WhiteColor", "RedColor", "GreenColor", "BlueColor", "PinkColor
 RIM_PRICES = [(True, 1000)] * 4 + [(False, 10), (False, 10), (True, 1000), (False, 10)]
 PAINT_PRICES = [(True, 2000)] * 4 + [(False, 20), (False, 20)]
 STICKER_PRICES = [(False, 30) if k in (2, 5, 6, 7, 10, 14, 15) else (True, 5000) for k in range(STICKERS + 1)]
+# The garage catalogue's cars, in its order.
+CAR_MODELS = ["car_hatchback", "car_saloon", "car_coupe", "car_estate", "car_suv", "car_pickup"]
 CAR_LOOKS = [  # length, width, cabin (w, h, l, z), roof colour shade
     (4.0, 1.8, (1.6, 0.55, 2.1, -0.2)),
     (4.4, 1.9, (1.7, 0.5, 2.3, -0.3)),
@@ -161,7 +164,10 @@ def shared_assets():
     materials = []
     for n in range(1, CARS + 1):
         materials += [{"name": "Car%d%s" % (n, p), "color": c} for p, c in PAINTS]
-        materials.append({"name": "Car%dRim" % n, "mainTexture": "Rim0"})
+        # A rim picture is a whole wheel (the rubber ring outside 0.36 of its half width); a model's
+        # rim disc shows the metal inside the ring: its UVs 0..1 take the picture's middle.
+        materials.append({"name": "Car%dRim" % n, "mainTexture": "Rim0", "mainTextureScale": [0.72, 0.72],
+                          "mainTextureOffset": [0.14, 0.14], "metallic": 0.8, "roughness": 0.3})
     return {"assets": {"textures": textures, "materials": materials}}
 
 
@@ -259,47 +265,34 @@ def garage_view():
 
     def car(c):
         n = c + 1
-        L, W, (cw, ch, cl, cz) = CAR_LOOKS[c]
-        wheel = lambda name, x, z: obj(name, [comp("MeshRenderer", {"mesh": "Wheel", "materials": ["Car%dRim" % n]})],
-                                       position=[x, 0.32, z], scale=[0.7, 0.64, 0.64])
-        wx, wz = W / 2 - 0.12, L / 2 - 0.8
-        stickers = obj("Stickers", children=[
-            lib.use("CarSticker", id_="g%d_s${i}" % n, position=(0, 0.93, L / 2 - 0.9), repeat=STICKERS, start=1)])
+        model = CAR_MODELS[c]
+        body = M.part("Body", model, "Body", ["Car%dWhite" % n], id_="g%d_body" % n,
+                      children=[M.part("TailLights", model, "TailLights")])
+        wheels = [M.wheel("Wheel" + s, model, s, ["Car%dRim" % n]) for s in ("FL", "FR", "RL", "RR")]
+        # Stickers lie flat at the model's sticker anchor, no larger than the flat patch there.
+        anchor_at, anchor_rot = M.pose(model, "StickerAnchor")
+        size = lib.r3(min(M.node(model, "StickerAnchor")["extras"]["stickerSize"]) * 0.85)
+        stickers = obj("Stickers", position=anchor_at, rotation=anchor_rot, children=[
+            lib.use("CarSticker", id_="g%d_s${i}" % n, position=(0, 0.008, 0), repeat=STICKERS, start=1,
+                    scale=lib.vec(size, size, 1))])
         return obj("Car%d" % n, [comp("SelectionCameraRotation", {"GunRootPos": "g%d" % n}, enabled=False)], [
-            box3("Body", [0, 0.62, 0], [W, 0.6, L], "Car%dWhite" % n, id_="g%d_body" % n),
-            box3("Cabin", [0, 0.92 + ch / 2, cz], [cw, ch, cl], "GlassMat"),
-            box3("LampL", [-W / 2 + 0.3, 0.7, L / 2 + 0.01], [0.35, 0.14, 0.06], "HeadlightMat"),
-            box3("LampR", [W / 2 - 0.3, 0.7, L / 2 + 0.01], [0.35, 0.14, 0.06], "HeadlightMat"),
-            wheel("WheelFL", -wx, wz), wheel("WheelFR", wx, wz), wheel("WheelRL", -wx, -wz), wheel("WheelRR", wx, -wz),
-            stickers,
-        ], id_="g%d" % n, active=c == 0, position=[0, 0.05, 0])
+            body,
+            M.part("Cabin", model, "Glass"),
+            M.part("HeadLights", model, "HeadLights", ["HeadlightMat"]),
+        ] + wheels + [stickers], id_="g%d" % n, active=c == 0, position=[0, 0.05, 0])
 
     def anchor(name, id_, p, r=(0, 0, 0)):
         return obj(name, id_=id_, position=list(p), rotation=list(r))
 
+    # The driver model; the costume code shows one hair style, hat or pair of glasses at a time
+    # and swaps the shirt material's picture.
+    figure = lambda name, id_=None, materials=None: M.part(name, "driver", name, materials, id_=id_, active=id_ is None)
     driver = obj("Driver", [comp("PlayerConstumeHandler", {
         "shirtMat": "ShirtMat", "playerShirts": ["Shirt%dTex" % k for k in range(3)],
         "playerhairs": ["hair1", "hair2"], "playerHats": ["hat1", "hat2"], "playerGlasses": ["glasses1"]})], [
-        obj("Legs", [comp("MeshRenderer", {"mesh": "Box", "materials": ["TrousersMat"]})], position=[0, 0.45, 0],
-            scale=[0.5, 0.9, 0.3]),
-        obj("Shirt", [comp("MeshRenderer", {"mesh": "Box", "materials": ["ShirtMat"]})], position=[0, 1.2, 0],
-            scale=[0.62, 0.65, 0.34]),
-        obj("ArmL", [comp("MeshRenderer", {"mesh": "Box", "materials": ["ShirtMat"]})], position=[-0.4, 1.15, 0],
-            scale=[0.16, 0.6, 0.18]),
-        obj("ArmR", [comp("MeshRenderer", {"mesh": "Box", "materials": ["ShirtMat"]})], position=[0.4, 1.15, 0],
-            scale=[0.16, 0.6, 0.18]),
-        obj("Head", [comp("MeshRenderer", {"mesh": "Sphere", "materials": ["SkinMat"]})], position=[0, 1.75, 0],
-            scale=[0.38, 0.42, 0.38]),
-        obj("Hair1", [comp("MeshRenderer", {"mesh": "Sphere", "materials": ["HairMat"]})], id_="hair1", active=False,
-            position=[0, 1.88, -0.02], scale=[0.4, 0.24, 0.4]),
-        obj("Hair2", [comp("MeshRenderer", {"mesh": "Box", "materials": ["HairBlondMat"]})], id_="hair2", active=False,
-            position=[0, 1.86, -0.05], scale=[0.42, 0.22, 0.42]),
-        obj("Hat1", [comp("MeshRenderer", {"mesh": "Cylinder", "materials": ["HatMat"]})], id_="hat1", active=False,
-            position=[0, 1.98, 0.02], scale=[0.4, 0.08, 0.46]),
-        obj("Hat2", [comp("MeshRenderer", {"mesh": "Sphere", "materials": ["HelmetMat"]})], id_="hat2", active=False,
-            position=[0, 1.85, 0], scale=[0.48, 0.46, 0.48]),
-        obj("Glasses", [comp("MeshRenderer", {"mesh": "Box", "materials": ["LensMat"]})], id_="glasses1", active=False,
-            position=[0, 1.78, 0.19], scale=[0.32, 0.07, 0.04]),
+        figure("Legs"), figure("Shirt", materials=["ShirtMat"]), figure("Hands"), figure("Head"),
+        figure("Hair1", "hair1"), figure("Hair2", "hair2"), figure("Hat1", "hat1"), figure("Hat2", "hat2"),
+        figure("Glasses", "glasses1"),
     ], id_="driver", active=False, position=[0, 0.05, 0], rotation=[0, 180, 0])
 
     floor_fx = obj("FloorEffects", children=[
@@ -322,15 +315,9 @@ def garage_view():
                                            "clearColor": [0.08, 0.1, 0.18, 1]})],
             id_="mainCamera", active=False, position=[0, 9, -14], rotation=[30, 0, 0]),
         obj("Light", [comp("Light", {"intensity": 1.1})], position=[0, 10, 0], rotation=[50, -30, 0]),
-        obj("Floor", [comp("MeshRenderer", {"mesh": "Plane", "materials": ["FloorMat"]})], scale=[3, 1, 3]),
-        obj("BackWall", [comp("MeshRenderer", {"mesh": "Box", "materials": ["WallMat"]})], position=[0, 3, 9],
-            scale=[30, 6, 0.3]),
-        obj("SpotLeft", [comp("MeshRenderer", {"mesh": "Box", "materials": ["SpotMat"]})], position=[-4, 5.8, 8.8],
-            scale=[2.5, 0.2, 0.2]),
-        obj("SpotRight", [comp("MeshRenderer", {"mesh": "Box", "materials": ["SpotMat"]})], position=[4, 5.8, 8.8],
-            scale=[2.5, 0.2, 0.2]),
+        obj("GarageRoom", children=M.parts("garage_room")),
         obj("Turntable", [comp("AutoRotator", {"angularSpeed": [0, 20, 0]})], [
-            obj("Disc", [comp("MeshRenderer", {"mesh": "Cylinder", "materials": ["TurntableMat"]})], scale=[6, 0.05, 6]),
+            M.part("Disc", "turntable", "Disc", position=(0, -0.05, 0)),
         ] + [car(c) for c in range(CARS)], id_="garageCars", position=[0, 0.05, 0]),
         floor_fx,
         driver,
@@ -358,7 +345,7 @@ def showroom_props():
                         comp("OffsetMove", {"scrollSpeed": 0.4, "OffsetX": True, "OffsetY": False})],
             position=(0, 3.6, 9), rotation=(-90, 0, 0), scale=(2.4, 1, 0.08)),
         obj("EntranceStripe", [lib.mesh("Plane", "StripeMat"), comp("OffsetMover", {"scrollSpeed": 0.25})],
-            position=(0, 0.02, -4.2), scale=(0.5, 1, 0.06)),
+            position=(0, 0.02, -3.3), scale=(0.5, 1, 0.06)),
     ]
 
 
@@ -791,6 +778,8 @@ def confirm_popup():
 def canvas():
     grids = [grid_panel(m) for m in MENU_MODES]
     return obj("Canvas", [comp("Canvas", {"referenceResolution": [1280, 720]})], [
+        # The 3D view keeps clear of the banners too: the cameras draw in the canvas's area.
+        obj("SceneView", [stretch(), comp("CameraInset", {"cameras": ["carCamera", "mainCamera"]})]),
         start_screen(),
         garage_panel(),
         mode_panel(),
@@ -850,7 +839,7 @@ def templates():
 def scene():
     music = lambda name, id_, clip: obj(name, [comp("AudioSource", {"clip": clip, "loop": True, "volume": 0.6})],
                                         id_=id_, active=False)
-    return {
+    doc = {
         "scene": "MainMenu",
         "assets": assets(),
         "templates": templates(),
@@ -876,6 +865,8 @@ def scene():
             canvas(),
         ],
     }
+    doc["assets"]["meshes"] += M.mesh_assets(doc)
+    return doc
 
 
 def render():
