@@ -25,6 +25,8 @@ LAYERS = {
     "present": {"engine"},
     "game": {"engine", "platform"},
     "app": {"engine", "platform", "physics", "present", "game"},
+    # The browser front end: the app's loop and driver around html5, WebGL 2 and OpenAL.
+    "web": {"engine", "platform", "physics", "present", "game", "app"},
 }
 
 # Game folder -> the game folders it may include ("" is src/game itself).
@@ -48,6 +50,10 @@ PRIVATE_LIBRARIES = {
     "stb_": "present",
     "sqlite3.h": "platform",
 }
+
+# Layers that stand in for another's backend and may see its private libraries: the browser
+# front end draws through present's OpenGL ES / WebGL 2 header.
+SHARES_PRIVATE = {"web": "present"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -126,7 +132,8 @@ def main():
                     continue
                 if target != layer:
                     layer_graph.setdefault(layer, set()).add(target)
-                    shared_headers.add(header)
+                    if SHARES_PRIVATE.get(layer) != target:
+                        shared_headers.add(header)
                     if target not in LAYERS[layer]:
                         problems.append("%s: %s may not include %s (it sees %s)" %
                                         (where, layer, header, ", ".join(sorted(LAYERS[layer])) or "no other layer"))
@@ -140,7 +147,7 @@ def main():
                                 ", ".join("game/" + f for f in sorted(GAME_FOLDERS.get(mine, ()))) or "no other game folder"))
             else:
                 owner = private_library(header)
-                if owner and owner != layer:
+                if owner and owner != layer and SHARES_PRIVATE.get(layer) != owner:
                     problems.append("%s: %s belongs to %s; %s may not include it" % (where, header, owner, layer))
 
     for header in sorted(shared_headers):
