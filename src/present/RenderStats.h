@@ -4,10 +4,14 @@ namespace cp {
 
 struct RenderStats {
   int drawCalls = 0;   // 3D and UI together
-  int triangles = 0;
+  int triangles = 0;   // of the cameras' passes (the shadow map's are not counted)
   int materials = 0;   // distinct materials the 3D pass drew (over every camera)
   int uiBatches = 0;   // UI draw calls (texture or clip changes break a batch)
   int cameras = 0;
+  int shadowDrawCalls = 0;  // the sun's shadow-map pass (also counted in drawCalls)
+  int blobShadows = 0;      // blob shadows drawn (only when there is no shadow map)
+  int msaaSamples = 1;      // of the frame's colour buffer
+  double skyCaptureMs = 0;  // the sky's cube capture and filtering, on frames that redid it
   double frameMs = 0;  // CPU time of the last render() call, GPU finish included when asked
 };
 

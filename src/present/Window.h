@@ -12,6 +12,7 @@
 
 #include <glm/glm.hpp>
 
+#include "present/RenderQuality.h"
 #include "present/RenderStats.h"
 
 namespace cp {
@@ -52,6 +53,9 @@ class Window {
   bool fullscreen() const;
   void setFullscreen(bool on);
   const RenderStats& stats() const;
+  // Takes effect from the next render(): shadows, anti-aliasing and filtering of that level.
+  void setQuality(RenderQuality q);
+  RenderQuality quality() const;
   // Waits for the GPU at the end of render() so stats().frameMs covers the drawing (benchmarks).
   void setFinishEachFrame(bool on);
 
