@@ -18,11 +18,17 @@ struct QualityFeatures {
   int shadowTaps;     // PCF taps per side (each tap is a 2x2 hardware comparison)
   int msaaSamples;    // 1: none
   float anisotropy;   // most texels a surface texture averages at grazing angles (1: plain mipmaps)
+  // Physically based shading under the sky's light, clouds, haze and the filmic tone map. Off
+  // only for measuring: the plain look (diffuse light under a flat ambient, a gradient sky).
+  bool shading = true;
 };
+
+// Everything of the lit picture off: the baseline the benchmarks measure against.
+inline QualityFeatures plainFeatures() { return {0, 0, 1, 1.f, false}; }
 
 inline QualityFeatures featuresOf(RenderQuality q) {
   switch (q) {
-    case RenderQuality::High: return {2048, 3, 4, 8.f};
+    case RenderQuality::High: return {2048, 2, 4, 8.f};
     case RenderQuality::Medium: return {1024, 2, 2, 4.f};
     case RenderQuality::Low: break;
   }

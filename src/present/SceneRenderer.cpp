@@ -23,6 +23,7 @@ constexpr float kExposure = 1.0f;
 constexpr float kAmbientScale = 3.2f;
 // Haze: none within the start distance, then thickening towards the horizon's colour.
 constexpr float kHazeStart = 35.f, kHazeDensity = 0.006f;
+const glm::vec3 kHazeColor(0.6f, 0.7f, 0.82f);  // linear, the sky's horizon
 // The shadow map serves this far along the main camera's view; casters this far beyond the area
 // towards the sun (tall buildings) still cast into it.
 constexpr float kShadowDistance = 45.f, kShadowBehind = 40.f;
@@ -109,7 +110,7 @@ bool SceneRenderer::init(std::string& error) {
       gl::buildProgram(shaders::withHeader({shaders::kShadowVs}).c_str(), shaders::withHeader({shaders::kShadowFs}).c_str(), error);
   if (!shadowProgram_) return false;
   skyProgram_ = gl::buildProgram(shaders::withHeader({shaders::kFullscreenVs}).c_str(),
-                                 shaders::withHeader({shaders::kSkyFunctions, shaders::kSkyBackgroundFs}).c_str(), error);
+                                 shaders::withHeader({shaders::kSkyBackgroundFs}).c_str(), error);
   if (!skyProgram_) return false;
   if (!sky_.init(error)) return false;
   auto loc = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
@@ -121,10 +122,12 @@ bool SceneRenderer::init(std::string& error) {
         loc(program_, "uSkyMaxLod"),  loc(program_, "uCameraPos"),    loc(program_, "uShadowOn"),
         loc(program_, "uShadowMatrix"), loc(program_, "uShadowMap"),  loc(program_, "uShadowTexel"),
         loc(program_, "uShadowTaps"), loc(program_, "uShadowNormalOffset"), loc(program_, "uHaze"),
-        loc(program_, "uExposure")};
+        loc(program_, "uExposure"),   loc(program_, "uPlain"),        loc(program_, "uHazeColor"),
+        loc(program_, "uAnisoTaps")};
   s_ = {loc(shadowProgram_, "uLightViewProj"), loc(shadowProgram_, "uUvST"), loc(shadowProgram_, "uTex"),
         loc(shadowProgram_, "uAlpha"), loc(shadowProgram_, "uAlphaTest")};
-  b_ = {loc(skyProgram_, "uInvViewProj"), loc(skyProgram_, "uViewport"), loc(skyProgram_, "uExposure")};
+  b_ = {loc(skyProgram_, "uInvViewProj"), loc(skyProgram_, "uViewport"), loc(skyProgram_, "uExposure"), loc(skyProgram_, "uPlain"),
+        loc(skyProgram_, "uSky")};
   glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instanceVbo_);
   glGenBuffers(1, &dynamicVbo_);
@@ -135,6 +138,11 @@ bool SceneRenderer::init(std::string& error) {
   glSamplerParameteri(surfaceSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
   if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy_);
+  if (const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+    const std::string name = renderer;
+    softwareRasteriser_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                          name.find("SwiftShader") != std::string::npos;
+  }
   return true;
 }
 
@@ -213,6 +221,7 @@ void SceneRenderer::bindInstances(GLuint buffer, int first) {
 }
 
 void SceneRenderer::setMaterial(const Material* m, bool lit) {
+  glUniform1i(u_.anisoTaps, shaderAnisoTaps_);
   glActiveTexture(GL_TEXTURE0 + kColorUnit);
   glBindTexture(GL_TEXTURE_2D, gpu_.surface(m->mainTexture.get()).id);
   const bool normalMap = lit && m->normalTexture && !m->normalTexture->source.empty();
@@ -231,6 +240,7 @@ void SceneRenderer::setMaterial(const Material* m, bool lit) {
 }
 
 void SceneRenderer::setPlain(GLuint texture) {
+  glUniform1i(u_.anisoTaps, 1);
   glActiveTexture(GL_TEXTURE0 + kColorUnit);
   glBindTexture(GL_TEXTURE_2D, texture);
   glUniform1i(u_.hasNormalTex, 0);
@@ -250,7 +260,7 @@ void SceneRenderer::drawGroup(const Group& g, GLuint buffer, RenderStats& stats)
 void SceneRenderer::countTriangles(const Group& g, RenderStats& stats) { stats.triangles += g.mesh->triangles * g.count; }
 
 void SceneRenderer::drawShadowMap(const Camera& cam, glm::ivec2 size, RenderStats& stats) {
-  const QualityFeatures f = featuresOf(quality_);
+  const QualityFeatures& f = features_;
   Viewport vp = viewportOf(cam, size);
   shadowFit_ = fitShadow(lightDir_, glm::inverse(viewProjOf(cam, vp)), std::min(kShadowDistance, cam.farClip), kShadowBehind,
                          f.shadowMapSize);
@@ -312,6 +322,10 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, Engine& engin
       glUniformMatrix4fv(b_.invViewProj, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
       glUniform4f(b_.viewport, float(vp.x), float(vp.y), float(vp.w), float(vp.h));
       glUniform1f(b_.exposure, kExposure);
+      glUniform1i(b_.plain, features_.shading ? 0 : 1);
+      glUniform1i(b_.sky, kSkyUnit);
+      glActiveTexture(GL_TEXTURE0 + kSkyUnit);
+      glBindTexture(GL_TEXTURE_CUBE_MAP, sky_.cube());
       glBindVertexArray(emptyVao_);
       glDrawArrays(GL_TRIANGLES, 0, 3);
       stats.drawCalls++;
@@ -339,12 +353,15 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, Engine& engin
   glUniform1f(u_.skyMaxLod, sky_.maxLod());
   glUniform3fv(u_.cameraPos, 1, glm::value_ptr(glm::vec3(pose[3])));
   glUniform2f(u_.haze, kHazeStart, kHazeDensity);
+  glUniform3fv(u_.hazeColor, 1, glm::value_ptr(kHazeColor));
   glUniform1f(u_.exposure, kExposure);
+  glUniform1i(u_.plain, features_.shading ? 0 : 1);
+  glUniform1i(u_.anisoTaps, shaderAnisoTaps_);
   glUniform1i(u_.shadowOn, shadowOn_ ? 1 : 0);
   if (shadowOn_) {
     glUniformMatrix4fv(u_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowFit_.shadowMatrix));
     glUniform1f(u_.shadowTexel, 1.f / float(shadowMap_.size()));
-    glUniform1i(u_.shadowTaps, featuresOf(quality_).shadowTaps);
+    glUniform1i(u_.shadowTaps, features_.shadowTaps);
     glUniform1f(u_.shadowNormalOffset, shadowFit_.worldPerTexel * 1.5f);
   }
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
@@ -425,8 +442,10 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, Engine& engin
 
 void SceneRenderer::render(Engine& engine, glm::ivec2 size, RenderStats& stats) {
   collect(engine);
-  const QualityFeatures features = featuresOf(quality_);
-  glSamplerParameterf(surfaceSampler_, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::clamp(features.anisotropy, 1.f, maxAnisotropy_));
+  const QualityFeatures& features = features_;
+  const float hardwareAnisotropy = softwareRasteriser_ ? 1.f : std::clamp(features.anisotropy, 1.f, maxAnisotropy_);
+  glSamplerParameterf(surfaceSampler_, GL_TEXTURE_MAX_ANISOTROPY_EXT, hardwareAnisotropy);
+  shaderAnisoTaps_ = softwareRasteriser_ && features.shading ? std::max(1, int(features.anisotropy) / 2) : 1;
   if (sky_.update(hasSun_ ? -lightDir_ : kDefaultSunToward, hasSun_ ? lightColor_ : glm::vec3(1.f)))
     stats.skyCaptureMs = sky_.lastCaptureMs();
 

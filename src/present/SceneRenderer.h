@@ -29,8 +29,8 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   bool init(std::string& error);
-  void setQuality(RenderQuality q) { quality_ = q; }
-  RenderQuality quality() const { return quality_; }
+  // What the next frames draw: a quality level's features.
+  void setFeatures(const QualityFeatures& f) { features_ = f; }
   // Draws into the bound framebuffer of `size` pixels; adds to `stats`.
   void render(Engine& engine, glm::ivec2 size, RenderStats& stats);
 
@@ -59,7 +59,7 @@ class SceneRenderer {
   void setPlain(GLuint texture);  // an unlit textured draw (blobs, particles)
 
   GpuResources& gpu_;
-  RenderQuality quality_ = RenderQuality::High;
+  QualityFeatures features_ = featuresOf(RenderQuality::High);
   SkyProbe sky_;
   ShadowMap shadowMap_;
   ShadowFit shadowFit_;
@@ -68,16 +68,20 @@ class SceneRenderer {
   GLuint instanceVbo_ = 0, dynamicVbo_ = 0;
   GLuint surfaceSampler_ = 0;  // mipmaps and anisotropy for every colour texture
   float maxAnisotropy_ = 1.f;  // 1: the driver has no anisotropic filtering
+  // A software rasteriser's own anisotropic filtering costs several times the whole frame:
+  // there the shader filters along the footprint instead, with half the taps.
+  bool softwareRasteriser_ = false;
+  int shaderAnisoTaps_ = 1;
   struct {
     GLint viewProj, uvST, tex, normalTex, hasNormalTex, color, lit, blended, metallic, roughness, emissive;
     GLint sunDir, sunColor, ambient, sky, skyMaxLod, cameraPos;
-    GLint shadowOn, shadowMatrix, shadowMap, shadowTexel, shadowTaps, shadowNormalOffset, haze, exposure;
+    GLint shadowOn, shadowMatrix, shadowMap, shadowTexel, shadowTaps, shadowNormalOffset, haze, exposure, plain, hazeColor, anisoTaps;
   } u_{};
   struct {
     GLint lightViewProj, uvST, tex, alpha, alphaTest;
   } s_{};
   struct {
-    GLint invViewProj, viewport, exposure;
+    GLint invViewProj, viewport, exposure, plain, sky;
   } b_{};
   std::vector<Instance> instances_;  // meshes, then blob shadows (camera independent)
   std::vector<Group> groups_;

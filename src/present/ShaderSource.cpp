@@ -64,10 +64,31 @@ uniform float uShadowTexel;     // 1 / map size
 uniform int uShadowTaps;        // taps per side
 uniform float uShadowNormalOffset;
 uniform vec2 uHaze;             // start distance, density per world unit
+uniform vec3 uHazeColor;        // linear: the sky at the horizon
 uniform float uExposure;
+uniform int uPlain;             // the plain look: diffuse light, flat ambient, no tone map
+uniform int uAnisoTaps;         // > 1: anisotropic filtering in the shader (software rasterisers)
 out vec4 fragColor;
 
 const float PI = 3.14159265;
+
+// Anisotropic filtering by hand: taps spread along the footprint's long axis, each read at the
+// level its short axis asks for. Where the driver's own filtering is too slow to use.
+vec4 surfaceTexel(vec2 uv) {
+  if (uAnisoTaps <= 1) return texture(uTex, uv);
+  vec2 size = vec2(textureSize(uTex, 0));
+  vec2 du = dFdx(uv), dv = dFdy(uv);
+  float lu = length(du * size), lv = length(dv * size);
+  vec2 major = lu > lv ? du : dv;
+  float lMajor = max(lu, lv), lMinor = max(min(lu, lv), 1e-6);
+  float taps = float(uAnisoTaps);
+  float ratio = clamp(lMajor / lMinor, 1.0, taps);
+  float lod = log2(max(lMajor / ratio, 1e-6));
+  vec4 sum = vec4(0.0);
+  for (int i = 0; i < uAnisoTaps; ++i)
+    sum += textureLod(uTex, uv + major * ((float(i) + 0.5) / taps - 0.5) * (ratio / taps), lod);
+  return sum / taps;
+}
 
 vec3 toneMap(vec3 x) {
   x *= uExposure;
@@ -119,13 +140,23 @@ vec2 envBrdf(float roughness, float nv) {
 }
 
 void main() {
-  vec4 base = texture(uTex, vUv) * uColor * vColor;
+  vec4 base = surfaceTexel(vUv) * uColor * vColor;
   if (base.a < 0.02) discard;
+  if (uPlain == 1) {
+    vec3 c = base.rgb;
+    if (uLit == 1) {
+      vec3 n = normalize(vNormal);
+      if (!gl_FrontFacing) n = -n;
+      c *= uAmbient * (0.8 + 0.2 * n.y) + uSunColor * max(dot(n, -uSunDir), 0.0);
+    }
+    fragColor = vec4(toSrgb(c), base.a);
+    return;
+  }
   vec3 toEye = uCameraPos - vWorld;
   float dist = length(toEye);
   vec3 v = toEye / max(dist, 1e-4);
   float hazeAmount = 1.0 - exp(-max(dist - uHaze.x, 0.0) * uHaze.y);
-  vec3 hazeColor = textureLod(uSky, normalize(vec3(-v.x, 0.08, -v.z) + 1e-5), uSkyMaxLod - 1.0).rgb;
+  vec3 hazeColor = uHazeColor;
   if (uLit == 0) {
     vec3 c = mix(base.rgb, toneMap(hazeColor), hazeAmount);
     fragColor = vec4(toSrgb(c), base.a);
@@ -256,17 +287,21 @@ vec3 skyRadiance(vec3 d) {
     float cover = smoothstep(0.48, 0.78, n) * smoothstep(0.0, 0.12, y);
     vec3 cloud = mix(vec3(0.78, 0.8, 0.84), vec3(1.05, 1.02, 0.98), 0.5 + 0.5 * mu) * (0.75 + 0.35 * n);
     c = mix(c, cloud, cover * 0.8);
-    float disc = smoothstep(0.99955, 0.9998, mu);
-    c += uSunLight * 24.0 * disc * (1.0 - cover * 0.7);
   }
   return c;
 }
 )";
 
+// The background reads the captured sky (its soft clouds need no more texels) and adds the sun's
+// disc, which the capture leaves out: reflections get the sun from the sun's own light.
 const char* const kSkyBackgroundFs = R"(
+uniform samplerCube uSky;
+uniform vec3 uSunToward;
+uniform vec3 uSunLight;
 uniform mat4 uInvViewProj;
 uniform vec4 uViewport;
 uniform float uExposure;
+uniform int uPlain;
 out vec4 fragColor;
 vec3 toneMap(vec3 x) {
   x *= uExposure;
@@ -281,7 +316,15 @@ void main() {
   vec4 a = uInvViewProj * vec4(ndc, -1.0, 1.0);
   vec4 b = uInvViewProj * vec4(ndc, 1.0, 1.0);
   vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  fragColor = vec4(toSrgb(toneMap(skyRadiance(dir))), 1.0);
+  if (uPlain == 1) {
+    vec3 zenith = vec3(0.28, 0.5, 0.85), horizon = vec3(0.78, 0.87, 0.96), ground = vec3(0.5, 0.52, 0.55);
+    fragColor = vec4(dir.y > 0.0 ? mix(horizon, zenith, pow(dir.y, 0.6)) : mix(horizon, ground, pow(-dir.y, 0.4)), 1.0);
+    return;
+  }
+  vec3 c = textureLod(uSky, dir, 0.0).rgb;
+  float mu = dot(dir, uSunToward);
+  c += uSunLight * 24.0 * smoothstep(0.99955, 0.9998, mu) * step(0.0, dir.y);
+  fragColor = vec4(toSrgb(toneMap(c)), 1.0);
 }
 )";
 

@@ -16,8 +16,8 @@ extern const char* const kMeshFs;
 // Depth from the sun; texels with little alpha cast no shadow.
 extern const char* const kShadowVs;
 extern const char* const kShadowFs;
-// The sky: a full-viewport triangle; `skyRadiance(dir)` is shared by the background, the cube
-// capture and (through the cube) every reflection.
+// The sky: a full-viewport triangle; `skyRadiance(dir)` is drawn into the cube map, which the
+// background, the ambient light and every reflection read.
 extern const char* const kFullscreenVs;
 extern const char* const kSkyFunctions;
 extern const char* const kSkyBackgroundFs;

@@ -12,6 +12,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "present/Gl.h"
+#include "present/Fxaa.h"
 #include "present/GpuResources.h"
 #include "present/InputMapper.h"
 #include "present/SceneRenderer.h"
@@ -62,7 +63,11 @@ struct Window::Impl {
   GLuint msFbo = 0, msColorRb = 0, msDepthRb = 0;     // drawn into when multisampling
   glm::ivec2 fboSize{0};
   int samples = 1, fboSamples = 0, maxSamples = 1;
+  // A software rasteriser shades every sample: there FXAA stands in for multisampling.
+  bool softwareRasteriser = false;
+  std::unique_ptr<Fxaa> fxaa;
   RenderQuality quality = RenderQuality::High;
+  std::optional<QualityFeatures> featureOverride;
   bool drawn = false;
   bool finishEachFrame = false;
   RenderStats stats;
@@ -76,6 +81,7 @@ struct Window::Impl {
     if (context) {
       SDL_GL_MakeCurrent(window, context);
       ui.reset();
+      fxaa.reset();
       scene.reset();
       text.reset();
       gpu.reset();
@@ -182,13 +188,19 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   SDL_GL_MakeCurrent(impl->window, impl->context);
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
   glGetIntegerv(GL_MAX_SAMPLES, &impl->maxSamples);
+  if (const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+    const std::string name = renderer;
+    impl->softwareRasteriser = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                               name.find("SwiftShader") != std::string::npos;
+  }
   impl->maxSamples = std::max(impl->maxSamples, 1);
   impl->gpu = std::make_unique<GpuResources>(options.assetsDir);
   impl->text = std::make_unique<TextCache>(options.assetsDir);
   impl->scene = std::make_unique<SceneRenderer>(*impl->gpu);
   impl->ui = std::make_unique<UiRenderer>(*impl->gpu, *impl->text);
+  impl->fxaa = std::make_unique<Fxaa>();
   std::string glError;
-  if (!impl->scene->init(glError) || !impl->ui->init(glError)) {
+  if (!impl->scene->init(glError) || !impl->ui->init(glError) || !impl->fxaa->init(glError)) {
     error = "cannot build the shaders: " + glError;
     return nullptr;
   }
@@ -218,20 +230,30 @@ void Window::render(Engine& engine) {
   auto t0 = std::chrono::steady_clock::now();
   glm::ivec2 size = impl_->drawable();
   if (size.x <= 0 || size.y <= 0) return;  // minimised to nothing
-  impl_->samples = std::clamp(featuresOf(impl_->quality).msaaSamples, 1, impl_->maxSamples);
+  const QualityFeatures features = impl_->featureOverride ? *impl_->featureOverride : featuresOf(impl_->quality);
+  const bool smooth = features.msaaSamples > 1;
+  const bool postSmooth = smooth && impl_->softwareRasteriser;
+  impl_->samples = postSmooth ? 1 : std::clamp(features.msaaSamples, 1, impl_->maxSamples);
   impl_->ensureFramebuffer(size);
   const bool multisampled = impl_->samples > 1;
-  glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? impl_->msFbo : impl_->fbo);
+  // The 3D picture, smoothed into the plain frame buffer; the UI then draws on it directly.
+  glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? impl_->msFbo : postSmooth ? impl_->fxaa->target(size) : impl_->fbo);
   impl_->stats = RenderStats{};
   impl_->stats.msaaSamples = impl_->samples;
-  impl_->scene->setQuality(impl_->quality);
+  impl_->stats.fxaa = postSmooth;
+  impl_->scene->setFeatures(features);
   impl_->scene->render(engine, size, impl_->stats);
-  impl_->ui->render(engine, size, impl_->stats);
   if (multisampled) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->msFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, impl_->fbo);
     glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  } else if (postSmooth) {
+    glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
+    impl_->fxaa->resolve();
+    impl_->stats.drawCalls++;
   }
+  glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
+  impl_->ui->render(engine, size, impl_->stats);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -279,6 +301,7 @@ void Window::setFullscreen(bool on) { SDL_SetWindowFullscreen(impl_->window, on 
 const RenderStats& Window::stats() const { return impl_->stats; }
 void Window::setQuality(RenderQuality q) { impl_->quality = q; }
 RenderQuality Window::quality() const { return impl_->quality; }
+void Window::overrideFeatures(std::optional<QualityFeatures> f) { impl_->featureOverride = f; }
 void Window::setFinishEachFrame(bool on) { impl_->finishEachFrame = on; }
 
 }  // namespace cp

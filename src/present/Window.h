@@ -7,6 +7,7 @@
 //   while (window->pumpEvents(engine.input())) { engine.tick(dt); window->render(engine); }
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ class Window {
   // Takes effect from the next render(): shadows, anti-aliasing and filtering of that level.
   void setQuality(RenderQuality q);
   RenderQuality quality() const;
+  // Benchmarks: draw with these features instead of the quality level's (nullopt: the level's).
+  void overrideFeatures(std::optional<QualityFeatures> f);
   // Waits for the GPU at the end of render() so stats().frameMs covers the drawing (benchmarks).
   void setFinishEachFrame(bool on);
 

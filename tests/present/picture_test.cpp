@@ -20,13 +20,6 @@ float meanLuminance(const Frame& f, int x0, int y0, int x1, int y1) {
 
 class Picture : public PresentTest {
  protected:
-  void SetUp() override {
-    PresentTest::SetUp();
-    if (window_) window().setQuality(RenderQuality::High);
-  }
-  void TearDown() override {
-    if (window_) window().setQuality(RenderQuality::High);
-  }
   // Looking straight down at the origin, `size` world units from the centre to the top edge;
   // the screen's up is +z.
   GameObject& topView(float size) {
@@ -148,8 +141,9 @@ TEST_P(GroundTexture, LeavesTheWhiteCarAndArrowsReadable) {
 INSTANTIATE_TEST_SUITE_P(Levels, GroundTexture, ::testing::Values("asphalt", "concrete", "tiles", "gravel", "sand", "grass"),
                          [](const auto& p) { return std::string(p.param); });
 
-// A white square turned 30 degrees on black: with multisampling its edges have in-between
-// values; without, every pixel is either the square or the background.
+// A white square turned 30 degrees on black: with multisampling (or FXAA standing in for it on
+// a software rasteriser) its edges have in-between values; without, every pixel is either the
+// square or the background.
 TEST_F(Picture, MultisamplingSmoothsADiagonalEdge) {
   camera("Cam", {0, 0, -5}, {0, 0, 0, 1});
   GameObject& card = meshObject("Card", "Quad", {0, 0, 0}, {2, 2, 1}, material({1, 1, 1, 1}));
@@ -167,7 +161,7 @@ TEST_F(Picture, MultisamplingSmoothsADiagonalEdge) {
   EXPECT_EQ(between(draw()), 0);
   window().setQuality(RenderQuality::High);
   Frame f = draw();
-  ASSERT_GE(window().stats().msaaSamples, 2) << "the driver offers no multisampling";
+  ASSERT_TRUE(window().stats().msaaSamples >= 2 || window().stats().fxaa) << "no edge smoothing at high quality";
   EXPECT_GT(between(f), 200);  // the square's four edges are each over 100 pixels long
 }
 
@@ -194,9 +188,11 @@ TEST_F(Picture, QualityLevelsChangeTheDrawList) {
     const RenderStats& s = window().stats();
     EXPECT_EQ(s.shadowDrawCalls, row.shadowDraws);
     EXPECT_EQ(s.blobShadows, row.blobs);
-    EXPECT_EQ(s.msaaSamples, row.samples);
+    // A software rasteriser smooths edges with FXAA instead of samples.
+    if (s.fxaa) EXPECT_GT(row.samples, 1);
+    else EXPECT_EQ(s.msaaSamples, row.samples);
     // The camera pass: the floor, the red boxes, the cone, the glass box, and the blobs when drawn.
-    EXPECT_EQ(s.drawCalls - s.uiBatches - s.shadowDrawCalls, 4 + (row.blobs ? 1 : 0));
+    EXPECT_EQ(s.drawCalls - s.uiBatches - s.shadowDrawCalls - (s.fxaa ? 1 : 0), 4 + (row.blobs ? 1 : 0));
   }
 }
 

@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Shaders, BoxInFront,
 
 TEST_F(PresentTest, InsetCameraDrawsInsideItsViewportOnly) {
   // The main camera sees a red wall; the rear view (higher depth) clears to green in the
-  // top-right corner.
+  // top-right corner. Pixel-exact counts: no edge smoothing blending the inset's border.
+  window().setQuality(RenderQuality::Low);
   camera("Main", {0, 0, -5}, {0, 0, 1, 1});
   meshObject("Wall", "Box", {0, 0, 0}, {40, 40, 1}, material({1, 0, 0, 1}));
   camera("Rear", {0, 0, 500}, {0, 1, 0, 1}, {0.6f, 0.6f, 0.3f, 0.3f}, 1);
