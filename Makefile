@@ -1,10 +1,12 @@
 # carpark: the two commands a player or developer needs.
 #   make play   installs what is missing, builds and starts the game
 #   make test   installs what is missing, builds (normal + sanitizers) and runs every test
-.PHONY: play test build build-asan deps configure bench clean run-headless
+.PHONY: play test build build-asan build-fuzz fuzz soak deps configure bench clean run-headless art art-check art-deps
 
 BUILD      ?= build/release
 BUILD_ASAN ?= build/asan
+BUILD_FUZZ ?= build/fuzz
+FUZZ_SECONDS ?= 10
 JOBS       ?= $(shell nproc)
 PACKAGES   := $(shell grep -v '^\#' deps/debian-packages.txt | grep -v '^$$')
 XVFB       := xvfb-run -a -s "-screen 0 1280x720x24"
@@ -36,6 +38,18 @@ build: deps $(BUILD)/build.ninja
 build-asan: deps $(BUILD_ASAN)/build.ninja
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 
+# The fuzz build: clang with libFuzzer, AddressSanitizer and UBSan, the fuzz targets only.
+$(BUILD_FUZZ)/build.ninja: | deps
+	cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCARPARK_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+
+build-fuzz: deps $(BUILD_FUZZ)/build.ninja
+	cmake --build $(BUILD_FUZZ) -j $(JOBS)
+
+# Replays each target's corpus, then fuzzes each for FUZZ_SECONDS (all targets at once).
+fuzz: build-fuzz
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 fuzz/run $(BUILD_FUZZ) $(FUZZ_SECONDS)
+
 play: build
 	$(BUILD)/src/app/carpark $(ARGS)
 
@@ -56,6 +70,38 @@ SAN_ENV := LP_NUM_THREADS=0 \
 test: build build-asan
 	$(XVFB) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
 	$(SAN_ENV) $(XVFB) ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) --timeout 600 --repeat until-pass:2
+	$(MAKE) --no-print-directory fuzz
+
+# The long attack: minutes of fuzzing per target, then the kill and saved-value suites with
+# their long counts (CARPARK_SOAK) on both builds.
+soak: build build-asan
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=300
+	CARPARK_SOAK=1 $(XVFB) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 3600 -L attack
+	CARPARK_SOAK=1 $(SAN_ENV) $(XVFB) ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) --timeout 3600 -L attack
+
+# The models: tools/art/build.py run by headless Blender writes assets/models (.glb + manifest).
+# art-check rebuilds into a temporary folder and compares byte for byte with what is committed.
+ART_PACKAGES := $(shell grep -v '^\#' deps/art-packages.txt | grep -v '^$$')
+BLENDER_ART   = blender -b --factory-startup --python-exit-code 1 -P tools/art/build.py --
+
+art-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(ART_PACKAGES)"
+
+art: art-deps
+	$(BLENDER_ART) --out assets/models
+
+art-check: art-deps
+	@tmp=$$(mktemp -d) && trap 'rm -rf "$$tmp"' EXIT && \
+	$(BLENDER_ART) --out "$$tmp" > "$$tmp/build.log" 2>&1 || { tail -n 30 "$$tmp/build.log"; exit 1; }; \
+	status=0; \
+	for f in "$$tmp"/*.glb "$$tmp"/manifest.json; do \
+	  n=$$(basename "$$f"); \
+	  cmp -s "$$f" "assets/models/$$n" || { echo "art-check: assets/models/$$n differs from a fresh build"; status=1; }; \
+	done; \
+	for f in assets/models/*.glb; do \
+	  [ -e "$$tmp/$$(basename "$$f")" ] || { echo "art-check: $$f is not built by tools/art"; status=1; }; \
+	done; \
+	[ $$status = 0 ] && echo "art-check: assets/models matches a fresh build"; exit $$status
 
 bench: build
 	bench/run

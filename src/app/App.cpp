@@ -24,6 +24,7 @@
 #include "game/GameTypes.h"
 #include "game/state/GameRandom.h"
 #include "physics/PhysicsSystem.h"
+#include "present/TextMetrics.h"
 #include "platform/AdService.h"
 #include "platform/AnalyticsService.h"
 #include "platform/CloudService.h"
@@ -93,9 +94,9 @@ bool App::boot(std::string& error) {
   seedGameRandom(seed);
 
   if (options_.headless) {
-    frontend_ = makeHeadlessFrontend();
+    frontend_ = makeHeadlessFrontend(options_.window);
   } else {
-    frontend_ = makeWindowFrontend(*engine_, error);
+    frontend_ = makeWindowFrontend(*engine_, options_.window, error);
     if (!frontend_) return false;  // the error names --headless
   }
   engine_->input().screenSize = frontend_->windowSize();
@@ -118,13 +119,26 @@ bool App::boot(std::string& error) {
   return true;
 }
 
+bool App::sceneRefused() {
+  if (refusal_.empty()) refusal_ = engine_->scenes().takeRefusal();
+  return !refusal_.empty();
+}
+
+int App::failRun() {
+  std::fprintf(stderr, "carpark: a scene could not be loaded: %s\n", refusal_.c_str());
+  return 2;
+}
+
 void App::frame(float unscaledDt) {
   Input& input = engine_->input();
   if (!frontend_->pumpEvents(input)) Device::get().quit();
   input.screenSize = frontend_->windowSize();
+  const int switchesBefore = engine_->scenes().switchCount();
   engine_->tick(unscaledDt);
   if (Device::get().clock().manual()) Device::get().clock().advance(unscaledDt);
-  frontend_->render(*engine_);
+  // A scene switched in at the end of this frame has not had its first frame: its Start (the
+  // level's ground, paint and car) has not run. The window keeps the last picture until it has.
+  if (engine_->scenes().switchCount() == switchesBefore) frontend_->render(*engine_);
 }
 
 int App::run() {
@@ -143,6 +157,7 @@ int App::runHeadless() {
   while (!Device::get().quitRequested()) {
     if (options_.runFor && engine_->time().unscaledTime >= double(*options_.runFor)) break;
     frame(dt);
+    if (sceneRefused()) return failRun();
   }
   return 0;
 }
@@ -157,6 +172,7 @@ int App::runWindowed() {
     float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
     last = now;
     frame(dt);
+    if (sceneRefused()) return failRun();
     sinceFirstFrame += dt;
     if (!options_.screenshotPath.empty() && sinceFirstFrame >= options_.screenshotAfter) {
       std::string error;
@@ -176,21 +192,14 @@ int App::runDriven() {
   DriverHooks hooks;
   hooks.runFrame = [&] { frame(dt); };
   hooks.windowSize = [&] { return frontend_->windowSize(); };
+  hooks.resizeWindow = [&](glm::ivec2 size, std::string& error) { return frontend_->resize(size, error); };
+  TextMetrics metrics(assetsRoot().string());
+  hooks.measureText = [&](const Text& text, const UiRect& rect, float scale) {
+    return glm::vec2(metrics.measure(text, rect, scale));
+  };
   if (frontend_->windowed())
     hooks.screenshot = [&](const std::string& path, std::string& error) { return frontend_->screenshot(path, error); };
-  hooks.input = [](const nlohmann::json& cmd, std::string& error) { return applyDriverInput(cmd, error); };
-  hooks.teleport = [](float x, float z, float yaw, std::string& error) {
-    VehicleController* car = VehicleController::ActivePlayerVehicle();
-    if (!car) {
-      error = "no active player car";
-      return false;
-    }
-    car->Teleport(x, z, yaw);
-    return true;
-  };
-  hooks.ads = [](const nlohmann::json& cmd, std::string& error) { return AdService::get().driverCommand(cmd, error); };
-  hooks.events = [] { return ServiceEventLog::get().toJson(); };
-  hooks.urls = [] { return nlohmann::json(Device::get().openedAddresses()); };
+  if (frontend_->windowed()) hooks.renderStats = [&] { return frontend_->renderStats(); };
   Driver driver(*engine_, hooks, options_.fps);
 
   std::string line;
@@ -200,6 +209,7 @@ int App::runDriven() {
     std::fwrite(answer.data(), 1, answer.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+    if (sceneRefused()) return failRun();  // after the answer of the command that ran the frame
   }
   return 0;
 }

@@ -2,6 +2,8 @@
 // The running game: boots the services and the engine, then runs one of three loops —
 // windowed (real time), headless (fixed step) or driven (frames on command).
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/Options.h"
 
@@ -21,6 +23,9 @@ class App {
  private:
   bool boot(std::string& error);
   void frame(float unscaledDt);
+  // After a frame whose scene load was refused: prints why and answers the exit status 2.
+  bool sceneRefused();
+  int failRun();
   int runWindowed();
   int runHeadless();
   int runDriven();
@@ -29,6 +34,7 @@ class App {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<Frontend> frontend_;
   std::vector<std::unique_ptr<System>> systems_;
+  std::string refusal_;  // the refused scene load that ends the run
 };
 
 }  // namespace cp

@@ -1,5 +1,9 @@
 #include "app/DriverValues.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "app/DriverPath.h"
 #include "engine/Asset.h"
 #include "engine/Engine.h"
@@ -74,6 +78,27 @@ bool driverJsonToValue(Engine& engine, const nlohmann::json& j, const TypeDesc& 
   if (jsonToValue(plain, type, refs, out, e)) return true;
   error = e.where.empty() ? e.what : e.where + ": " + e.what;
   return false;
+}
+
+bool driverNumberArg(const nlohmann::json& j, Value& out, std::string& error) {
+  if (j.is_number_integer()) {
+    const bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
+                                             : j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                                   j.get<std::int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits) {
+      error = "integer out of range: " + j.dump();
+      return false;
+    }
+    out = Value(int(j.get<std::int64_t>()));
+    return true;
+  }
+  const double d = j.is_number() ? j.get<double>() : std::nan("");
+  if (!std::isfinite(d) || std::abs(d) > double(std::numeric_limits<float>::max())) {
+    error = "number out of range: " + j.dump() + " (beyond the float range)";
+    return false;
+  }
+  out = Value(float(d));
+  return true;
 }
 
 bool driverJsonToValueLike(Engine& engine, const nlohmann::json& j, const Value& like, Value& out, std::string& error) {

@@ -14,4 +14,8 @@ bool driverJsonToValue(Engine& engine, const nlohmann::json& j, const TypeDesc& 
 // For a target without a declared type (an asset property): shaped like its current value.
 bool driverJsonToValueLike(Engine& engine, const nlohmann::json& j, const Value& like, Value& out, std::string& error);
 
+// A number given as a method's argument: an int when it is integral and fits one, else a float
+// within float range; false with `error` for anything else (never a wrapped or infinite value).
+bool driverNumberArg(const nlohmann::json& j, Value& out, std::string& error);
+
 }  // namespace cp

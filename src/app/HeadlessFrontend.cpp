@@ -6,6 +6,7 @@ namespace {
 
 class HeadlessFrontend final : public Frontend {
  public:
+  explicit HeadlessFrontend(glm::ivec2 size) : size_(size) {}
   bool pumpEvents(Input& input) override {
     input.beginFrame();  // no events: the frame's edges clear, ended touches go
     return true;
@@ -15,12 +16,19 @@ class HeadlessFrontend final : public Frontend {
     error = "screenshots need a window (not available with --headless)";
     return false;
   }
-  glm::vec2 windowSize() const override { return {1280.f, 720.f}; }
+  glm::vec2 windowSize() const override { return glm::vec2(size_); }
+  bool resize(glm::ivec2 size, std::string&) override {
+    size_ = size;
+    return true;
+  }
   bool windowed() const override { return false; }
+
+ private:
+  glm::ivec2 size_;
 };
 
 }  // namespace
 
-std::unique_ptr<Frontend> makeHeadlessFrontend() { return std::make_unique<HeadlessFrontend>(); }
+std::unique_ptr<Frontend> makeHeadlessFrontend(glm::ivec2 size) { return std::make_unique<HeadlessFrontend>(size); }
 
 }  // namespace cp

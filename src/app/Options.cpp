@@ -24,6 +24,15 @@ bool parseSeconds(const std::string& s, float& out) {
 
 }  // namespace
 
+bool parseWindowSize(const std::string& s, glm::ivec2& out) {
+  const auto x = s.find('x');
+  if (x == std::string::npos) return false;
+  long long w = 0, h = 0;
+  if (!parseInt(s.substr(0, x), kMinWindow, kMaxWindow, w) || !parseInt(s.substr(x + 1), kMinWindow, kMaxWindow, h)) return false;
+  out = {int(w), int(h)};
+  return true;
+}
+
 std::string usageText() {
   return
       "usage: carpark [options]\n"
@@ -37,6 +46,8 @@ std::string usageText() {
       "  --clock ISO-8601         start the device clock at this time, e.g. 2026-12-23T08:00:00+01:00\n"
       "  --fps N                  frame rate of headless and driven runs (default 60)\n"
       "  --run-for SECONDS        headless: stop after this much game time\n"
+      "  --window WxH             window size in pixels, e.g. 1920x1080 (headless: the virtual\n"
+      "                           window the UI lays out in; default 1280x720)\n"
       "  --screenshot PATH        write a PNG of the window, then exit\n"
       "  --screenshot-after SECS  when to take it (unscaled seconds after the first frame)\n"
       "  --help                   show this text\n"
@@ -88,6 +99,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       float s = 0;
       if (!parseSeconds(v, s)) { r.error = "--run-for: '" + v + "' is not a number of seconds"; return r; }
       o.runFor = s;
+    } else if (a == "--window") {
+      if (!value(v)) return r;
+      if (!parseWindowSize(v, o.window)) {
+        r.error = "--window: '" + v + "' is not WIDTHxHEIGHT with each from " + std::to_string(kMinWindow) + " to " +
+                  std::to_string(kMaxWindow) + " pixels";
+        return r;
+      }
     } else if (a == "--screenshot") {
       if (!value(o.screenshotPath)) return r;
     } else if (a == "--screenshot-after") {

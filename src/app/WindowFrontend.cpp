@@ -21,7 +21,16 @@ class WindowFrontend final : public Frontend {
     if (audio_) audio_->sync(engine, window_->minimized());
   }
   bool screenshot(const std::string& path, std::string& error) override { return window_->saveScreenshot(path, error); }
+  const RenderStats* renderStats() const override { return &window_->stats(); }
   glm::vec2 windowSize() const override { return glm::vec2(window_->size()); }
+  bool resize(glm::ivec2 size, std::string& error) override {
+    if (window_->fullscreen()) {
+      error = "the window is fullscreen (F11 leaves it)";
+      return false;
+    }
+    window_->resize(size);
+    return true;
+  }
   bool windowed() const override { return true; }
 
  private:
@@ -31,8 +40,10 @@ class WindowFrontend final : public Frontend {
 
 }  // namespace
 
-std::unique_ptr<Frontend> makeWindowFrontend(Engine&, std::string& error) {
+std::unique_ptr<Frontend> makeWindowFrontend(Engine&, glm::ivec2 size, std::string& error) {
   WindowOptions options;
+  options.width = size.x;
+  options.height = size.y;
   options.assetsDir = assetsRoot().string();
   auto window = Window::open(options, error);
   if (!window) return nullptr;

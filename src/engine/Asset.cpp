@@ -1,6 +1,7 @@
 #include "engine/Asset.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string_view>
 
@@ -153,15 +154,50 @@ bool AudioClip::setProperty(std::string_view prop, const Value& v, std::string& 
   return false;
 }
 
+bool isModelName(std::string_view name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+  return true;
+}
+
+bool isNodePath(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.back() == '/' || path.find("//") != std::string_view::npos) return false;
+  for (char c : path)
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  return true;
+}
+
 bool Mesh::getProperty(std::string_view prop, Value& out) const {
-  if (prop != "primitive") return false;
-  out = primitive;
+  if (prop == "primitive") out = primitive;
+  else if (prop == "model") out = model;
+  else if (prop == "node") out = node;
+  else return false;
   return true;
 }
 
 bool Mesh::setProperty(std::string_view prop, const Value& v, std::string& error) {
   if (prop == "primitive")
     return oneOf(*this, primitive, v, prop, {"Box", "Plane", "Cylinder", "Sphere", "Wheel", "Cone", "Quad"}, error);
+  if (prop == "model" || prop == "node") {
+    std::string tmp;
+    if (!FieldTraits<std::string>::fromValue(v, tmp, error)) {
+      error = std::string(prop) + ": " + error;
+      return false;
+    }
+    // Empty clears the field; anything else must have the shape of a model name or node path.
+    if (prop == "model" && !tmp.empty() && !isModelName(tmp)) {
+      error = "model: \"" + tmp + "\" is not a model name (letters, digits, '_' and '-', the stem of a file in models/)";
+      return false;
+    }
+    if (prop == "node" && !tmp.empty() && !isNodePath(tmp)) {
+      error = "node: \"" + tmp + "\" is not a node name or a path of names joined by '/'";
+      return false;
+    }
+    (prop == "model" ? model : node) = std::move(tmp);
+    ++version;
+    return true;
+  }
   error = unknownProperty(*this, prop);
   return false;
 }

@@ -91,16 +91,29 @@ class AudioClip final : public Asset {
   std::vector<std::string> propertyNames() const override { return {"source", "length"}; }
 };
 
-// A primitive mesh: "Box", "Plane", "Cylinder", "Sphere", "Wheel", "Cone", "Quad".
+// A primitive mesh ("Box", "Plane", "Cylinder", "Sphere", "Wheel", "Cone", "Quad"), or a
+// modelled one: `model` names a file assets/models/<model>.glb and `node` one of its nodes, by
+// name ("Body") or by path from a root ("car_saloon/Wheel_FL/Tyre_FL"). A model's node draws its
+// own mesh in the node's own space (its children are scene objects of their own); a model
+// without a node draws the whole model. When `model` is set, `primitive` is not used. Only the
+// shape of the names is checked here: whether the file and the node exist is known where models
+// are drawn (a missing one shows as a placeholder there).
 class Mesh final : public Asset {
  public:
   static constexpr AssetKind Kind = AssetKind::Mesh;
   AssetKind kind() const override { return Kind; }
   std::string primitive = "Box";
+  std::string model;
+  std::string node;
   bool getProperty(std::string_view prop, Value& out) const override;
   bool setProperty(std::string_view prop, const Value& v, std::string& error) override;
-  std::vector<std::string> propertyNames() const override { return {"primitive"}; }
+  std::vector<std::string> propertyNames() const override { return {"primitive", "model", "node"}; }
 };
+
+// A model name is a file stem: letters, digits, '_' and '-' (so it never leaves the models
+// folder). A node path is names joined by '/', none empty.
+bool isModelName(std::string_view name);
+bool isNodePath(std::string_view path);
 
 std::shared_ptr<Asset> makeAsset(AssetKind kind);
 

@@ -1,6 +1,7 @@
 #include "engine/Render.h"
 
 #include "engine/Audio.h"
+#include "engine/CameraInset.h"
 #include "engine/Engine.h"
 #include "engine/EngineTypes.h"
 
@@ -84,6 +85,7 @@ void registerRenderTypes() {
   r.add<Light>();
   r.add<ParticleSystem>();
   r.add<BlobShadow>();
+  r.add<CameraInset>();  // after Camera, which it names
   registerAudioTypes();
 }
 

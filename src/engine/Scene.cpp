@@ -51,6 +51,7 @@ std::unique_ptr<PreparedScene> SceneManager::prepare(int buildIndex, std::string
   if (!prepared) {
     error = why.empty() ? "scene \"" + entry.name + "\" was refused" : why;
     Log::error(error);
+    refusal_ = error;
     return nullptr;
   }
   return prepared;
@@ -128,6 +129,7 @@ bool SceneManager::LoadSceneNow(int buildIndex) {
 void SceneManager::switchTo(std::unique_ptr<Scene> next) {
   // The new scene becomes the active one (still inert) before the old one goes, so objects made
   // by the old scene's OnDisable / OnDestroy land in the new scene and wake with it.
+  ++switches_;
   std::unique_ptr<Scene> old = std::move(active_);
   active_ = std::move(next);
   engine_.destroyScene(*old);

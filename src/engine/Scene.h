@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Asset.h"
@@ -76,9 +77,17 @@ class SceneManager {
   Scene& activeScene();
   const Scene& activeScene() const;
   int buildIndexOf(const std::string& name) const;
+  // Scene switches so far. A frame that ends in a switch leaves the new scene before its
+  // first frame (no Start has run yet): the window does not show that state.
+  int switchCount() const { return switches_; }
 
   // Engine frame hooks.
   void processEndOfFrame();
+
+  // The error of the latest load whose scene file was refused (every refusal is also a log
+  // line), cleared by the call; "" when none. The app ends the run on one: a game whose menu or
+  // level cannot load has nowhere to go.
+  std::string takeRefusal() { return std::exchange(refusal_, {}); }
 
  private:
   struct Pending {
@@ -96,10 +105,12 @@ class SceneManager {
   // Makes `next` the active scene: destroys the old one (survivors stay), then activates `next`.
   void switchTo(std::unique_ptr<Scene> next);
   Engine& engine_;
+  int switches_ = 0;
   std::unique_ptr<Scene> active_;  // set up by the Engine: an empty live scene until the first load
   std::vector<SceneEntry> buildList_;
   ScenePreparer preparer_;
   std::vector<Pending> pending_;
+  std::string refusal_;
   friend class Engine;
 };
 

@@ -14,6 +14,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/JsonText.h"
 #include "engine/SceneFileData.h"
 #include "engine/SceneTemplates.h"
 #include "engine/ValueJson.h"
@@ -31,6 +32,11 @@ namespace {
 
 constexpr std::size_t kMaxErrors = 20;
 constexpr int kMaxTemplateDepth = 16;
+// Limits that keep a hostile file from exhausting the stack or the memory while it is read, far
+// above what content needs (the shipped scenes nest objects 9 deep and hold under 3,000).
+constexpr int kMaxObjectDepth = 64;
+constexpr long long kMaxRepeat = 10000;
+constexpr std::size_t kMaxObjects = 100000;
 
 void appendEscaped(std::string& out, std::string_view k) {
   if (k.find('~') == std::string_view::npos && k.find('/') == std::string_view::npos) {
@@ -235,6 +241,8 @@ class Preparer {
   std::vector<Where> objectWhere_;  // pointer of each object, for errors
   std::vector<Where> idWhere_;      // pointer of each object's id, for errors
   std::vector<std::string_view> templateStack_;  // templates being expanded (catches a template using itself)
+  int objectDepth_ = 0;          // objects being read, the file's and template copies' alike
+  bool tooManyObjects_ = false;  // reported once; nothing more is read
   const json* templates_ = nullptr;
   const Path assetsPath_{kRoot, "assets"};
   const Path templatesPath_{kRoot, "templates"};
@@ -394,7 +402,8 @@ class Preparer {
     out_->objects.reserve(objects->size());
     objectWhere_.reserve(objects->size());
     idWhere_.reserve(objects->size());
-    for (std::size_t i = 0; i < objects->size(); ++i) readNode((*objects)[i], Path(objectsPath_, i), -1, none);
+    for (std::size_t i = 0; i < objects->size() && !tooManyObjects_; ++i)
+      readNode((*objects)[i], Path(objectsPath_, i), -1, none);
   }
 
   void readAssets(const json& a) {
@@ -456,6 +465,8 @@ class Preparer {
       std::string why;
       if (!asset->setProperty(it.key(), v, why)) error(where, why);
     }
+    if (auto* mesh = dynamic_cast<Mesh*>(asset.get()); mesh && !mesh->node.empty() && mesh->model.empty())
+      error(Path(ptr, "node"), "a mesh that names a node needs the \"model\" it belongs to");
     AssetKey key{kind, asset->name};
     if (assets_.count(key)) {
       error(namePtr, std::string("two ") + assetKindName(kind) + "s named \"" + asset->name + "\"");
@@ -505,6 +516,11 @@ class Preparer {
       error(Path(ptr, "repeat"), outer, "repeat must not be negative");
       return;
     }
+    if (repeat > kMaxRepeat) {
+      error(Path(ptr, "repeat"), outer,
+            "repeat " + std::to_string(repeat) + " is more than the " + std::to_string(kMaxRepeat) + " copies a use may make");
+      return;
+    }
     Path bodyPtr(templatesPath_, name);
     if (!body->is_object()) {
       error(bodyPtr, std::string("a template is an object, got ") + jsonKind(*body));
@@ -523,7 +539,7 @@ class Preparer {
       Copy copy{true, note.index, &note};
       Copy site{true, note.index, outer.note};
       readObject(*body, bodyPtr, parent, copy, &use, &ptr, site);
-      if (errors_.size() >= kMaxErrors) break;
+      if (errors_.size() >= kMaxErrors || tooManyObjects_) break;
     }
     templateStack_.pop_back();
   }
@@ -536,6 +552,16 @@ class Preparer {
     if (!allowKeys(j, ptr, copy, {"id", "name", "active", "tag", "position", "rotation", "scale", "components", "children"},
                    site ? "a template" : "an object"))
       return;
+    if (tooManyObjects_) return;
+    if (out_->objects.size() >= kMaxObjects) {
+      tooManyObjects_ = true;
+      error(site ? *sitePtr : ptr, copy, "the scene would hold more than " + std::to_string(kMaxObjects) + " objects");
+      return;
+    }
+    if (objectDepth_ >= kMaxObjectDepth) {
+      error(ptr, copy, "objects nest more than " + std::to_string(kMaxObjectDepth) + " deep");
+      return;
+    }
     int index = int(out_->objects.size());
     out_->objects.emplace_back();
     if (site) {
@@ -561,8 +587,10 @@ class Preparer {
     if (!id.empty()) registerId(id, index);
     out_->objects[std::size_t(index)] = std::move(plan);
 
+    ++objectDepth_;
     readChildren(j, ptr, index, copy);
     if (site) readChildren(*site, *sitePtr, index, siteKeys);
+    --objectDepth_;
   }
 
   void readChildren(const json& j, const Path& ptr, int index, const Copy& copy) {
@@ -574,7 +602,7 @@ class Preparer {
       return;
     }
     for (std::size_t i = 0; i < children->size(); ++i) {
-      if (errors_.size() >= kMaxErrors) return;
+      if (errors_.size() >= kMaxErrors || tooManyObjects_) return;
       readNode((*children)[i], Path(where, i), index, copy);
     }
   }
@@ -789,14 +817,9 @@ std::unique_ptr<PreparedSceneFile> prepareFile(const json& doc, const std::strin
 std::unique_ptr<PreparedSceneFile> prepareText(const std::string& text, const std::string& file, std::string& error,
                                                const AssetSet* builtins) {
   json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    // Drop nlohmann's "[json.exception.parse_error.101] " prefix; keep "parse error at line L, column C: ...".
-    std::string what = e.what();
-    if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-      what = what.substr(close + 2);
-    error = file + ": " + what;
+  std::string why;
+  if (!parseJsonText(text, doc, why)) {
+    error = file + ": " + why;
     return nullptr;
   }
   return prepareFile(doc, file, error, builtins);

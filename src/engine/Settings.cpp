@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/JsonText.h"
 #include "engine/Log.h"
 
 namespace cp {
@@ -19,10 +20,9 @@ bool readJsonFile(const std::filesystem::path& file, json& out, std::string& err
   }
   std::stringstream text;
   text << in.rdbuf();
-  try {
-    out = json::parse(text.str());
-  } catch (const json::parse_error& e) {
-    error = file.string() + ": not valid JSON (" + e.what() + ")";
+  std::string why;
+  if (!parseJsonText(text.str(), out, why)) {
+    error = file.string() + ": not valid JSON (" + why + ")";
     return false;
   }
   if (!out.is_object()) {

@@ -6,6 +6,7 @@
 
 #include "engine/Asset.h"
 #include "engine/GameObject.h"
+#include "engine/JsonText.h"
 #include "engine/SceneFile.h"
 #include "engine/SceneFileData.h"
 
@@ -23,10 +24,9 @@ bool loadSharedAssets(const std::string& path, AssetSet& into, std::string& erro
   std::ostringstream ss;
   ss << in.rdbuf();
   nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(ss.str());
-  } catch (const nlohmann::json::parse_error& e) {
-    error = path + ": " + e.what();
+  std::string why;
+  if (!parseJsonText(ss.str(), doc, why)) {
+    error = path + ": " + why;
     return false;
   }
   if (!doc.is_object()) {

@@ -29,7 +29,35 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
 }
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
-  t.field("referenceResolution", &Canvas::referenceResolution).field("sortingOrder", &Canvas::sortingOrder);
+  t.field("referenceResolution", &Canvas::referenceResolution)
+      .field("sortingOrder", &Canvas::sortingOrder)
+      .field("keepClearOfReserved", &Canvas::keepClearOfReserved);
+}
+
+namespace {
+// Shown reserved areas of every engine (tests run several); a handful at most.
+std::vector<Ref<ReservedArea>>& shownAreas() {
+  static std::vector<Ref<ReservedArea>> areas;
+  return areas;
+}
+void forget(const ReservedArea* a) {
+  auto& v = shownAreas();
+  v.erase(std::remove_if(v.begin(), v.end(), [&](const Ref<ReservedArea>& r) { return !r || r.get() == a; }), v.end());
+}
+}  // namespace
+
+void ReservedArea::OnEnable() {
+  forget(this);
+  shownAreas().emplace_back(this);
+}
+
+void ReservedArea::OnDisable() { forget(this); }
+
+std::vector<ReservedArea*> ReservedArea::shown(const Engine& engine) {
+  std::vector<ReservedArea*> out;
+  for (const Ref<ReservedArea>& r : shownAreas())
+    if (ReservedArea* a = r.get(); a && &a->engine() == &engine && a->isActiveAndEnabled()) out.push_back(a);
+  return out;
 }
 
 void Image::Reflect(TypeBuilder<Image>& t) {
@@ -96,7 +124,8 @@ void Toggle::syncGraphic() {
 }
 
 void Slider::Reflect(TypeBuilder<Slider>& t) {
-  t.field("minValue", &Slider::minValue)
+  t.field("direction", &Slider::direction)
+      .field("minValue", &Slider::minValue)
       .field("maxValue", &Slider::maxValue)
       .field("wholeNumbers", &Slider::wholeNumbers)
       .property<float>(
@@ -135,13 +164,29 @@ void Slider::OnEnable() {
   syncVisuals();
 }
 
-void Slider::syncVisuals() {
-  float t = normalizedValue();
-  if (RectTransform* fill = fillRect.get()) {
-    fill->anchorMin.x = 0.f;
-    fill->anchorMax.x = t;
+float Slider::normalizedAt(glm::vec2 point, const UiRect& r) const {
+  // Window y grows down.
+  float t = 0.f;
+  switch (direction) {
+    case SliderDirection::LeftToRight: t = r.w > 0.f ? (point.x - r.x) / r.w : 0.f; break;
+    case SliderDirection::RightToLeft: t = r.w > 0.f ? (r.x + r.w - point.x) / r.w : 0.f; break;
+    case SliderDirection::TopToBottom: t = r.h > 0.f ? (point.y - r.y) / r.h : 0.f; break;
+    case SliderDirection::BottomToTop: t = r.h > 0.f ? (r.y + r.h - point.y) / r.h : 0.f; break;
   }
-  if (RectTransform* handle = handleRect.get()) handle->anchorMin.x = handle->anchorMax.x = t;
+  return std::clamp(t, 0.f, 1.f);
+}
+
+void Slider::syncVisuals() {
+  const float t = normalizedValue();
+  // Along the slider's axis in anchor space (y up): where the minimum is and where the value is.
+  const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+  const int axis = vertical() ? 1 : 0;
+  const float at = reversed ? 1.f - t : t;
+  if (RectTransform* fill = fillRect.get()) {
+    fill->anchorMin[axis] = reversed ? at : 0.f;
+    fill->anchorMax[axis] = reversed ? 1.f : at;
+  }
+  if (RectTransform* handle = handleRect.get()) handle->anchorMin[axis] = handle->anchorMax[axis] = at;
 }
 
 void ScrollView::Reflect(TypeBuilder<ScrollView>& t) {
@@ -166,6 +211,7 @@ void registerUiTypes() {
   r.add<Slider>();
   r.add<ScrollView>();
   r.add<Mask>();
+  r.add<ReservedArea>();
 }
 
 }  // namespace cp

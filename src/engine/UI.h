@@ -13,6 +13,11 @@
 // has no RectTransform is laid out inside that full canvas.
 // Everything the layout functions return is in window pixels, origin top left, y down.
 //
+// Reserved strips. A shown ReservedArea (the ad banner) claims the window strip along the edge
+// it stands on; every root canvas that keeps clear of reserved areas (the default) then lays
+// out in the rest of the window (its scale and size computed from that smaller area), so
+// nothing of it sits under the banner. The canvas holding a reserved area ignores them.
+//
 // Draw order: root canvases by sortingOrder, then scene order; inside a canvas, hierarchy order
 // (parents before children, children in order). Later items are on top.
 #include <glm/glm.hpp>
@@ -24,6 +29,12 @@
 #include "engine/Engine.h"
 
 namespace cp {
+
+struct UiRect {
+  float x = 0.f, y = 0.f, w = 0.f, h = 0.f;  // window pixels, origin top left
+  glm::vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+  bool contains(glm::vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+};
 
 class RectTransform final : public Component {
   CP_TYPE(RectTransform, Component)
@@ -42,6 +53,20 @@ class Canvas final : public Behaviour {
   static void Reflect(TypeBuilder<Canvas>& t);
   glm::vec2 referenceResolution{1280.f, 720.f};
   int sortingOrder = 0;  // higher draws on top
+  bool keepClearOfReserved = true;  // lay out beside shown ReservedAreas (see the top of this file)
+};
+
+// Marks its object's rect as a strip of the window other canvases keep clear of while it is
+// shown: the strip runs along the window edge the rect is nearest to and is as deep as the rect
+// reaches in from that edge. Put it only on a canvas that does not keep clear itself.
+class ReservedArea final : public Behaviour {
+  CP_TYPE(ReservedArea, Behaviour)
+ public:
+  static void Reflect(TypeBuilder<ReservedArea>&) {}
+  void OnEnable() override;
+  void OnDisable() override;
+  // The shown reserved areas of `engine`, in the order they were shown.
+  static std::vector<ReservedArea*> shown(const Engine& engine);
 };
 
 enum class FillMethod { None, Horizontal, Radial360 };
@@ -119,19 +144,26 @@ class Toggle final : public Selectable {
   bool isOn_ = true;
 };
 
+// Where the slider's minimum is: LeftToRight puts it at the left end, TopToBottom at the top.
+enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+
 class Slider final : public Selectable {
   CP_TYPE(Slider, Selectable)
  public:
   static void Reflect(TypeBuilder<Slider>& t);
+  SliderDirection direction = SliderDirection::LeftToRight;
   float minValue = 0.f;
   float maxValue = 1.f;
   bool wholeNumbers = false;
   BindingList onValueChanged;  // runs after value changed
-  Ref<RectTransform> fillRect;    // stretched from the left to the value
-  Ref<RectTransform> handleRect;  // placed at the value
+  Ref<RectTransform> fillRect;    // stretched from the minimum's end to the value
+  Ref<RectTransform> handleRect;  // placed at the value, along the slider's direction
 
   float value() const { return value_; }
   float normalizedValue() const;
+  bool vertical() const { return direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom; }
+  // 0..1 of the way from the minimum's end for a window point (pixels) over a rect of the slider.
+  float normalizedAt(glm::vec2 point, const UiRect& rect) const;
   // Clamps (and rounds for wholeNumbers), moves the fill and handle, runs onValueChanged when it changed.
   void setValue(float v);
   void setValueWithoutNotify(float v);
@@ -164,14 +196,12 @@ class Mask final : public Behaviour {
 
 // ---- Layout and drawing ----
 
-struct UiRect {
-  float x = 0.f, y = 0.f, w = 0.f, h = 0.f;  // window pixels, origin top left
-  glm::vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
-  bool contains(glm::vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
-};
 
 // The object's rect in window pixels.
 UiRect rectInWindow(const RectTransform& rt, glm::vec2 windowSize);
+// The part of the window a keep-clear canvas lays out in: the window less the shown reserved
+// strips (window pixels).
+UiRect safeArea(const Engine& engine, glm::vec2 windowSize);
 // Pixels per canvas unit for the canvas the object is on.
 float canvasScale(const GameObject& object, glm::vec2 windowSize);
 
@@ -204,7 +234,7 @@ bool isPointerOverUi(Engine& engine);
 
 // Routes the pointer to the controls each frame (register with Engine::addSystem):
 // press and release over the same Button = click (onClick), over the same Toggle = flip;
-// a Slider follows the pointer's x while held; a ScrollView (or a control inside one, once the
+// a Slider follows the pointer along its direction while held; a ScrollView (or a control inside one, once the
 // pointer moved a few pixels) scrolls its content while dragged.
 class UiSystem final : public System {
  public:
@@ -232,5 +262,6 @@ void runBindings(Engine& engine, const BindingList& bindings, GameObject& owner)
 }  // namespace cp
 
 CP_ENUM_NAMES(cp::FillMethod, "None", "Horizontal", "Radial360")
+CP_ENUM_NAMES(cp::SliderDirection, "LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom")
 CP_ENUM_NAMES(cp::TextAlignment, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
               "LowerLeft", "LowerCenter", "LowerRight")

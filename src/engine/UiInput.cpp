@@ -14,9 +14,7 @@ constexpr float kDragThreshold = 10.f;
 float sliderValueAt(const Slider& s, glm::vec2 point, glm::vec2 window) {
   const RectTransform* rt = s.GetComponent<RectTransform>();
   if (!rt) return s.value();
-  UiRect r = rectInWindow(*rt, window);
-  float t = r.w > 0.f ? std::clamp((point.x - r.x) / r.w, 0.f, 1.f) : 0.f;
-  return s.minValue + t * (s.maxValue - s.minValue);
+  return s.minValue + s.normalizedAt(point, rectInWindow(*rt, window)) * (s.maxValue - s.minValue);
 }
 
 // Keeps the content covering the viewport on each scrolling axis (a smaller content sticks to

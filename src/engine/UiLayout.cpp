@@ -37,13 +37,20 @@ const Canvas* rootCanvasOf(const GameObject& o) {
   return top;
 }
 
-float scaleFor(const Canvas* canvas, glm::vec2 window) {
-  glm::vec2 ref = canvas ? canvas->referenceResolution : glm::vec2(1280.f, 720.f);
-  if (ref.x <= 0.f || ref.y <= 0.f) return 1.f;
-  return std::max(0.f, std::min(window.x / ref.x, window.y / ref.y));
-}
+// Where a root canvas lays out: the window (or its safe area), in pixels, and its scale.
+struct CanvasArea {
+  UiRect pixels;
+  float scale = 1.f;  // pixels per canvas unit
+  glm::vec2 size() const { return scale > 0.f ? glm::vec2(pixels.w, pixels.h) / scale : glm::vec2(0.f); }
+};
 
-glm::vec2 canvasSizeFor(float scale, glm::vec2 window) { return scale > 0.f ? window / scale : glm::vec2(0.f); }
+CanvasArea areaFor(const Canvas* canvas, glm::vec2 window) {
+  CanvasArea a;
+  a.pixels = canvas && canvas->keepClearOfReserved ? safeArea(canvas->engine(), window) : UiRect{0.f, 0.f, window.x, window.y};
+  glm::vec2 ref = canvas ? canvas->referenceResolution : glm::vec2(1280.f, 720.f);
+  a.scale = ref.x <= 0.f || ref.y <= 0.f ? 1.f : std::max(0.f, std::min(a.pixels.w / ref.x, a.pixels.h / ref.y));
+  return a;
+}
 
 // Where `rt` goes inside its parent, given the parent's placement (null: the full canvas).
 Placement place(const RectTransform& rt, const Placement* parent, glm::vec2 canvasSize) {
@@ -75,10 +82,11 @@ Placement placeFromRoot(const RectTransform& rt, glm::vec2 canvasSize) {
   return place(rt, nullptr, canvasSize);
 }
 
-UiRect toWindow(const Placement& pl, float scale, glm::vec2 window) {
+UiRect toWindow(const Placement& pl, const CanvasArea& area) {
   glm::vec2 a = pl.frame.apply(pl.box.min), b = pl.frame.apply(pl.box.min + pl.box.size);
   glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
-  return {lo.x * scale, window.y - hi.y * scale, (hi.x - lo.x) * scale, (hi.y - lo.y) * scale};
+  const float scale = area.scale, bottom = area.pixels.y + area.pixels.h;
+  return {area.pixels.x + lo.x * scale, bottom - hi.y * scale, (hi.x - lo.x) * scale, (hi.y - lo.y) * scale};
 }
 
 UiRect intersect(const UiRect& a, const UiRect& b) {
@@ -94,11 +102,12 @@ T* enabledComponent(const GameObject& o) {
   return nullptr;
 }
 
+// How much smaller a held-down control draws.
+constexpr float kPressedScale = 0.94f;
+
 // Walks one canvas hierarchy in draw order.
 struct Collector {
-  glm::vec2 window;
-  float scale = 1.f;
-  glm::vec2 canvasSize{0.f};
+  CanvasArea area;
   bool withHiddenMaskGraphics = false;  // the hit test still sees them
   std::vector<UiDrawItem>& items;
   std::unordered_map<const Image*, std::size_t> imageItems;
@@ -111,8 +120,13 @@ struct Collector {
     Placement pl;
     UiRect rect;
     if (rt) {
-      pl = place(*rt, parent, canvasSize);
-      rect = toWindow(pl, scale, window);
+      pl = place(*rt, parent, area.size());
+      // A control held down draws a little smaller, with its content, and springs back when let
+      // go. Drawing only: the hit test keeps the rect the pointer pressed.
+      if (!withHiddenMaskGraphics)
+        if (const Selectable* s = enabledComponent<Selectable>(o); s && s->pressed() && s->interactable)
+          pl.frame = pl.frame.after(scaleAbout(pl.box.min + pl.box.size * 0.5f, glm::vec2(kPressedScale)));
+      rect = toWindow(pl, area);
     }
     const Mask* mask = rt ? enabledComponent<Mask>(o) : nullptr;
     for (const auto& comp : o.components()) {
@@ -123,9 +137,9 @@ struct Collector {
       if (auto* img = dynamic_cast<const Image*>(b)) {
         if (mask && !mask->showMaskGraphic && !withHiddenMaskGraphics) continue;
         imageItems[img] = items.size();
-        items.push_back({img, nullptr, rect, clip, img->color, scale});
+        items.push_back({img, nullptr, rect, clip, img->color, area.scale});
       } else if (auto* txt = dynamic_cast<const Text*>(b)) {
-        items.push_back({nullptr, txt, rect, clip, txt->color, scale});
+        items.push_back({nullptr, txt, rect, clip, txt->color, area.scale});
       }
     }
     UiRect childClip = mask ? intersect(clip, rect) : clip;
@@ -151,8 +165,7 @@ std::vector<UiDrawItem> collect(Engine& engine, glm::vec2 window, bool withHidde
   std::vector<UiDrawItem> items;
   UiRect whole{0.f, 0.f, window.x, window.y};
   for (const Canvas* c : roots) {
-    Collector col{window, scaleFor(c, window), {}, withHiddenMaskGraphics, items, {}, {}};
-    col.canvasSize = canvasSizeFor(col.scale, window);
+    Collector col{areaFor(c, window), withHiddenMaskGraphics, items, {}, {}};
     col.visit(c->gameObject(), nullptr, whole);
     col.applyTints();
   }
@@ -171,11 +184,40 @@ Behaviour* controlAt(const GameObject& start) {
 
 }  // namespace
 
-float canvasScale(const GameObject& object, glm::vec2 windowSize) { return scaleFor(rootCanvasOf(object), windowSize); }
+float canvasScale(const GameObject& object, glm::vec2 windowSize) { return areaFor(rootCanvasOf(object), windowSize).scale; }
 
 UiRect rectInWindow(const RectTransform& rt, glm::vec2 windowSize) {
-  float scale = canvasScale(rt.gameObject(), windowSize);
-  return toWindow(placeFromRoot(rt, canvasSizeFor(scale, windowSize)), scale, windowSize);
+  const CanvasArea area = areaFor(rootCanvasOf(rt.gameObject()), windowSize);
+  return toWindow(placeFromRoot(rt, area.size()), area);
+}
+
+UiRect safeArea(const Engine& engine, glm::vec2 window) {
+  float top = 0.f, bottom = window.y, left = 0.f, right = window.x;
+  for (const ReservedArea* a : ReservedArea::shown(engine)) {
+    const Canvas* canvas = rootCanvasOf(a->gameObject());
+    const RectTransform* rt = a->GetComponent<RectTransform>();
+    if (!rt || (canvas && canvas->keepClearOfReserved)) continue;  // would depend on itself
+    if (canvas && !canvas->enabled()) continue;
+    const UiRect r = rectInWindow(*rt, window);
+    if (r.w <= 0.f || r.h <= 0.f) continue;
+    // The strip along the nearest edge, as deep as the rect reaches in; a rect in a corner
+    // (near two edges) takes the strip that leaves the larger share of the window.
+    enum Edge { Top, Bottom, Left, Right };
+    const float gap[4] = {r.y, window.y - (r.y + r.h), r.x, window.x - (r.x + r.w)};
+    const float share[4] = {(r.y + r.h) / window.y, (window.y - r.y) / window.y, (r.x + r.w) / window.x, (window.x - r.x) / window.x};
+    const float nearest = std::min({gap[0], gap[1], gap[2], gap[3]});
+    int edge = -1;
+    for (int e : {Bottom, Top, Left, Right})
+      if (gap[e] <= nearest + 1.f && (edge < 0 || share[e] < share[edge])) edge = e;
+    switch (edge) {
+      case Bottom: bottom = std::min(bottom, r.y); break;
+      case Top: top = std::max(top, r.y + r.h); break;
+      case Left: left = std::max(left, r.x + r.w); break;
+      default: right = std::min(right, r.x); break;
+    }
+  }
+  if (right <= left || bottom <= top) return {0.f, 0.f, window.x, window.y};  // nothing sensible left: ignore the strips
+  return {left, top, right - left, bottom - top};
 }
 
 std::vector<UiDrawItem> collectUi(Engine& engine, glm::vec2 windowSize) { return collect(engine, windowSize, false); }

@@ -74,7 +74,11 @@ bool readNumbers(const json& j, int n, float* out, JsonError& e) {
   if (!j.is_array()) return expected(e, what(), j);
   if (int(j.size()) != n) return fail(e, "expected " + what() + ", got " + std::to_string(j.size()) + " elements");
   for (int i = 0; i < n; ++i)
-    if (!readFloat(j[std::size_t(i)], out[i])) return fail(e, "expected a number, got " + std::string(jsonTypeName(j[std::size_t(i)])), "/" + std::to_string(i));
+    if (!readFloat(j[std::size_t(i)], out[i])) {
+      const json& element = j[std::size_t(i)];
+      return fail(e, element.is_number() ? "number out of range: " + element.dump() + " (beyond the float range)" : "expected a number, got " + std::string(jsonTypeName(element)),
+                  "/" + std::to_string(i));
+    }
   return true;
 }
 
@@ -203,7 +207,7 @@ bool jsonToValue(const json& j, const TypeDesc& type, JsonReferences& refs, Valu
     }
     case ValueKind::Float: {
       float f = 0.f;
-      if (!readFloat(j, f)) return j.is_number() ? fail(e, "number out of range: " + j.dump()) : expected(e, "a number", j);
+      if (!readFloat(j, f)) return j.is_number() ? fail(e, "number out of range: " + j.dump() + " (beyond the float range)") : expected(e, "a number", j);
       out = Value(f);
       return true;
     }

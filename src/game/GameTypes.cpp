@@ -42,6 +42,8 @@
 #include "game/behaviours/KeyShortcuts.h"
 #include "game/behaviours/PropMotion.h"
 #include "game/behaviours/SceneHelpers.h"
+#include "game/behaviours/TutorialTips.h"
+#include "game/menu/ModeShowcase.h"
 #include "game/behaviours/TypingScript.h"
 
 namespace cp {
@@ -94,6 +96,8 @@ void RegisterGameTypes() {
   r.add<RateUSPanelAd>();
   r.add<TypingScript>();
   r.add<AnimationEvent_Handler>();
+  r.add<TutorialTips>();
+  r.add<ModeShowcase>();
   r.add<Arrow>();
   r.add<Rotate>();
   r.add<KeyShortcuts>();

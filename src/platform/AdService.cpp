@@ -76,17 +76,20 @@ AdService::Ui& AdService::ui(Engine& engine) {
   GameObject& root = engine.CreateObject("AdService");
   auto& canvas = root.AddComponent<Canvas>();
   canvas.sortingOrder = 1000;  // over every scene's own canvases
+  canvas.keepClearOfReserved = false;  // it holds the banner the others keep clear of
   engine.DontDestroyOnLoad(root);
   ui_.root.reset(&root);
 
   GameObject& banner = uiObject(engine, "Banner", &root, {0.5f, 0.f}, {0.5f, 0.f}, {0.5f, 0.f}, {0.f, 0.f}, {468.f, 60.f});
   addImage(banner, {0.93f, 0.93f, 0.95f, 1.f});
+  banner.AddComponent<ReservedArea>();  // the scenes' canvases lay out above the shown banner
   label(engine, banner, "Label", "Advertisement", 26).GetComponent<Text>()->color = {0.2f, 0.2f, 0.25f, 1.f};
   banner.SetActive(false);
   ui_.banner.reset(&banner);
 
   GameObject& rect = uiObject(engine, "RectBanner", &root, {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {300.f, 250.f});
   addImage(rect, {0.93f, 0.93f, 0.95f, 1.f});
+  rect.AddComponent<ReservedArea>();  // and beside the medium rectangle, on the side it costs least
   label(engine, rect, "Label", "Advertisement", 28).GetComponent<Text>()->color = {0.2f, 0.2f, 0.25f, 1.f};
   rect.SetActive(false);
   ui_.rectBanner.reset(&rect);
@@ -275,36 +278,6 @@ void AdService::configureFromSettings() {
       Log::error("settings: \"adsRewardedOutcome\" is \"" + outcome + "\", expected \"earned\" or \"closed\"; kept " +
                  (outcome_ == RewardedOutcome::Earned ? "\"earned\"" : "\"closed\""));
   }
-}
-
-nlohmann::json AdService::driverCommand(const nlohmann::json& cmd, std::string& error) {
-  // Checked in full first, so a wrong field changes nothing.
-  for (const char* key : {"interstitialReady", "rewardedReady"})
-    if (cmd.contains(key) && !cmd[key].is_boolean()) {
-      error = std::string("ads: \"") + key + "\" must be true or false";
-      return nullptr;
-    }
-  if (cmd.contains("rewardedOutcome")) {
-    const auto& o = cmd["rewardedOutcome"];
-    if (!o.is_string() || (o != "earned" && o != "closed")) {
-      error = "ads: \"rewardedOutcome\" must be \"earned\" or \"closed\"";
-      return nullptr;
-    }
-  }
-  if (cmd.contains("interstitialReady")) interstitialReady_ = cmd["interstitialReady"].get<bool>();
-  if (cmd.contains("rewardedReady")) rewardedReady_ = cmd["rewardedReady"].get<bool>();
-  if (cmd.contains("rewardedOutcome"))
-    outcome_ = cmd["rewardedOutcome"] == "earned" ? RewardedOutcome::Earned : RewardedOutcome::Closed;
-  return countersJson();
-}
-
-nlohmann::json AdService::countersJson() const {
-  const AdCounters& c = counters_;
-  return {{"ShowInterstitial", c.ShowInterstitial}, {"IsRewardedAvailable", c.IsRewardedAvailable},
-          {"ShowRewarded", c.ShowRewarded},         {"RequestBanner", c.RequestBanner},
-          {"ShowBanner", c.ShowBanner},             {"ShowRectBanner", c.ShowRectBanner},
-          {"HideRectBanner", c.HideRectBanner},     {"noticeShown", c.noticeShown},
-          {"rewardEarned", c.rewardEarned}};
 }
 
 void AdService::reset() {

@@ -22,7 +22,6 @@
 // the set outcome, and Close before that ends it unpaid. Success actions run inside a frame, on
 // the main thread; the time scale is never touched.
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/Engine.h"
@@ -92,12 +91,6 @@ class AdService final : public System {
   int interstitialsShown() const { return interstitialsShown_; }
   bool rewardedPlaying() const { return bool(pending_); }
   const AdCounters& counters() const { return counters_; }
-
-  // The driver's `ads` command: applies the optional "interstitialReady", "rewardedReady" and
-  // "rewardedOutcome" ("earned" or "closed") fields, all or none, and answers the counters.
-  // A null result with `error` set when a field is wrong (nothing changes then).
-  nlohmann::json driverCommand(const nlohmann::json& cmd, std::string& error);
-  nlohmann::json countersJson() const;
 
   // Sees the frames of `engine` from now on (until that engine goes), and puts its canvas there.
   void attach(Engine& engine);

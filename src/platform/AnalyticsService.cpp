@@ -1,6 +1,7 @@
 #include "platform/AnalyticsService.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/Device.h"
 #include "engine/Log.h"
@@ -31,16 +32,6 @@ void ServiceEventLog::record(std::string_view service, std::string_view name, st
     }
   }
   events_.push_back(std::move(e));
-}
-
-nlohmann::json ServiceEventLog::toJson() const {
-  nlohmann::json out = nlohmann::json::array();
-  for (const auto& e : events_) {
-    nlohmann::json j = {{"service", e.service}, {"name", e.name}, {"status", nullptr}};
-    if (e.status) j["status"] = *e.status;
-    out.push_back(std::move(j));
-  }
-  return out;
 }
 
 AnalyticsService& AnalyticsService::get() {

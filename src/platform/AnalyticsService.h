@@ -5,7 +5,6 @@
 // in order (the automation driver's `events`) and appended as one JSON line
 // {"time", "service", "name", "status"} to events.jsonl in the data folder.
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,8 +28,6 @@ class ServiceEventLog {
   void setDataDir(const std::filesystem::path& dataDir);
   void record(std::string_view service, std::string_view name, std::optional<std::string> status);
   const std::vector<ServiceEvent>& events() const { return events_; }
-  // [{"service", "name", "status"}, ...] in order, as the driver answers.
-  nlohmann::json toJson() const;
   void clear() { events_.clear(); }
 
  private:

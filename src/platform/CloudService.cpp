@@ -11,6 +11,7 @@
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
+#include "platform/Inbox.h"
 
 namespace cp {
 
@@ -49,13 +50,6 @@ DependencyStatus runCheck(const std::filesystem::path& dataDir, std::optional<De
   std::filesystem::create_directories(inbox, ec);
   if (ec || !std::filesystem::is_directory(inbox, ec)) return DependencyStatus::UnavailableMissing;
   return DependencyStatus::Available;
-}
-
-std::string readAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 }  // namespace
@@ -129,43 +123,46 @@ void CloudService::frameStart(Engine& engine) {
 
 void CloudService::pollInbox() {
   if (dataDir_.empty()) return;
-  const auto inbox = dataDir_ / kInboxFolder;
-  std::error_code ec;
-  if (!std::filesystem::is_directory(inbox, ec)) return;
+  inbox::Folder folder;
+  std::string why;
+  if (!folder.open(dataDir_, why)) {
+    // Said once, not at every look: the folder stays as it is until someone changes it.
+    if (!why.empty() && why != inboxProblem_) Log::error("push inbox: " + why);
+    inboxProblem_ = why;
+    return;
+  }
+  inboxProblem_.clear();
   if (!OnPushToken.empty()) {
-    const auto tokenFile = inbox / kTokenFile;
-    if (std::filesystem::is_regular_file(tokenFile, ec)) {
-      std::string token = readAll(tokenFile);
+    std::string token;
+    if (folder.read(kTokenFile, inbox::kMaxTokenBytes, token, why)) {
       while (!token.empty() && (token.back() == '\n' || token.back() == '\r' || token.back() == ' ')) token.pop_back();
       if (!token.empty() && token != lastToken_) {
         lastToken_ = token;
         OnPushToken.raise(token);
       }
+    } else if (why.find("No such file") == std::string::npos && why != tokenProblem_) {
+      Log::error(std::string("push inbox: ") + kTokenFile + " is " + why);
+      tokenProblem_ = why;
     }
   }
   if (OnPushMessage.empty()) return;
-  std::vector<std::filesystem::path> files;
-  for (auto it = std::filesystem::directory_iterator(inbox, ec); !ec && it != std::filesystem::directory_iterator();
-       it.increment(ec))
-    if (it->path().extension() == ".json" && it->is_regular_file(ec)) files.push_back(it->path());
-  std::sort(files.begin(), files.end());
-  for (const auto& f : files) {
-    const auto parsed = nlohmann::json::parse(readAll(f), nullptr, false);
-    std::filesystem::path done = f;
-    done += ".delivered";
-    std::filesystem::rename(f, done, ec);
-    if (ec) {
-      Log::error("push inbox: cannot move " + f.filename().string() + " aside; it is not delivered");
+  for (const std::string& name : folder.names(".json")) {
+    std::string text;
+    inbox::Message m;
+    const bool ok = folder.read(name, inbox::kMaxMessageBytes, text, why) && inbox::parseMessage(text, m, why);
+    // Moved aside before it is delivered, so it is delivered once; one that cannot be used is
+    // set aside under another name, so it is reported once.
+    const std::string to = name + (ok ? ".delivered" : ".refused");
+    std::string moveError;
+    if (!folder.rename(name, to, moveError)) {
+      Log::error("push inbox: cannot move " + name + " aside (" + moveError + "); it is not delivered");
       continue;
     }
-    if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("from") || !parsed["from"].is_string()) {
-      Log::error("push inbox: " + f.filename().string() + " is not a message ({\"from\": sender, \"body\": ...})");
+    if (!ok) {
+      Log::error("push inbox: " + name + " is " + why + "; set aside as " + to);
       continue;
     }
-    PushMessage m;
-    m.from = parsed["from"].get<std::string>();
-    if (parsed.contains("body")) m.body = parsed["body"].is_string() ? parsed["body"].get<std::string>() : parsed["body"].dump();
-    OnPushMessage.raise(m);
+    OnPushMessage.raise(PushMessage{std::move(m.from), std::move(m.body)});
   }
 }
 
@@ -208,6 +205,8 @@ void CloudService::reset() {
   crashReports_ = 0;
   nextPoll_ = 0.0;
   lastToken_.clear();
+  inboxProblem_.clear();
+  tokenProblem_.clear();
   dataDir_.clear();
 }
 

@@ -9,7 +9,8 @@
 //   default: tests, headless runs and the driver) the worker only computes the status and the
 //   main thread hands it to the completion in the frame whose unscaled time reaches the delay;
 // - the push token is the text of inbox/token; every other inbox/*.json file is one message,
-//   {"from": sender, "body": anything}, delivered once and then renamed to *.json.delivered;
+//   {"from": sender, "body": anything}, delivered once and then renamed to *.json.delivered
+//   (one that cannot be read, see Inbox.h, is renamed to *.json.refused with one error line);
 // - crash reports are appended to crashes.jsonl in the data folder.
 // No key or address is built in; reachability comes from the setting "networkReachable".
 #include <atomic>
@@ -128,6 +129,8 @@ class CloudService final : public System {
   int crashReports_ = 0;
   double nextPoll_ = 0.0;
   std::string lastToken_;
+  std::string inboxProblem_;  // the inbox folder's last refusal, said once
+  std::string tokenProblem_;  // likewise for the token file
   // Tells sleeping workers to give up (shutdown, reset).
   std::mutex stopMutex_;
   std::condition_variable stopCv_;

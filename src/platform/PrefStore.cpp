@@ -3,7 +3,10 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "engine/Log.h"
@@ -16,8 +19,10 @@ namespace {
 
 constexpr int kKindInt = 1;
 constexpr int kKindString = 2;
-// Long enough to ride out another process's write, short enough not to freeze the game.
-constexpr int kBusyTimeoutMs = 2000;
+// Long enough to ride out another process's single write even when that process is descheduled
+// on a loaded machine (a write itself takes well under a millisecond), short enough that a store
+// held locked by another process costs a few frames, not seconds, per write.
+constexpr int kBusyTimeoutMs = 250;
 
 // sqlite3_bind_text treats a null pointer as SQL NULL; an empty view may carry one.
 const char* textPtr(std::string_view s) { return s.data() != nullptr ? s.data() : ""; }
@@ -58,6 +63,73 @@ bool moveAside(const fs::path& file, std::string& movedTo, std::string& error) {
   return true;
 }
 
+std::uint32_t bigEndian32(const std::string& bytes, std::size_t at) {
+  return std::uint32_t(std::uint8_t(bytes[at])) << 24 | std::uint32_t(std::uint8_t(bytes[at + 1])) << 16 |
+         std::uint32_t(std::uint8_t(bytes[at + 2])) << 8 | std::uint32_t(std::uint8_t(bytes[at + 3]));
+}
+
+// Why a database file that exists cannot be one ("" when its header looks right). SQLite takes
+// an empty or cut-off file for a new, empty database, which would lose everything in silence.
+std::string headerProblem(const fs::path& file) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return {};
+  const auto size = fs::file_size(file, ec);
+  if (ec) return {};
+  if (size < 100) return "the file is " + std::to_string(size) + " bytes, too short for a database";
+  std::ifstream in(file, std::ios::binary);
+  char magic[16] = {};
+  in.read(magic, sizeof magic);
+  if (!in || std::memcmp(magic, "SQLite format 3", 16) != 0) return "the file does not start with a database header";
+  return {};
+}
+
+// The write-ahead log a killed run left: its bytes, and the number of the last whole commit
+// frame of its current generation (frames carry the header's salts). Recovery keeps the frames
+// up to the last commit whose checksums all hold; a commit frame past that was a saved change
+// the damage took.
+struct WalScan {
+  std::string bytes;
+  std::uint32_t lastCommit = 0;
+};
+
+WalScan scanWal(const fs::path& wal) {
+  WalScan scan;
+  std::error_code ec;
+  if (!fs::is_regular_file(wal, ec)) return scan;
+  std::ifstream in(wal, std::ios::binary);
+  scan.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (scan.bytes.size() < 32) return scan;
+  const std::uint32_t pageSize = bigEndian32(scan.bytes, 8);
+  if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return scan;
+  const std::uint32_t salt1 = bigEndian32(scan.bytes, 16), salt2 = bigEndian32(scan.bytes, 20);
+  const std::size_t frameSize = 24 + std::size_t(pageSize);
+  std::uint32_t frame = 0;
+  for (std::size_t at = 32; at + frameSize <= scan.bytes.size(); at += frameSize) {
+    ++frame;
+    if (bigEndian32(scan.bytes, at + 8) != salt1 || bigEndian32(scan.bytes, at + 12) != salt2) continue;
+    if (bigEndian32(scan.bytes, at + 4) != 0) scan.lastCommit = frame;
+  }
+  return scan;
+}
+
+// One error line when recovery of `file`'s log kept fewer frames than its last commit.
+void reportLostWalFrames(sqlite3* db, const fs::path& file, const WalScan& wal) {
+  if (wal.lastCommit == 0 || db == nullptr) return;
+  // After recovery the log holds the frames it kept; the checkpoint answers their number.
+  sqlite3_stmt* st = nullptr;
+  int kept = -1;
+  if (sqlite3_prepare_v2(db, "PRAGMA wal_checkpoint(PASSIVE)", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    kept = sqlite3_column_int(st, 1);
+  sqlite3_finalize(st);
+  if (kept < 0 || std::uint32_t(kept) >= wal.lastCommit) return;
+  const std::string copy = file.string() + "-wal.damaged-" + utcStamp();
+  std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+  out.write(wal.bytes.data(), std::streamsize(wal.bytes.size()));
+  out.close();
+  Log::error("PrefStore: " + file.string() + "-wal was damaged; the changes saved after frame " + std::to_string(kept) +
+             " of it cannot be read" + (out ? "; kept a copy as " + copy : "; and a copy cannot be written to " + copy));
+}
+
 }  // namespace
 
 PrefStore::PrefStore() = default;
@@ -89,18 +161,27 @@ void PrefStore::reopenInMemory() {
   closeDb();
   cache_.clear();
   file_.clear();
+  unsaved_.clear();
+  clearPending_ = false;
+  lastFailure_.clear();
+  fallbackReason_.clear();
 }
 
 void PrefStore::reopen(const fs::path& dataDir) {
   reopenInMemory();
   if (std::string err = DataDir::make(dataDir); !err.empty()) {
     Log::error("PrefStore: " + err + "; preferences are kept in memory until the game closes");
+    fallbackReason_ = err;
     return;
   }
   file_ = dataDir / kFileName;
-  std::string why;
-  const OpenResult first = tryOpen(why);
-  if (first == OpenResult::Ok) return;
+  std::string why = headerProblem(file_);
+  const WalScan wal = why.empty() ? scanWal(file_.string() + "-wal") : WalScan{};
+  const OpenResult first = why.empty() ? tryOpen(why) : OpenResult::Damaged;
+  if (first == OpenResult::Ok) {
+    reportLostWalFrames(db_, file_, wal);
+    return;
+  }
 
   const std::string shown = file_.string();
   cache_.clear();
@@ -108,6 +189,7 @@ void PrefStore::reopen(const fs::path& dataDir) {
     closeDb();
     file_.clear();
     Log::error("PrefStore: cannot use " + shown + " (" + why + "); preferences are kept in memory until the game closes");
+    fallbackReason_ = "cannot use " + shown + " (" + why + ")";
     return;
   }
 
@@ -120,6 +202,7 @@ void PrefStore::reopen(const fs::path& dataDir) {
     file_.clear();
     Log::error("PrefStore: " + shown + " is damaged (" + why + ") and " + moveError +
                "; preferences are kept in memory until the game closes");
+    fallbackReason_ = shown + " is damaged and cannot be moved aside";
     return;
   }
   std::string whyFresh;
@@ -129,6 +212,7 @@ void PrefStore::reopen(const fs::path& dataDir) {
     file_.clear();
     Log::error("PrefStore: " + shown + " was damaged (" + why + "); moved it to " + movedTo +
                ", but cannot create a fresh one (" + whyFresh + "); preferences are kept in memory until the game closes");
+    fallbackReason_ = "cannot create " + shown + " (" + whyFresh + ")";
     return;
   }
   Log::error("PrefStore: " + shown + " was damaged (" + why + "); moved it to " + movedTo +
@@ -270,9 +354,68 @@ bool PrefStore::runWrite(sqlite3_stmt* stmt) {
   return rc == SQLITE_DONE;
 }
 
-void PrefStore::logWriteFailure(std::string_view what) const {
-  Log::error("PrefStore: cannot " + std::string(what) + " in " + file_.string() + ": " + sqlite3_errmsg(db_) +
-             "; the change holds in memory only");
+bool PrefStore::saveKey(const std::string& key) {
+  auto it = cache_.find(key);
+  sqlite3_stmt* stmt = nullptr;
+  if (it == cache_.end()) {
+    stmt = remove_;
+  } else if (it->second.kind == Kind::Int) {
+    stmt = putInt_;
+    sqlite3_bind_int(stmt, 2, it->second.ival);
+  } else {
+    stmt = putString_;
+    sqlite3_bind_text64(stmt, 2, textPtr(it->second.sval), it->second.sval.size(), SQLITE_STATIC, SQLITE_UTF8);
+  }
+  sqlite3_bind_text64(stmt, 1, textPtr(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+  return runWrite(stmt);
+}
+
+void PrefStore::save(const std::string* key) {
+  if (db_ == nullptr) {
+    // Kept in memory because the file could not be used: no write reaches the disk.
+    if (!fallbackReason_.empty()) {
+      ++failedWrites_;
+      lastFailure_ = fallbackReason_;
+      if (key) unsaved_.insert(*key);
+    }
+    return;
+  }
+  bool ok = true;
+  if (clearPending_) {
+    ok = runWrite(removeAll_);
+    if (ok) clearPending_ = false;
+  }
+  // The changes that failed earlier go first, so a success leaves the file as the cache is.
+  for (auto it = unsaved_.begin(); ok && it != unsaved_.end();) {
+    if (key && *it == *key) {
+      ++it;
+    } else if (saveKey(*it)) {
+      it = unsaved_.erase(it);
+    } else {
+      ok = false;
+    }
+  }
+  if (ok && key) ok = saveKey(*key);
+  if (ok) {
+    if (key) unsaved_.erase(*key);
+    if (!lastFailure_.empty()) {
+      Log::info("PrefStore: saving to " + file_.string() + " works again; every change is saved");
+      lastFailure_.clear();
+    }
+    return;
+  }
+  if (key) unsaved_.insert(*key);
+  noteFailure();
+}
+
+void PrefStore::noteFailure() {
+  const std::string reason = sqlite3_errmsg(db_);
+  ++failedWrites_;
+  // One line per fault, not per write: a full disk would otherwise log every frame.
+  if (lastFailure_.empty())
+    Log::error("PrefStore: cannot save to " + file_.string() + ": " + reason +
+               "; changes hold in memory and are saved with the next write that succeeds");
+  lastFailure_ = reason;
 }
 
 int PrefStore::ReadInt(std::string_view key) const {
@@ -297,10 +440,8 @@ void PrefStore::WriteInt(std::string_view key, std::int32_t value) {
   e.kind = Kind::Int;
   e.ival = value;
   e.sval.clear();
-  if (db_ == nullptr) return;
-  sqlite3_bind_text64(putInt_, 1, textPtr(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-  sqlite3_bind_int(putInt_, 2, value);
-  if (!runWrite(putInt_)) logWriteFailure("save '" + std::string(key) + "'");
+  const std::string k(key);
+  save(&k);
 }
 
 void PrefStore::WriteString(std::string_view key, std::string_view value) {
@@ -308,25 +449,24 @@ void PrefStore::WriteString(std::string_view key, std::string_view value) {
   e.kind = Kind::String;
   e.ival = 0;
   e.sval.assign(value);
-  if (db_ == nullptr) return;
-  sqlite3_bind_text64(putString_, 1, textPtr(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-  sqlite3_bind_text64(putString_, 2, textPtr(value), value.size(), SQLITE_STATIC, SQLITE_UTF8);
-  if (!runWrite(putString_)) logWriteFailure("save '" + std::string(key) + "'");
+  const std::string k(key);
+  save(&k);
 }
 
 void PrefStore::Delete(std::string_view key) {
   if (auto it = cache_.find(key); it != cache_.end()) cache_.erase(it);
-  if (db_ == nullptr) return;
   // Deleted in the file even when this store never loaded the key: another process may have
   // written it since.
-  sqlite3_bind_text64(remove_, 1, textPtr(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-  if (!runWrite(remove_)) logWriteFailure("delete '" + std::string(key) + "'");
+  const std::string k(key);
+  save(&k);
 }
 
 void PrefStore::Clear() {
   cache_.clear();
+  unsaved_.clear();
   if (db_ == nullptr) return;
-  if (!runWrite(removeAll_)) logWriteFailure("clear the preferences");
+  clearPending_ = true;
+  save(nullptr);
 }
 
 }  // namespace cp

@@ -15,12 +15,17 @@
 // writer wins. Each store loads the file once when it opens, so it does not see another
 // process's writes until it is opened again.
 //
-// When the file is damaged it is moved aside (prefs.sqlite.damaged-<UTC time>) and the store
+// A write that fails (full disk, I/O error, a lock another process holds) logs one line for the
+// fault, not one per write; the change stays in memory and goes to the file with the next write
+// that succeeds.
+//
+// When the file is damaged (also: cut to a few bytes) it is moved aside (prefs.sqlite.damaged-<UTC time>) and the store
 // starts empty; when the folder or file cannot be used at all the store keeps working in memory
 // until the game closes. Either case logs one error line.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -68,6 +73,16 @@ class PrefStore {
   // The database file; empty for an in-memory store.
   const std::filesystem::path& file() const { return file_; }
 
+  // Writes that did not reach the file (full disk, I/O error, a lock held too long, a file that
+  // could not be used at all so the store keeps to memory), counted
+  // over the store's life; a caller compares it before and after its writes. Such a change stays
+  // readable from memory and is written with the next write that succeeds.
+  std::uint64_t failedWrites() const { return failedWrites_; }
+  // Why the latest write failed; "" once a write succeeds again.
+  const std::string& lastFailure() const { return lastFailure_; }
+  // Changes waiting for a write that succeeds.
+  std::size_t unsavedCount() const { return unsaved_.size() + (clearPending_ ? 1 : 0); }
+
   static constexpr const char* kFileName = "prefs.sqlite";
 
  private:
@@ -88,7 +103,11 @@ class PrefStore {
   Entry& slot(std::string_view key);
   // Runs a bound write statement once. On failure the cache still holds the change.
   bool runWrite(sqlite3_stmt* stmt);
-  void logWriteFailure(std::string_view what) const;
+  // Writes the cache's state of `key` (a delete when it is gone).
+  bool saveKey(const std::string& key);
+  // Writes what failed before, then `key` (none when null); a failure keeps it for the next write.
+  void save(const std::string* key);
+  void noteFailure();
 
   Cache cache_;
   std::filesystem::path file_;
@@ -97,6 +116,11 @@ class PrefStore {
   sqlite3_stmt* putString_ = nullptr;
   sqlite3_stmt* remove_ = nullptr;
   sqlite3_stmt* removeAll_ = nullptr;
+  std::set<std::string> unsaved_;  // keys whose last change did not reach the file
+  bool clearPending_ = false;      // a Clear that did not reach the file
+  std::uint64_t failedWrites_ = 0;
+  std::string lastFailure_;
+  std::string fallbackReason_;  // why a store meant for a file keeps to memory ("" by choice)
 };
 
 }  // namespace cp

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "platform/VehicleDashboard.h"
 #include "platform/VehicleMobileControls.h"
 
 namespace cp {
@@ -106,8 +107,15 @@ void VehicleController::Update() {
   if (activePlayer_ == this) {
     const Input& input = engine().input();
     VehicleInput::player().readDevices(input);
-    // R on the keyboard (Y on a pad) flips between reverse and first gear.
-    if (input.keyPressed("R") || input.buttonPressed(PadButton::Y)) ShiftGear(gear() < 0 ? 0 : -1);
+    // R on the keyboard (Y on a pad) flips between reverse and first gear, through the shown
+    // gear lever when there is one (its handler adds what the game does for reverse).
+    if (input.keyPressed("R") || input.buttonPressed(PadButton::Y)) {
+      const bool toReverse = gear() >= 0;
+      if (GearSlider* lever = GearSlider::shownLever())
+        lever->select(toReverse ? 2 : 0);
+      else
+        ShiftGear(toReverse ? -1 : 0);
+    }
   }
   updateIndicators();
   updateWheelMeshes();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 #include "engine/Input.h"
 
@@ -61,32 +60,6 @@ void VehicleInput::readDevices(const Input& in) {
   float stick = in.axis(PadAxis::LeftX);
   if (std::abs(stick) < kStickDeadZone) stick = 0.f;
   set(Source::Gamepad, {in.axis(PadAxis::TriggerRight), in.axis(PadAxis::TriggerLeft), stick, in.button(PadButton::A)});
-}
-
-bool applyDriverInput(const nlohmann::json& cmd, std::string& error) {
-  DriveCommand c = VehicleInput::player().get(VehicleInput::Source::Driver);
-  auto number = [&](const char* key, float lo, float hi, float& out) {
-    if (!cmd.contains(key)) return true;
-    const auto& v = cmd[key];
-    if (!v.is_number() || !(v.get<double>() >= lo && v.get<double>() <= hi)) {
-      error = std::string(key) + " must be a number from " + std::to_string(int(lo)) + " to " + std::to_string(int(hi));
-      return false;
-    }
-    out = v.get<float>();
-    return true;
-  };
-  if (!number("throttle", 0.f, 1.f, c.throttle) || !number("brake", 0.f, 1.f, c.brake) ||
-      !number("steer", -1.f, 1.f, c.steer))
-    return false;
-  if (cmd.contains("handbrake")) {
-    if (!cmd["handbrake"].is_boolean()) {
-      error = "handbrake must be true or false";
-      return false;
-    }
-    c.handbrake = cmd["handbrake"].get<bool>();
-  }
-  VehicleInput::player().set(VehicleInput::Source::Driver, c);
-  return true;
 }
 
 }  // namespace cp

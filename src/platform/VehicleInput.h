@@ -5,8 +5,6 @@
 // the automation driver (`input` command). The car reads the combination: the strongest
 // throttle, the strongest brake, the largest steer, and the handbrake when any feeder pulls it.
 // Each channel holds its values until its feeder changes them.
-#include <nlohmann/json_fwd.hpp>
-#include <string>
 
 namespace cp {
 
@@ -41,10 +39,5 @@ class VehicleInput {
  private:
   DriveCommand channels_[int(Source::Count)];
 };
-
-// The automation driver's `input` command: throttle 0..1, brake 0..1, steer -1..1, handbrake
-// bool; a field left out keeps its value. False with `error` when a field is out of range or
-// of the wrong type (nothing changes then).
-bool applyDriverInput(const nlohmann::json& command, std::string& error);
 
 }  // namespace cp

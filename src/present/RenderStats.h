@@ -4,7 +4,8 @@ namespace cp {
 
 struct RenderStats {
   int drawCalls = 0;   // 3D and UI together
-  int triangles = 0;   // of the cameras' passes (the shadow map's are not counted)
+  int triangles = 0;        // of the cameras' passes (what each camera's frustum kept)
+  int shadowTriangles = 0;  // of a shadow-map pass, when the renderer has one
   int materials = 0;   // distinct materials the 3D pass drew (over every camera)
   int uiBatches = 0;   // UI draw calls (texture or clip changes break a batch)
   int cameras = 0;

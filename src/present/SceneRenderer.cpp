@@ -22,8 +22,8 @@ constexpr float kExposure = 1.0f;
 // How strongly the sky lights every face, per unit of `Light.ambientColor` (linear).
 constexpr float kAmbientScale = 3.2f;
 // Haze: none within the start distance, then thickening towards the horizon's colour.
-constexpr float kHazeStart = 35.f, kHazeDensity = 0.006f;
-const glm::vec3 kHazeColor(0.6f, 0.7f, 0.82f);  // linear, the sky's horizon
+constexpr float kHazeStart = 35.f, kHazeDensity = 0.004f;
+const glm::vec3 kHazeColor(0.55f, 0.66f, 0.8f);  // linear, the sky's horizon
 // The shadow map serves this far along the main camera's view; casters this far beyond the area
 // towards the sun (tall buildings) still cast into it.
 constexpr float kShadowDistance = 45.f, kShadowBehind = 40.f;
@@ -101,6 +101,7 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteBuffers(1, &dynamicVbo_);
   glDeleteSamplers(1, &surfaceSampler_);
+  glDeleteBuffers(1, &visibleVbo_);
 }
 
 bool SceneRenderer::init(std::string& error) {
@@ -143,6 +144,7 @@ bool SceneRenderer::init(std::string& error) {
     softwareRasteriser_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
                           name.find("SwiftShader") != std::string::npos;
   }
+  glGenBuffers(1, &visibleVbo_);
   return true;
 }
 
@@ -156,12 +158,27 @@ void SceneRenderer::collect(Engine& engine) {
     glm::mat4 model;
   };
   std::vector<Item> items;
-  for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
+  const auto renderers = engine.FindObjectsOfType<MeshRenderer>();
+  std::vector<std::string> models;
+  for (MeshRenderer* r : renderers)
+    if (r->enabled() && r->mesh && !r->mesh->model.empty()) models.push_back(r->mesh->model);
+  gpu_.preloadModels(models);  // a new scene's model files are read together
+  for (MeshRenderer* r : renderers) {
     if (!r->enabled() || !r->mesh) continue;
-    const Material* m = r->material() ? r->material().get() : &defaultMaterial();
-    Item it{Pass::Opaque, true, m, &gpu_.mesh(r->mesh->primitive), r->mesh->primitive == "Plane", renderMatrix(r->gameObject())};
-    classify(*m, it.pass, it.lit);
-    items.push_back(it);
+    const glm::mat4 model = renderMatrix(r->gameObject());
+    // Part i draws with the renderer's materials[i]; past the renderer's list, with the part's
+    // own (a model's material from its file), else the default.
+    const bool floor = r->mesh->model.empty() && r->mesh->primitive == "Plane";
+    const std::vector<GpuMeshPart>& parts = gpu_.meshParts(*r->mesh);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      const Material* m = parts[i].forced                                  ? parts[i].material
+                          : i < r->materials.size() && r->materials[i]     ? r->materials[i].get()
+                          : parts[i].material                              ? parts[i].material
+                                                                           : &defaultMaterial();
+      Item it{Pass::Opaque, true, m, parts[i].mesh, floor, model};
+      classify(*m, it.pass, it.lit);
+      items.push_back(it);
+    }
   }
   // One instanced draw per (pass, material, mesh): sort so that each group is contiguous.
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
@@ -201,9 +218,36 @@ void SceneRenderer::collect(Engine& engine) {
     if (!l->enabled()) continue;
     lightDir_ = glm::normalize(l->transform().forward());
     lightColor_ = glm::vec3(linearColor(l->color)) * std::max(l->intensity, 0.f);
+    sunColorAsGiven_ = glm::vec3(l->color) * std::max(l->intensity, 0.f);
     hasSun_ = true;
     break;
   }
+}
+
+void SceneRenderer::cull(const glm::mat4& viewProj) {
+  // The frustum's planes from the matrix rows (a point p is inside when dot(plane, p) >= 0).
+  const glm::mat4 t = glm::transpose(viewProj);
+  glm::vec4 planes[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+  visible_.clear();
+  visibleGroups_.clear();
+  for (const Group& g : groups_) {
+    Group v = g;
+    v.first = int(visible_.size());
+    for (int i = g.first; i < g.first + g.count; ++i) {
+      const glm::mat4& m = instances_[std::size_t(i)].model;
+      const glm::vec3 c(m * glm::vec4(g.mesh->centre, 1.f));
+      const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+      const float r = g.mesh->radius * scale;
+      bool in = true;
+      for (const glm::vec4& p : planes) in = in && glm::dot(glm::vec3(p), c) + p.w >= -r;
+      if (in) visible_.push_back(instances_[std::size_t(i)]);
+    }
+    v.count = int(visible_.size()) - v.first;
+    if (v.count > 0) visibleGroups_.push_back(v);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, visibleVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(visible_.size() * sizeof(Instance)), visible_.data(), GL_STREAM_DRAW);
 }
 
 void SceneRenderer::bindInstances(GLuint buffer, int first) {
@@ -222,8 +266,11 @@ void SceneRenderer::bindInstances(GLuint buffer, int first) {
 
 void SceneRenderer::setMaterial(const Material* m, bool lit) {
   glUniform1i(u_.anisoTaps, shaderAnisoTaps_);
+  // The plain look works on the stored (sRGB) values directly, as a renderer without linear
+  // lighting would.
+  const bool plain = !features_.shading;
   glActiveTexture(GL_TEXTURE0 + kColorUnit);
-  glBindTexture(GL_TEXTURE_2D, gpu_.surface(m->mainTexture.get()).id);
+  glBindTexture(GL_TEXTURE_2D, plain ? gpu_.texture(m->mainTexture.get()).id : gpu_.surface(m->mainTexture.get()).id);
   const bool normalMap = lit && m->normalTexture && !m->normalTexture->source.empty();
   if (normalMap) {
     glActiveTexture(GL_TEXTURE0 + kNormalUnit);
@@ -231,7 +278,7 @@ void SceneRenderer::setMaterial(const Material* m, bool lit) {
   }
   glUniform1i(u_.hasNormalTex, normalMap ? 1 : 0);
   glUniform4f(u_.uvST, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y);
-  glUniform4fv(u_.color, 1, glm::value_ptr(linearColor(m->color)));
+  glUniform4fv(u_.color, 1, glm::value_ptr(plain ? m->color : linearColor(m->color)));
   glUniform1i(u_.lit, lit ? 1 : 0);
   glUniform1i(u_.blended, m->shader == "transparent" ? 1 : 0);
   glUniform1f(u_.metallic, m->metallic);
@@ -288,6 +335,7 @@ void SceneRenderer::drawShadowMap(const Camera& cam, glm::ivec2 size, RenderStat
     glUniform4f(s_.uvST, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y);
     drawGroup(g, instanceVbo_, stats);
     stats.shadowDrawCalls++;
+    stats.shadowTriangles += g.mesh->triangles * g.count;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindSampler(kColorUnit, 0);
@@ -348,8 +396,11 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, Engine& engin
   glUniform1i(u_.sky, kSkyUnit);
   glUniform1i(u_.shadowMap, kShadowUnit);
   glUniform3fv(u_.sunDir, 1, glm::value_ptr(lightDir_));
-  glUniform3fv(u_.sunColor, 1, glm::value_ptr(hasSun_ ? lightColor_ : glm::vec3(0.f)));
-  glUniform3fv(u_.ambient, 1, glm::value_ptr(glm::vec3(linearColor(Light::ambientColor)) * kAmbientScale));
+  const glm::vec3 sunColor = features_.shading ? lightColor_ : glm::vec3(sunColorAsGiven_);
+  glUniform3fv(u_.sunColor, 1, glm::value_ptr(hasSun_ ? sunColor : glm::vec3(0.f)));
+  // The plain look lights with the flat ambient as given; the sky's light is scaled to it.
+  const glm::vec3 ambient = features_.shading ? glm::vec3(linearColor(Light::ambientColor)) * kAmbientScale : glm::vec3(Light::ambientColor);
+  glUniform3fv(u_.ambient, 1, glm::value_ptr(ambient));
   glUniform1f(u_.skyMaxLod, sky_.maxLod());
   glUniform3fv(u_.cameraPos, 1, glm::value_ptr(glm::vec3(pose[3])));
   glUniform2f(u_.haze, kHazeStart, kHazeDensity);
@@ -370,11 +421,14 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, Engine& engin
   glBindTexture(GL_TEXTURE_CUBE_MAP, sky_.cube());
   glBindSampler(kColorUnit, surfaceSampler_);
 
-  for (const Group& g : groups_) {
+  cull(viewProj);
+  for (const Group& g : visibleGroups_) {
     if (g.pass != Pass::Opaque) continue;
     setMaterial(g.material, g.lit);
-    drawGroup(g, instanceVbo_, stats);
+    if (g.mesh->doubleSided) glDisable(GL_CULL_FACE);
+    drawGroup(g, visibleVbo_, stats);
     countTriangles(g, stats);
+    if (g.mesh->doubleSided) glEnable(GL_CULL_FACE);
   }
 
   // Soft things: no depth writes, blended, both faces.
@@ -394,10 +448,10 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, Engine& engin
     stats.blobShadows += shadowCount_;
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
-  for (const Group& g : groups_) {
+  for (const Group& g : visibleGroups_) {
     if (g.pass != Pass::Transparent) continue;
     setMaterial(g.material, g.lit);
-    drawGroup(g, instanceVbo_, stats);
+    drawGroup(g, visibleVbo_, stats);
     countTriangles(g, stats);
   }
 
@@ -409,7 +463,7 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, Engine& engin
     if (!ps->isPlaying() || ps->lifetime <= 0.f) continue;
     float life = t / ps->lifetime;
     glm::vec3 origin(renderMatrix(ps->gameObject())[3]);
-    const glm::vec4 color = linearColor(ps->color);
+    const glm::vec4 color = features_.shading ? linearColor(ps->color) : ps->color;
     for (int i = 0; i < std::clamp(ps->count, 0, 2000); ++i) {
       float az = hash01(ps->seed(), unsigned(2 * i)) * 6.2831853f;
       float up = 0.35f + 0.65f * hash01(ps->seed(), unsigned(2 * i + 1));  // cosine of the cone angle

@@ -51,6 +51,9 @@ class SceneRenderer {
  private:
   void collect(Engine& engine);
   void drawShadowMap(const Camera& cam, glm::ivec2 size, RenderStats& stats);
+  // The groups' instances that can show in a camera of `viewProj` (bounding spheres against its
+  // frustum), as groups into visible_, uploaded to visibleVbo_.
+  void cull(const glm::mat4& viewProj);
   void drawCamera(const Camera& cam, glm::ivec2 size, Engine& engine, RenderStats& stats);
   void drawGroup(const Group& g, GLuint buffer, RenderStats& stats);
   static void countTriangles(const Group& g, RenderStats& stats);  // the cameras' passes only
@@ -65,7 +68,7 @@ class SceneRenderer {
   ShadowFit shadowFit_;
   bool shadowOn_ = false;
   GLuint program_ = 0, shadowProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0;
-  GLuint instanceVbo_ = 0, dynamicVbo_ = 0;
+  GLuint instanceVbo_ = 0, dynamicVbo_ = 0, visibleVbo_ = 0;
   GLuint surfaceSampler_ = 0;  // mipmaps and anisotropy for every colour texture
   float maxAnisotropy_ = 1.f;  // 1: the driver has no anisotropic filtering
   // A software rasteriser's own anisotropic filtering costs several times the whole frame:
@@ -85,10 +88,13 @@ class SceneRenderer {
   } b_{};
   std::vector<Instance> instances_;  // meshes, then blob shadows (camera independent)
   std::vector<Group> groups_;
+  std::vector<Instance> visible_;  // per camera: the instances in its view
+  std::vector<Group> visibleGroups_;
   int shadowFirst_ = 0, shadowCount_ = 0;
   std::vector<Instance> particles_;  // per camera (billboards face it)
   bool hasSun_ = false;
   glm::vec3 lightDir_{0.f, -1.f, 0.f}, lightColor_{0.f};  // linear
+  glm::vec3 sunColorAsGiven_{0.f};                         // sRGB, for the plain look
 };
 
 }  // namespace cp

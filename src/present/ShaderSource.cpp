@@ -66,7 +66,7 @@ uniform float uShadowNormalOffset;
 uniform vec2 uHaze;             // start distance, density per world unit
 uniform vec3 uHazeColor;        // linear: the sky at the horizon
 uniform float uExposure;
-uniform int uPlain;             // the plain look: diffuse light, flat ambient, no tone map
+uniform int uPlain;             // the plain look: diffuse light, flat ambient, colours as stored
 uniform int uAnisoTaps;         // > 1: anisotropic filtering in the shader (software rasterisers)
 out vec4 fragColor;
 
@@ -149,7 +149,7 @@ void main() {
       if (!gl_FrontFacing) n = -n;
       c *= uAmbient * (0.8 + 0.2 * n.y) + uSunColor * max(dot(n, -uSunDir), 0.0);
     }
-    fragColor = vec4(toSrgb(c), base.a);
+    fragColor = vec4(c, base.a);  // colours and textures were given as stored: no encoding
     return;
   }
   vec3 toEye = uCameraPos - vWorld;
@@ -273,8 +273,8 @@ float skyClouds(vec2 p) {
   return s / 0.9375;
 }
 vec3 skyRadiance(vec3 d) {
-  vec3 zenith = vec3(0.13, 0.30, 0.72);
-  vec3 horizon = vec3(0.62, 0.74, 0.90);
+  vec3 zenith = vec3(0.09, 0.24, 0.66);
+  vec3 horizon = vec3(0.55, 0.67, 0.85);
   vec3 ground = vec3(0.26, 0.26, 0.27);
   float y = d.y;
   vec3 c = y >= 0.0 ? mix(horizon, zenith, pow(y, 0.55)) : mix(horizon * 0.8, ground, pow(min(-y * 3.0, 1.0), 0.6));
@@ -284,7 +284,7 @@ vec3 skyRadiance(vec3 d) {
   if (y > 0.0) {
     vec2 p = d.xz / (y + 0.1) * 1.6;
     float n = skyClouds(p + vec2(3.7, 1.3));
-    float cover = smoothstep(0.48, 0.78, n) * smoothstep(0.0, 0.12, y);
+    float cover = smoothstep(0.52, 0.8, n) * smoothstep(0.0, 0.12, y);
     vec3 cloud = mix(vec3(0.78, 0.8, 0.84), vec3(1.05, 1.02, 0.98), 0.5 + 0.5 * mu) * (0.75 + 0.35 * n);
     c = mix(c, cloud, cover * 0.8);
   }

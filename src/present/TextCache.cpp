@@ -4,58 +4,26 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
-#include <filesystem>
 
-#include "engine/Log.h"
 
 namespace cp {
 
-static std::string firstExisting(std::initializer_list<std::string> paths) {
-  for (const auto& p : paths) {
-    std::error_code ec;
-    if (std::filesystem::exists(p, ec)) return p;
-  }
-  return {};
-}
-
-TextCache::TextCache(std::string assetsDir) {
-  if (TTF_Init() != 0) {  // counted: each cache pairs its own init and quit
-    Log::error(std::string("text disabled: ") + TTF_GetError());
-    return;
-  }
-  ttfInit_ = true;
-  const std::string sys = "/usr/share/fonts/truetype/dejavu/";
-  regularPath_ = firstExisting({assetsDir + "/fonts/DejaVuSans.ttf", sys + "DejaVuSans.ttf"});
-  boldPath_ = firstExisting({assetsDir + "/fonts/DejaVuSans-Bold.ttf", sys + "DejaVuSans-Bold.ttf"});
-  if (boldPath_.empty()) boldPath_ = regularPath_;
-  if (regularPath_.empty()) Log::error("text disabled: DejaVuSans.ttf not found (install fonts-dejavu-core)");
-}
+TextCache::TextCache(std::string assetsDir) : metrics_(assetsDir) {}
 
 TextCache::~TextCache() {
   for (auto& [k, e] : entries_) glDeleteTextures(1, &e.id);
-  for (auto& [k, f] : fonts_) TTF_CloseFont(f);
-  if (ttfInit_) TTF_Quit();
-}
-
-TTF_Font* TextCache::font(int pixelSize, bool bold) {
-  auto key = std::make_pair(pixelSize, bold);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixelSize);
-  if (!f) Log::error(std::string("cannot open font: ") + TTF_GetError());
-  fonts_[key] = f;
-  return f;
 }
 
 const TextTexture* TextCache::get(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align) {
   if (text.empty() || !ready()) return nullptr;
-  pixelSize = std::clamp(pixelSize, 4, 400);
+  pixelSize = TextMetrics::clampedSize(pixelSize);
   wrapWidth = std::max(wrapWidth, 0);
   std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(wrapWidth) + ":" + std::to_string(align) + ":" + text;
   if (auto it = entries_.find(key); it != entries_.end()) {
     it->second.lastUsed = frame_;
     return &it->second;
   }
-  TTF_Font* f = font(pixelSize, bold);
+  TTF_Font* f = metrics_.font(pixelSize, bold);
   if (!f) return nullptr;
   TTF_SetFontWrappedAlign(f, align == 1 ? TTF_WRAPPED_ALIGN_CENTER : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_LEFT);
   SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(wrapWidth));

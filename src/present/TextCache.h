@@ -8,8 +8,7 @@
 #include <unordered_map>
 
 #include "present/Gl.h"
-
-typedef struct _TTF_Font TTF_Font;
+#include "present/TextMetrics.h"
 
 namespace cp {
 
@@ -27,7 +26,7 @@ class TextCache {
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
 
-  bool ready() const { return !regularPath_.empty(); }
+  bool ready() const { return metrics_.ready(); }
   // White text (tint it when drawing); nullptr when the text is empty or fonts are missing.
   // `align`: 0 left, 1 centre, 2 right (for the lines of a wrapped block).
   const TextTexture* get(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align);
@@ -36,12 +35,9 @@ class TextCache {
   std::size_t size() const { return entries_.size(); }
 
  private:
-  TTF_Font* font(int pixelSize, bool bold);
-  std::string regularPath_, boldPath_;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  TextMetrics metrics_;  // the fonts
   std::unordered_map<std::string, TextTexture> entries_;
   std::int64_t frame_ = 0;
-  bool ttfInit_ = false;
 };
 
 }  // namespace cp

@@ -1,5 +1,7 @@
 #include "present/TextureGen.h"
 
+#include "present/IconGen.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -383,6 +385,7 @@ bool generateTexture(std::string_view name, Pixels& out) {
   makeSurface(name, out);
   if (out.width) return true;
   if (makeShape(name, out)) return true;
+  if (makeIcon(name, out)) return true;
   if (int k = indexAfter(name, "rim", 0, 7); k >= 0) {
     paint(out, 256, [k](glm::vec2 uv) { return rim(k, uv); });
     return true;

@@ -298,6 +298,7 @@ glm::ivec2 Window::size() const { return impl_->drawable(); }
 bool Window::minimized() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MINIMIZED) != 0; }
 bool Window::fullscreen() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 void Window::setFullscreen(bool on) { SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+void Window::resize(glm::ivec2 size) { SDL_SetWindowSize(impl_->window, std::max(size.x, 64), std::max(size.y, 64)); }
 const RenderStats& Window::stats() const { return impl_->stats; }
 void Window::setQuality(RenderQuality q) { impl_->quality = q; }
 RenderQuality Window::quality() const { return impl_->quality; }

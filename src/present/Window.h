@@ -53,6 +53,8 @@ class Window {
   bool minimized() const;
   bool fullscreen() const;
   void setFullscreen(bool on);
+  // Asks the desktop for a window of `size` pixels; size() follows once it agreed.
+  void resize(glm::ivec2 size);
   const RenderStats& stats() const;
   // Takes effect from the next render(): shadows, anti-aliasing and filtering of that level.
   void setQuality(RenderQuality q);

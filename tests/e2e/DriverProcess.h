@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TempDir.h"
@@ -23,7 +24,8 @@ namespace cp::test {
 class DriverProcess {
  public:
   // Starts `carpark --headless --drive` (or `carpark --drive` in a window) with these extra arguments.
-  explicit DriverProcess(std::vector<std::string> extraArgs, bool windowed = false) {
+  // `environment` entries ("NAME=value") are added to the child's environment.
+  explicit DriverProcess(std::vector<std::string> extraArgs, bool windowed = false, std::vector<std::string> environment = {}) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t fa;
@@ -39,7 +41,18 @@ class DriverProcess {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, CARPARK_BINARY, &fa, nullptr, argv.data(), environ) != 0)
+    // `environment` replaces inherited entries of the same name.
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) {
+      const std::string_view entry(*e);
+      bool replaced = false;
+      for (const auto& mine : environment)
+        replaced = replaced || entry.substr(0, entry.find('=') + 1) == std::string_view(mine).substr(0, mine.find('=') + 1);
+      if (!replaced) envp.push_back(*e);
+    }
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid_, CARPARK_BINARY, &fa, nullptr, argv.data(), envp.data()) != 0)
       throw std::runtime_error("could not start " CARPARK_BINARY);
     posix_spawn_file_actions_destroy(&fa);
     close(in[0]);
@@ -73,6 +86,28 @@ class DriverProcess {
     if (!a.value("ok", false)) throw std::runtime_error(cmd.dump() + " failed: " + a.dump());
     return a["value"];
   }
+  // Pipelined use (many commands in flight, as a burst): writes one line without waiting, and
+  // reads the next answer; false when the process has gone.
+  void writeLine(const std::string& line) {
+    std::fprintf(toChild_, "%s\n", line.c_str());
+    std::fflush(toChild_);
+  }
+  bool readAnswer(nlohmann::json& answer) {
+    std::string text;
+    int c;
+    while ((c = std::fgetc(fromChild_)) != EOF && c != '\n') text += char(c);
+    if (text.empty()) return false;
+    answer = nlohmann::json::parse(text);
+    return true;
+  }
+  // Kills the process on the spot (as a crash or a power button would) and reaps it.
+  void killNow() {
+    if (pid_ <= 0 || exited_) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    exited_ = true;
+  }
+
   // Waits for the process to end; its exit status.
   int wait() {
     int status = 0;

@@ -44,6 +44,8 @@ TEST(Asset, PropertiesReadBackAndBumpTheVersion) {
       {AssetKind::AudioClip, "source", Value(std::string("gen:click"))},
       {AssetKind::AudioClip, "length", Value(0.25f)},
       {AssetKind::Mesh, "primitive", Value(std::string("Wheel"))},
+      {AssetKind::Mesh, "model", Value(std::string("car_saloon"))},
+      {AssetKind::Mesh, "node", Value(std::string("car_saloon/Wheel_FL/Rim_FL"))},
   };
   for (const Case& c : cases) {
     auto a = makeAsset(c.kind);
@@ -79,6 +81,13 @@ TEST(Asset, RefusedWritesChangeNothing) {
       {AssetKind::AudioClip, "length", Value(-1.f), "length: must be a finite number of seconds"},
       {AssetKind::AudioClip, "source", Value(3), "source: expected a string"},
       {AssetKind::Mesh, "primitive", Value(std::string("Torus")), "primitive: unknown value \"Torus\""},
+      // A model name is a file stem: never a path out of the models folder.
+      {AssetKind::Mesh, "model", Value(std::string("../scenes/Gameplay")), "model: \"../scenes/Gameplay\" is not a model name"},
+      {AssetKind::Mesh, "model", Value(std::string("car saloon")), "is not a model name"},
+      {AssetKind::Mesh, "model", Value(std::string("car.glb")), "is not a model name"},
+      {AssetKind::Mesh, "model", Value(3), "model: expected a string"},
+      {AssetKind::Mesh, "node", Value(std::string("Wheel_FL//Rim")), "is not a node name or a path"},
+      {AssetKind::Mesh, "node", Value(std::string("/Body")), "is not a node name or a path"},
       {AssetKind::Texture, "size", Value(3), "unknown property \"size\" of texture"},
   };
   for (const Case& c : cases) {

@@ -66,7 +66,8 @@ const char* kGoodScene = R"({
   "assets": {
     "textures": [{"name": "Asphalt", "source": "gen:asphalt", "tint": [1, 0.5, 0.5, 1]}],
     "materials": [{"name": "Road", "color": [1, 0, 0, 1], "mainTexture": "Asphalt", "mainTextureOffset": [0.5, 0]}],
-    "sprites": [{"name": "Round", "source": "gen:round"}]
+    "sprites": [{"name": "Round", "source": "gen:round"}],
+    "meshes": [{"name": "SaloonBody", "model": "car_saloon", "node": "Body"}]
   },
   "objects": [
     {"id": "root", "name": "Root", "tag": "Player", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
@@ -135,6 +136,11 @@ TEST_F(SceneFileTest, GoodSceneBuildsWithEverythingResolved) {
   EXPECT_EQ(g.material->color, glm::vec4(1, 0, 0, 1));
   EXPECT_EQ(g.material->mainTextureOffset, glm::vec2(0.5f, 0));
   EXPECT_EQ(g.material->mainTexture, scene->assets.find<Texture>("Asphalt"));
+  // A modelled mesh loads without its file (only the names' shape is checked here).
+  auto body = scene->assets.find<Mesh>("SaloonBody");
+  ASSERT_TRUE(body);
+  EXPECT_EQ(body->model, "car_saloon");
+  EXPECT_EQ(body->node, "Body");
   EXPECT_EQ(g.material->mainTexture->tint, glm::vec4(1, 0.5f, 0.5f, 1));
   EXPECT_EQ(g.builtin, builtins.find<Material>("Default"));
 
@@ -236,6 +242,10 @@ TEST_F(SceneFileTest, ErrorsNameFilePointerAndReason) {
        "/assets/materials/0/mainTexture: unknown texture \"Nope\""},
       {R"({"scene": "T", "objects": [], "assets": {"meshes": [{"name": "M", "primitive": "Torus"}]}})",
        "/assets/meshes/0/primitive: primitive: unknown value \"Torus\""},
+      {R"({"scene": "T", "objects": [], "assets": {"meshes": [{"name": "M", "model": "../x"}]}})",
+       "/assets/meshes/0/model: model: \"../x\" is not a model name"},
+      {R"({"scene": "T", "objects": [], "assets": {"meshes": [{"name": "M", "node": "Body"}]}})",
+       "/assets/meshes/0/node: a mesh that names a node needs the \"model\" it belongs to"},
       {R"({"scene": "T", "objects": [], "assets": {"fonts": []}})", "/assets/fonts: unknown key \"fonts\" in assets"},
       {objects(R"([{"use": "Nope"}])"), "t.json: /objects/0/use: unknown template \"Nope\""},
       {R"({"scene": "T", "templates": {"L": {"name": "L", "children": [{"use": "L"}]}}, "objects": [{"use": "L"}]})",
@@ -258,6 +268,46 @@ TEST_F(SceneFileTest, ErrorsNameFilePointerAndReason) {
     EXPECT_FALSE(prepared) << c.json;
     EXPECT_NE(error.find(c.expected), std::string::npos) << "expected: " << c.expected << "\n got: " << error;
   }
+}
+
+// Hostile files: each limit is an error naming the file and the place, never a crash, a stack
+// overflow or memory without end.
+TEST_F(SceneFileTest, LimitsRefuseHostileFiles) {
+  auto chain = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += R"({"name": "C", "children": [)";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text;
+  };
+  struct Case {
+    std::string json;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {R"({"scene": "T", "objects": [{"name": "A", "position": [1e400, 0, 0]}]})",
+       "t.json: at line 1, column 55: number overflow parsing '1e400'"},
+      {R"({"scene": "T", "objects": [{"name": "A", "position": [1e39, 0, 0]}]})",
+       "t.json: /objects/0/position/0: number out of range: 1e+39 (beyond the float range)"},
+      {R"({"scene": "T", "objects": [)" + chain(10000) + "]}", "t.json: nested deeper than 128 levels"},
+      {R"({"scene": "T", "templates": {"B": {"name": "B${i}"}}, "objects": [{"use": "B", "repeat": 2147483647}]})",
+       "t.json: /objects/0/repeat: repeat 2147483647 is more than the 10000 copies a use may make"},
+      {R"({"scene": "T", "templates": {"Leaf": {"name": "L${i}"}, "Row": {"name": "R${i}", "children": [{"use": "Leaf", "repeat": 10000}]}},
+           "objects": [{"use": "Row", "repeat": 10000}]})",
+       "t.json: /templates/Row/children/0 (copy 9990 of /templates/Row/children/0 (copy 9 of /objects/0)): the scene would "
+       "hold more than 100000 objects"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(prepare(c.json, error)) << c.json.substr(0, 200);
+    EXPECT_NE(error.find(c.expected), std::string::npos) << "expected: " << c.expected << "\n got: " << error.substr(0, 400);
+  }
+
+  // A document built in memory skips the parser's limit; the object depth still holds.
+  nlohmann::json deep = {{"name", "C"}};
+  for (int i = 0; i < 10000; ++i) deep = {{"name", "C"}, {"children", nlohmann::json::array({std::move(deep)})}};
+  std::string error;
+  EXPECT_FALSE(prepareSceneJson({{"scene", "T"}, {"objects", nlohmann::json::array({std::move(deep)})}}, "t.json", error, &builtins));
+  EXPECT_NE(error.find("objects nest more than 64 deep"), std::string::npos) << error;
 }
 
 TEST_F(SceneFileTest, ReportsEveryErrorOneALine) {

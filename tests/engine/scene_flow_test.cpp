@@ -120,7 +120,9 @@ TEST_F(SceneFlow, AsyncLoadBuildsOverSeveralFramesInvisiblyThenSwitches) {
   EXPECT_FLOAT_EQ(op->progress, 0.f);
   std::vector<float> progress;
   clearLog();
+  const int switchesBefore = engine->scenes().switchCount();
   for (int frame = 0; frame < 10 && !op->isDone; ++frame) {
+    EXPECT_EQ(engine->scenes().switchCount(), switchesBefore) << "building is no switch";
     EXPECT_EQ(engine->Find("Big0"), nullptr);
     EXPECT_EQ(engine->FindAllByName("Big1").size(), 0u);
     EXPECT_EQ(engine->FindObjectsOfType<Probe>(true).size(), 2u) << "only One's probes";
@@ -139,6 +141,7 @@ TEST_F(SceneFlow, AsyncLoadBuildsOverSeveralFramesInvisiblyThenSwitches) {
   EXPECT_FLOAT_EQ(progress[5], 1.f);
   EXPECT_TRUE(op->isDone);
   EXPECT_TRUE(op->error.empty());
+  EXPECT_EQ(engine->scenes().switchCount(), switchesBefore + 1) << "the frame that switched tells so";
   EXPECT_EQ(engine->scenes().activeScene().name, "Big");
   EXPECT_NE(engine->Find("Big199"), nullptr);
   EXPECT_EQ(engine->Find("A"), nullptr);

@@ -67,12 +67,32 @@ TEST_F(SettingsFiles, OverrideReplacesKnownKeysAndReportsUnknownOrMistypedOnes) 
 }
 
 TEST_F(SettingsFiles, BrokenOverrideKeepsEveryDefault) {
-  write("settings.json", R"({"adsRewardedReady": false,)");
+  struct Case {
+    std::string text, reason;
+  };
+  const Case cases[] = {
+      {R"({"adsRewardedReady": false,)", "parse error at line 1, column 28"},
+      {R"({"adsRewardedReady": false, "volume": 1e400})", "at line 1, column 39: number overflow parsing '1e400'"},
+      {R"({"adsRewardedReady": false, "volume": )" + std::string(5000, '[') + std::string(5000, ']') + "}",
+       "nested deeper than 128 levels"},
+  };
+  for (const Case& c : cases) {
+    write("settings.json", c.text);
+    Settings s;
+    auto errors = load(s);
+    ASSERT_EQ(errors.size(), 1u) << c.reason;
+    EXPECT_NE(errors[0].find((dir / "settings.json").string() + ": not valid JSON (" + c.reason), std::string::npos) << errors[0];
+    EXPECT_TRUE(s.getBool("adsRewardedReady"));
+    EXPECT_FLOAT_EQ(s.getFloat("volume"), 0.5f);
+  }
+}
+
+TEST_F(SettingsFiles, DefaultsWithANumberBeyondADoubleAreRefused) {
+  write("defaults.json", R"({"volume": 1e400})");
   Settings s;
-  auto errors = load(s);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("not valid JSON"), std::string::npos);
-  EXPECT_TRUE(s.getBool("adsRewardedReady"));
+  std::string error;
+  EXPECT_FALSE(s.load(dir / "defaults.json", dir / "settings.json", error));
+  EXPECT_EQ(error, (dir / "defaults.json").string() + ": not valid JSON (at line 1, column 12: number overflow parsing '1e400')");
 }
 
 TEST_F(SettingsFiles, BadDefaultsRefuseToLoadAndKeepWhatWasThere) {

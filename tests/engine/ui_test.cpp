@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/CameraInset.h"
 #include "engine/EngineTypes.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -235,13 +236,25 @@ TEST_F(Ui, PressAndReleaseOverTheSameButtonClicksAndShowsPressedWhileHeld) {
       if (item.image == play.GetComponent<Image>()) return item.color;
     return glm::vec4(-1);
   };
+  GameObject& caption = box("Caption", play, {0, 0}, {100, 40});
+  caption.AddComponent<Text>().text = "PLAY";
+  auto drawnRect = [&](const Behaviour* graphic) {
+    for (const auto& item : collectUi(engine, {1280, 720}))
+      if (item.image == graphic || item.text == graphic) return item.rect;
+    return UiRect{};
+  };
   frame([](Input& in) { in.pointerDown({640, 360}); });
   EXPECT_EQ(tint(), glm::vec4(0.78f, 0, 0, 1));
+  // Held down: drawn 6 % smaller about its centre with its content; the hit rect stays.
+  expectRect(drawnRect(play.GetComponent<Image>()), {546, 313, 188, 94});
+  expectRect(drawnRect(caption.GetComponent<Text>()), {593, 341.2f, 94, 37.6f});
+  EXPECT_EQ(pathOfHit({542, 311}), "/Canvas/Play");
   frame([](Input& in) { in.setPointer({645, 362}); });
   EXPECT_TRUE(play.GetComponent<Button>()->pressed());
   frame([](Input& in) { in.pointerUp({645, 362}); });
   EXPECT_EQ(counter->clicks, 1);
   EXPECT_EQ(tint(), glm::vec4(1, 0, 0, 1));
+  expectRect(drawnRect(play.GetComponent<Image>()), {540, 310, 200, 100});  // sprung back
 
   frame([](Input& in) { in.pointerDown({640, 360}); });
   frame([](Input& in) { in.pointerUp({100, 100}); });  // released elsewhere: no click
@@ -305,6 +318,128 @@ TEST_F(Ui, SliderFollowsTheDraggedPointer) {
   frame([](Input& in) { in.setPointer({720, 360}); });  // 1.8 rounds to 2
   EXPECT_FLOAT_EQ(slider.value(), 2.f);
   frame([](Input& in) { in.pointerUp({720, 360}); });
+}
+
+TEST_F(Ui, AVerticalSliderFollowsThePointerAlongItsDirection) {
+  GameObject& s = box("Lever", *canvasObject, {0, 0}, {40, 200});  // y 260..460
+  s.AddComponent<Image>();
+  GameObject& handle = box("Handle", s, {0, 0}, {40, 20});
+  auto& slider = s.AddComponent<Slider>();
+  slider.handleRect.reset(handle.GetComponent<RectTransform>());
+  struct Case {
+    SliderDirection direction;
+    float atY;          // window pixels
+    float value;        // what a press there gives
+    float handleAnchorY;  // anchor space, y up
+  };
+  const Case cases[] = {
+      {SliderDirection::TopToBottom, 310, 0.25f, 0.75f},
+      {SliderDirection::TopToBottom, 500, 1.f, 0.f},  // below the rect: clamped
+      {SliderDirection::BottomToTop, 310, 0.75f, 0.75f},
+  };
+  for (const Case& c : cases) {
+    slider.direction = c.direction;
+    slider.setValueWithoutNotify(0.5f);
+    frame([&](Input& in) { in.pointerDown({900, c.atY}); });  // sideways off the rect: only y counts
+    frame([&](Input& in) { in.pointerUp({900, c.atY}); });
+    EXPECT_EQ(slider.value(), 0.5f) << "a press outside the lever does not move it";
+    frame([&](Input& in) { in.pointerDown({640, 300}); });
+    frame([&](Input& in) { in.setPointer({700, c.atY}); });
+    frame([&](Input& in) { in.pointerUp({700, c.atY}); });
+    EXPECT_FLOAT_EQ(slider.value(), c.value);
+    EXPECT_FLOAT_EQ(handle.GetComponent<RectTransform>()->anchorMin.y, c.handleAnchorY);
+    EXPECT_FLOAT_EQ(handle.GetComponent<RectTransform>()->anchorMin.x, 0.5f) << "the cross axis stays";
+  }
+}
+
+TEST_F(Ui, AShownReservedStripKeepsTheOtherCanvasesClearOfIt) {
+  // The banner's own canvas, as the ad service builds it.
+  GameObject& adsObject = engine.CreateObject("Ads");
+  adsObject.AddComponent<RectTransform>();
+  auto& adsCanvas = adsObject.AddComponent<Canvas>();
+  adsCanvas.keepClearOfReserved = false;
+  adsCanvas.sortingOrder = 1000;
+  GameObject& banner = make("Banner", adsObject, {{.5f, 0}, {.5f, 0}, {.5f, 0}, {0, 0}, {468, 60}});
+  banner.AddComponent<Image>();
+  banner.AddComponent<ReservedArea>();
+  GameObject& bottomBar = make("BottomBar", *canvasObject, {{0, 0}, {1, 0}, {.5f, 0}, {0, 0}, {0, 90}});
+  bottomBar.AddComponent<Image>();
+  bottomBar.AddComponent<Button>();
+  GameObject& topBar = make("TopBar", *canvasObject, {{0, 1}, {1, 1}, {.5f, 1}, {0, 0}, {0, 80}});
+  auto rectOf = [](GameObject& o, glm::vec2 w) { return rectInWindow(*o.GetComponent<RectTransform>(), w); };
+
+  struct Case {
+    glm::vec2 window;
+    float strip;  // the banner's height in pixels
+  };
+  const Case sizes[] = {{{1280, 720}, 60}, {{1920, 1080}, 90}, {{1024, 768}, 48}, {{2560, 1080}, 90}};
+  for (const Case& c : sizes) {
+    SCOPED_TRACE(testing::Message() << c.window.x << "x" << c.window.y);
+    banner.SetActive(true);
+    const UiRect safe = safeArea(engine, c.window);
+    expectRect(safe, {0, 0, c.window.x, c.window.y - c.strip});
+    const UiRect b = rectOf(banner, c.window), bar = rectOf(bottomBar, c.window), top = rectOf(topBar, c.window);
+    EXPECT_NEAR(b.y + b.h, c.window.y, 1e-3f) << "the banner itself stays on the window's edge";
+    EXPECT_LE(bar.y + bar.h, b.y + 1e-3f) << "the bottom bar sits above the banner";
+    EXPECT_GE(top.y, 0.f);
+    EXPECT_LE(top.y + top.h, bar.y) << "the reference layout still fits, scaled down if need be";
+    EXPECT_NEAR(bar.w, c.window.x, 1e-3f) << "stretched rects still span the window";
+    banner.SetActive(false);
+    expectRect(safeArea(engine, c.window), {0, 0, c.window.x, c.window.y});
+    EXPECT_NEAR(rectOf(bottomBar, c.window).y + rectOf(bottomBar, c.window).h, c.window.y, 1e-3f);
+  }
+
+  // Nothing interactive under the shown banner; the hit test and the draw list agree with rects.
+  banner.SetActive(true);
+  banner.GetComponent<Image>()->raycastTarget = false;
+  EXPECT_EQ(pathOfHit({100, 700}), "") << "the strip is empty beside the banner";
+  EXPECT_EQ(pathOfHit({100, 640}), "/Canvas/BottomBar");
+  for (const UiDrawItem& item : collectUi(engine, {1280, 720})) {
+    if (item.image == bottomBar.GetComponent<Image>()) {
+      EXPECT_LE(item.rect.y + item.rect.h, 660.f + 1e-3f);
+    }
+  }
+  std::string error;
+  EXPECT_TRUE(clickControl(engine, bottomBar, error)) << error;
+
+  // A rect in a corner takes the side that leaves more of the window: a 300x250 medium rectangle
+  // at the bottom left keeps the left 300 pixels, not the bottom 250.
+  GameObject& corner = make("RectBanner", adsObject, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {300, 250}});
+  corner.AddComponent<Image>();
+  corner.AddComponent<ReservedArea>();
+  expectRect(safeArea(engine, {1280, 720}), {300, 0, 980, 660});
+  corner.SetActive(false);
+
+  // A reserved area on a keep-clear canvas would depend on itself: it reserves nothing.
+  adsCanvas.keepClearOfReserved = true;
+  expectRect(safeArea(engine, {1280, 720}), {0, 0, 1280, 720});
+  adsCanvas.keepClearOfReserved = false;
+  engine.Destroy(banner);
+  engine.tick(1.f / 60.f);
+  expectRect(safeArea(engine, {1280, 720}), {0, 0, 1280, 720});
+}
+
+TEST_F(Ui, ACameraInsetKeepsItsCamerasInsideTheFrameAtAnyWindowSize) {
+  // A 320x160 frame at the top centre with a 5-unit border.
+  GameObject& frame = make("Frame", *canvasObject, {{.5f, 1}, {.5f, 1}, {.5f, 1}, {0, -12}, {320, 160}});
+  auto& cam = engine.CreateObject("RearCamera").AddComponent<Camera>();
+  auto& inset = frame.AddComponent<CameraInset>();
+  inset.cameras.push_back(Ref<Camera>(&cam));
+  inset.border = 5.f;
+  struct Case {
+    glm::vec2 window;
+    glm::vec4 viewport;  // x, y, w, h as window fractions, y up
+  };
+  const Case cases[] = {
+      {{1280, 720}, {485.f / 1280, (720.f - 17 - 150) / 720, 310.f / 1280, 150.f / 720}},
+      {{2560, 1080}, {(1280.f - 232.5f) / 2560, (1080.f - 25.5f - 225) / 1080, 465.f / 2560, 225.f / 1080}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window.x);
+    engine.input().screenSize = c.window;
+    engine.tick(1.f / 60.f);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(cam.rect[i], c.viewport[i], 1e-4f) << i;
+  }
 }
 
 TEST_F(Ui, DraggingInsideAScrollViewScrollsInsteadOfClicking) {

@@ -1,12 +1,15 @@
 // The scenes' small behaviours: typewriter, scrolling textures, spinner, self-hiding object,
 // pointer lock and the bridge.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "GameTest.h"
 #include "engine/PhysicsData.h"
+#include "platform/VehicleInput.h"
 #include "game/behaviours/PropMotion.h"
 #include "game/behaviours/SceneHelpers.h"
+#include "game/behaviours/TutorialTips.h"
 #include "game/behaviours/TypingScript.h"
 
 namespace cp::test {
@@ -107,6 +110,49 @@ TEST_F(Behaviours, AnimationEventsDriveTheParentsTypewriter) {
   tick(3);
   EXPECT_EQ(label->text, "Hi");
   EXPECT_EQ(script->curphrase, 1);
+}
+
+TEST_F(Behaviours, TheTipPanelShowsOneTipAtATimeAndLeavesAtNextDrivingOrAnEndScreen) {
+  struct Case {
+    const char* what;
+    std::function<void(TutorialTips&, GameObject& endPanel)> leave;  // empty: NEXT through every tip
+  };
+  const std::vector<Case> cases = {
+      {"throttle", [](TutorialTips&, GameObject&) { VehicleInput::player().setButtonsHeld(false, false, true, false); }},
+      {"steering", [](TutorialTips&, GameObject&) { VehicleInput::player().setWheel(-0.3f, false, false); }},
+      {"an end screen", [](TutorialTips&, GameObject& end) { end.SetActive(true); }},
+      {"NEXT after the last tip", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VehicleInput::player().reset();
+    auto [script, label] = typer({"One", "Two"}, 0.f);
+    GameObject& panel = script->gameObject();
+    GameObject& end = engine->CreateObject("CompletePanel");
+    end.SetActive(false);
+    auto& tips = panel.AddComponent<TutorialTips>();
+    tips.coveringPanels.push_back(Ref<GameObject>(&end));
+    script->NextPrahse_Description();
+    tick(3);
+    EXPECT_EQ(label->text, "One");
+    EXPECT_TRUE(panel.activeSelf()) << "no input yet: the tip stays";
+    if (c.leave) {
+      c.leave(tips, end);
+      tick();
+      EXPECT_FALSE(panel.activeSelf());
+    } else {
+      tips.Next();
+      tick(3);
+      EXPECT_EQ(label->text, "Two") << "one tip at a time";
+      EXPECT_TRUE(panel.activeSelf());
+      tips.Next();
+      EXPECT_FALSE(panel.activeSelf());
+    }
+    engine->Destroy(panel);
+    engine->Destroy(end);
+    tick();
+  }
+  VehicleInput::player().reset();
 }
 
 TEST_F(Behaviours, OffsetMoveScrollsAlongOneAxis) {

@@ -1,9 +1,11 @@
 // The driving aids: brake, rear view, gear lever, indicators, resets, drive type, engine stop,
 // the AI car trigger and the hit material.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "gameplay_scene.h"
+#include "engine/Input.h"
 #include "game/gameplay/AITrigger.h"
 #include "game/gameplay/ChangeMatScript.h"
 #include "game/gameplay/GearLever.h"
@@ -100,6 +102,70 @@ TEST_F(Aids, GearLeverActsOncePerThird) {
     EXPECT_EQ(body().drag, r.drag);
   }
   EXPECT_TRUE(vehicle().SemiAutomaticGear);
+}
+
+TEST_F(Aids, EveryWayOfChoosingReverseDoesWhatTheLeverDoes) {
+  Slider& slider = *object("GearLever").GetComponent<Slider>();
+  slider.onValueChanged.push_back({&object("GearLever"), "GearLever.OnValueChanged", nullptr});
+  ASSERT_EQ(GearSlider::shownLever(), &lever());
+  auto press = [&](const std::function<void(Input&, bool down)>& feed) {
+    engine->input().beginFrame();
+    feed(engine->input(), true);
+    tick();
+    engine->input().beginFrame();
+    feed(engine->input(), false);
+    tick();
+  };
+  struct Way {
+    const char* what;
+    std::function<void()> toReverse, toDrive;
+  };
+  auto key = [&](Input& in, bool down) { down ? in.keyDown("R") : in.keyUp("R"); };
+  auto padY = [&](Input& in, bool down) { down ? in.buttonDown(PadButton::Y) : in.buttonUp(PadButton::Y); };
+  const Way ways[] = {
+      {"R key", [&] { press(key); }, [&] { press(key); }},
+      {"pad Y", [&] { engine->input().gamepadConnected = true; press(padY); }, [&] { press(padY); }},
+      {"the lever dragged", [&] { slider.setValue(0.8f); tick(); }, [&] { slider.setValue(0.f); tick(); }},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.what);
+    body().drag = 0.1f;
+    w.toReverse();
+    EXPECT_EQ(vehicle().gear(), -1);
+    EXPECT_EQ(lever().position, 2);
+    EXPECT_EQ(slider.value(), 1.f) << "the lever shows Reverse, resting in its notch";
+    EXPECT_TRUE(rearCamera().activeSelf());
+    EXPECT_TRUE(gm().ReverseViewImage->activeSelf());
+    EXPECT_TRUE(lights(2).activeSelf());
+    EXPECT_EQ(body().drag, 1.f);
+    w.toDrive();
+    EXPECT_EQ(vehicle().gear(), 0);
+    EXPECT_EQ(lever().position, 0);
+    EXPECT_EQ(slider.value(), 0.f);
+    EXPECT_FALSE(rearCamera().activeSelf());
+    EXPECT_FALSE(lights(2).activeSelf());
+  }
+}
+
+TEST_F(Aids, TheLeverLetGoRestsInTheNotchOfItsThird) {
+  Slider& slider = *object("GearLever").GetComponent<Slider>();
+  slider.onValueChanged.push_back({&object("GearLever"), "GearLever.OnValueChanged", nullptr});
+  struct Row {
+    float dropped, rests;
+    int position;
+  };
+  const Row rows[] = {{0.3f, 0.5f, 1}, {0.62f, 1.f, 2}, {0.5f, 0.5f, 1}, {0.01f, 0.5f, 1}, {0.f, 0.f, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE("dropped at " + std::to_string(r.dropped));
+    slider.setPressed(true);  // held: it follows the pointer
+    slider.setValue(r.dropped);
+    tick();
+    EXPECT_EQ(slider.value(), r.dropped);
+    slider.setPressed(false);
+    tick();
+    EXPECT_EQ(slider.value(), r.rests);
+    EXPECT_EQ(lever().position, r.position);
+  }
 }
 
 TEST_F(Aids, ParkingWithTheRearViewOnKeepsTheReversingLights) {

@@ -218,6 +218,8 @@ TEST_F(Level, ThreeObstaclesCostThreeLivesWithNoticesThenTheFailedPanel) {
     bool failed;
   };
   const std::vector<Row> rows = {{"2", "Have Another Go !!!", false}, {"1", "Have Another Go !!!", false}, {"0", "", true}};
+  Text& reason = engine->CreateObject("FailedReason").AddComponent<Text>();
+  gm().failedReasonText.reset(&reason);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE("hit " + std::to_string(i + 1));
     GameObject& obstacle = engine->CreateObject("Cone" + std::to_string(i));
@@ -235,6 +237,7 @@ TEST_F(Level, ThreeObstaclesCostThreeLivesWithNoticesThenTheFailedPanel) {
     advance(0.2f);
     EXPECT_EQ(gm().gameplayNotifyText->text, "");
   }
+  EXPECT_EQ(reason.text, "3 hits") << "the failed panel says why";
 }
 
 TEST_F(Level, AnObstacleCountsOnceAndFailedObjectsFailAtOnce) {
@@ -246,10 +249,13 @@ TEST_F(Level, AnObstacleCountsOnceAndFailedObjectsFailAtOnce) {
   EXPECT_EQ(gm().hitCounter, 2);
   EXPECT_FALSE(object("FailedPanel").activeSelf()) << "an obstacle also failed the level";
 
+  Text& reason = engine->CreateObject("FailedReason").AddComponent<Text>();
+  gm().failedReasonText.reset(&reason);
   GameObject& water = engine->CreateObject("Water");
   water.tag = "Failed";
   engine->DeliverTriggerEnter(player, water);
   EXPECT_TRUE(object("FailedPanel").activeSelf());
+  EXPECT_EQ(reason.text, "Off limits") << "lives left: the level was lost to a no-go object";
   EXPECT_FALSE(object("MobileUI").activeSelf());
   EXPECT_EQ(errors(), std::vector<std::string>{"Triggered with failed...."});
   EXPECT_EQ(gm().hitCounter, 2);

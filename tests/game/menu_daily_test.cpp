@@ -66,6 +66,12 @@ TEST_F(DailyReward, ClaimDayOnePaysRecordsAndMarksIt) {
   EXPECT_FALSE(m.cells[0]->GetComponent<PanelAnimator>()->enabled());
   // The saved time reads back as the very moment of the claim.
   EXPECT_EQ(formatRoundTrip(rewards().lastRewardTime), claimTime);
+  // The countdown starts at a full day, never at a zero that reads as ready.
+  tick();
+  EXPECT_EQ(m.txtTimeDue->text, "Return in 24:00:00 to claim your reward");
+  EXPECT_EQ(m.panelTime->text, "24:00:00");
+  runSeconds(1);
+  EXPECT_EQ(m.panelTime->text, "23:59:59");
   m.daily->OnCloseRewardsClick();
   EXPECT_FALSE(m.panelReward->activeSelf());
 }
@@ -267,6 +273,37 @@ TEST_F(DailyReward, AClaimWithoutAMenuRecordsButPaysNothing) {
   r.ClaimPrize(1);
   EXPECT_EQ(Prefs::readInt("Coins"), 500);
   EXPECT_EQ(Prefs::readInt("LastReward"), 1);
+}
+
+TEST_F(DailyReward, PaymentsAtTheTopOfTheIntRangeStopThereWithOneLine) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Row {
+    const char* key;
+    int before;
+    std::function<void()> pay;
+    int after;
+    bool errorLine;
+  };
+  const Row rows[] = {
+      {"Coins", kMax, [this] { m.daily->OnClaimClick(); }, kMax, true},  // day 1 pays 100 coins
+      {"Coins", kMax - 50, [this] { m.daily->OnClaimClick(); }, kMax, true},
+      {"Diamonds", kMax, [this] { m.menu->Addiamonds(10); }, kMax, true},
+      {"Coins", kMax - 1, [this] { m.menu->AdCash(1); }, kMax, false},  // exactly the top
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.key) + " " + std::to_string(r.before));
+    PrefStore::instance().reopenInMemory();
+    openMenu();
+    Prefs::writeInt(r.key, r.before);
+    Log::clear();
+    r.pay();
+    EXPECT_EQ(Prefs::readInt(r.key), r.after);
+    const auto lines = errors();
+    ASSERT_EQ(lines.size(), r.errorLine ? 1u : 0u);
+    if (r.errorLine) {
+      EXPECT_NE(lines[0].find("\"" + std::string(r.key) + "\" " + std::to_string(r.before) + " + "), std::string::npos) << lines[0];
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The cloud stand-in and the manager that starts it: the check's timeline, the guarded custom
 // events, a second manager, push tokens and messages, and the crash test.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -191,6 +192,77 @@ TEST_F(Cloud, PushTokenAndMessagesComeFromTheInbox) {
   int messages = 0;
   for (const auto& l : infos()) messages += l.rfind("Received a new message", 0) == 0;
   EXPECT_EQ(messages, 1) << "each message once";
+}
+
+// What else may sit in the inbox: links out of the data folder, a folder or a pipe named like a
+// message, a huge or deeply nested message. None is read or delivered, nothing outside the
+// inbox is touched, and each is one error line however often the inbox is looked at.
+TEST_F(Cloud, HostileInboxEntriesAreRefusedOnceAndNothingOutsideIsTouched) {
+  namespace fs = std::filesystem;
+  const auto dir = dataDir();
+  CloudServicesManager& m = addManager();
+  tick();
+  advance(6.f);
+  const fs::path in = dir / "inbox", outside = dir / "outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "secret") << "outside-secret";
+  std::ofstream(outside / "0001.json") << R"({"from":"outsider","body":"x"})";
+  fs::create_symlink(outside / "secret", in / "token");
+  fs::create_symlink(outside / "0001.json", in / "0001.json");
+  fs::create_directories(in / "0002.json");
+  ASSERT_EQ(::mkfifo((in / "0003.json").c_str(), 0600), 0);
+  std::ofstream(in / "0004.json") << R"({"from":"deep","body":)" + std::string(20000, '[') + std::string(20000, ']') + "}";
+  { std::ofstream(in / "0005.json") << R"({"from":"huge","body":")"; }
+  fs::resize_file(in / "0005.json", 100'000'000);  // sparse: costs no disk
+  std::ofstream(in / "0006.json") << R"({"from":"fine","body":{"a":[1,2]}})";
+  advance(4.f);
+  ASSERT_TRUE(m.listening());
+  advance(3.f);  // more looks into the inbox
+
+  int received = 0;
+  for (const auto& l : infos()) {
+    received += l.rfind("Received a new message", 0) == 0;
+    EXPECT_EQ(l.find("outsider"), std::string::npos) << l;
+    EXPECT_EQ(l.find("Received a push registration token"), std::string::npos) << l;
+  }
+  EXPECT_EQ(received, 1) << "only the plain message";
+  const std::vector<std::pair<std::string, std::string>> refusals = {
+      {"token is a symbolic link", ""},       {"0001.json is a symbolic link", "0001.json.refused"},
+      {"0002.json is not a regular file", "0002.json.refused"}, {"0003.json is not a regular file", "0003.json.refused"},
+      {"0004.json is nested deeper than 32 levels", "0004.json.refused"},
+      {"0005.json is bigger than 65536 bytes", "0005.json.refused"},
+  };
+  const auto errs = errors();
+  EXPECT_EQ(errs.size(), refusals.size());
+  for (const auto& [line, aside] : refusals) {
+    int n = 0;
+    for (const auto& e : errs) n += e.find(line) != std::string::npos;
+    EXPECT_EQ(n, 1) << line;
+    if (!aside.empty()) {
+      EXPECT_TRUE(fs::exists(fs::symlink_status(in / aside))) << aside;
+    }
+  }
+  EXPECT_TRUE(fs::exists(outside / "0001.json")) << "the link's target is not renamed";
+  EXPECT_TRUE(fs::exists(in / "0006.json.delivered"));
+}
+
+TEST_F(Cloud, AnInboxThatIsALinkIsNotFollowed) {
+  namespace fs = std::filesystem;
+  const auto dir = dataDir();
+  const fs::path elsewhere = dir / "elsewhere";
+  fs::create_directories(elsewhere);
+  std::ofstream(elsewhere / "0001.json") << R"({"from":"elsewhere","body":"x"})";
+  fs::create_directory_symlink(elsewhere, dir / "inbox");
+  CloudServicesManager& m = addManager();
+  tick();
+  advance(12.f);
+  ASSERT_TRUE(m.listening());
+  for (const auto& l : infos()) EXPECT_EQ(l.rfind("Received a new message", 0), std::string::npos) << l;
+  EXPECT_TRUE(fs::exists(elsewhere / "0001.json")) << "no file of another folder is renamed";
+  EXPECT_FALSE(fs::exists(elsewhere / "0001.json.delivered"));
+  int lines = 0;
+  for (const auto& e : errors()) lines += e.find("inbox is a symbolic link") != std::string::npos;
+  EXPECT_EQ(lines, 1) << "said once over several looks";
 }
 
 TEST_F(Cloud, WithRealWaitsTheCheckCompletesOnTheWorkerAndOnlyPublishes) {

@@ -71,10 +71,10 @@ TEST_F(Ads, EveryCallIsCountedAndTheNoticeIsShownByTheService) {
   ads().HideRectBanner();
   ads().ShowVideoNotAvailableNotice();
   EXPECT_TRUE(notice.activeSelf());
-  const nlohmann::json expected = {{"ShowInterstitial", 2}, {"IsRewardedAvailable", 1}, {"ShowRewarded", 0},
-                                   {"RequestBanner", 1},    {"ShowBanner", 1},          {"ShowRectBanner", 1},
-                                   {"HideRectBanner", 1},   {"noticeShown", 1},         {"rewardEarned", 0}};
-  EXPECT_EQ(ads().countersJson(), expected);
+  const AdCounters& c = ads().counters();
+  EXPECT_EQ((std::vector<int>{c.ShowInterstitial, c.IsRewardedAvailable, c.ShowRewarded, c.RequestBanner, c.ShowBanner,
+                              c.ShowRectBanner, c.HideRectBanner, c.noticeShown, c.rewardEarned}),
+            (std::vector<int>{2, 1, 0, 1, 1, 1, 1, 1, 0}));
   EXPECT_TRUE(ads().bannerShown());
   EXPECT_FALSE(ads().rectBannerShown());
   EXPECT_EQ(ads().interstitialsShown(), 2);
@@ -82,36 +82,6 @@ TEST_F(Ads, EveryCallIsCountedAndTheNoticeIsShownByTheService) {
   ads().ShowInterstitial();
   EXPECT_EQ(ads().interstitialsShown(), 2);
   EXPECT_EQ(ads().counters().ShowInterstitial, 3);
-}
-
-TEST_F(Ads, DriverCommandSetsAvailabilityAndRefusesWrongFieldsWhole) {
-  struct Row {
-    const char* command;
-    bool ok;
-    bool interstitial, rewarded;
-    RewardedOutcome outcome;  // the state afterwards
-  };
-  const std::vector<Row> rows = {
-      {R"({})", true, true, true, RewardedOutcome::Earned},
-      {R"({"rewardedReady":false})", true, true, false, RewardedOutcome::Earned},
-      {R"({"rewardedOutcome":"closed","interstitialReady":false})", true, false, false, RewardedOutcome::Closed},
-      {R"({"interstitialReady":true,"rewardedOutcome":"maybe"})", false, false, false, RewardedOutcome::Closed},
-      {R"({"rewardedReady":1})", false, false, false, RewardedOutcome::Closed},
-      {R"({"rewardedOutcome":"earned","rewardedReady":true})", true, false, true, RewardedOutcome::Earned},
-  };
-  for (const auto& r : rows) {
-    SCOPED_TRACE(r.command);
-    std::string error;
-    const nlohmann::json answer = ads().driverCommand(nlohmann::json::parse(r.command), error);
-    EXPECT_EQ(error.empty(), r.ok) << error;
-    EXPECT_EQ(answer.is_object(), r.ok);
-    if (r.ok) {
-      EXPECT_EQ(answer, ads().countersJson());
-    }
-    EXPECT_EQ(ads().interstitialReady(), r.interstitial);
-    EXPECT_EQ(ads().rewardedReady(), r.rewarded);
-    EXPECT_EQ(ads().rewardedOutcome(), r.outcome);
-  }
 }
 
 TEST(ServiceEvents, ProgressionStartsAndCloudEventsAreRecordedInOrderAndAppendedAsJsonLines) {
@@ -128,12 +98,11 @@ TEST(ServiceEvents, ProgressionStartsAndCloudEventsAreRecordedInOrderAndAppended
   log.setDataDir({});
   CloudService::get().LogAnalyticsEvent("Car_Customization");
 
-  const nlohmann::json expected = nlohmann::json::parse(R"([
-    {"service":"analytics","name":"Main Menu","status":"start"},
-    {"service":"cloud","name":"Main_Menu","status":null},
-    {"service":"analytics","name":"Car Customization","status":"start"},
-    {"service":"cloud","name":"Car_Customization","status":null}])");
-  EXPECT_EQ(log.toJson(), expected);
+  const std::vector<std::string> expected = {"analytics Main Menu start", "cloud Main_Menu -",
+                                             "analytics Car Customization start", "cloud Car_Customization -"};
+  std::vector<std::string> recorded;
+  for (const ServiceEvent& e : log.events()) recorded.push_back(e.service + " " + e.name + " " + e.status.value_or("-"));
+  EXPECT_EQ(recorded, expected);
 
   std::ifstream in(dir / "events.jsonl");
   std::vector<nlohmann::json> lines;
@@ -141,8 +110,11 @@ TEST(ServiceEvents, ProgressionStartsAndCloudEventsAreRecordedInOrderAndAppended
   ASSERT_EQ(lines.size(), 3u) << "only the events while the folder was set";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_TRUE(lines[i]["time"].is_string());
-    lines[i].erase("time");
-    EXPECT_EQ(lines[i], expected[i]);
+    const nlohmann::json& l = lines[i];
+    EXPECT_EQ(l.size(), 4u) << l;
+    EXPECT_EQ(l["service"].get<std::string>() + " " + l["name"].get<std::string>() + " " +
+                  (l["status"].is_null() ? std::string("-") : l["status"].get<std::string>()),
+              expected[i]);
   }
   log.clear();
   std::filesystem::remove_all(dir);

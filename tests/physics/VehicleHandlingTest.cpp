@@ -162,21 +162,17 @@ TEST_F(VehicleHandling, SameInputsGiveTheSamePoseBitForBitAfterTenSeconds) {
   EXPECT_EQ(0, std::memcmp(a.data(), b.data(), sizeof(a)));
 }
 
-TEST_F(VehicleHandling, InputSourcesCombineAndTheDriverCommandValidates) {
+TEST_F(VehicleHandling, InputSourcesCombine) {
   VehicleInput& in = VehicleInput::player();
   in.reset();
   in.setButtonsHeld(true, false, false, true);
   in.set(VehicleInput::Source::Keyboard, {1.f, 0.f, 0.3f, false});
-  std::string error;
-  ASSERT_TRUE(applyDriverInput(nlohmann::json{{"steer", 0.5}, {"handbrake", true}}, error)) << error;
+  in.set(VehicleInput::Source::Driver, {0.f, 0.f, 0.5f, true});
   DriveCommand c = in.combined();
   EXPECT_EQ(c.throttle, 1.f);
   EXPECT_EQ(c.brake, 1.f);
   EXPECT_EQ(c.steer, -1.f) << "the largest steer wins";
   EXPECT_TRUE(c.handbrake);
-  EXPECT_FALSE(applyDriverInput(nlohmann::json{{"throttle", 1.5}}, error));
-  EXPECT_FALSE(applyDriverInput(nlohmann::json{{"handbrake", 1}}, error));
-  EXPECT_EQ(in.get(VehicleInput::Source::Driver).steer, 0.5f) << "a refused command changes nothing";
 }
 
 TEST_F(VehicleHandling, GearSliderPositionsShiftTheActiveVehicle) {

@@ -322,6 +322,17 @@ const DamageCase kDamage[] = {
        for (std::size_t i = 4096; i < bytes.size(); ++i) bytes[i] = char(0xA5 ^ (i * 31));
        writeFile(dir / "prefs.sqlite", bytes);
      }},
+    // SQLite takes an empty or cut-off file for a new database: the store must not.
+    {"TruncatedToZeroBytes",
+     [](const fs::path& dir) {
+       makeStoreFile(dir, 20);
+       fs::resize_file(dir / "prefs.sqlite", 0);
+     }},
+    {"TruncatedToOneByte",
+     [](const fs::path& dir) {
+       makeStoreFile(dir, 20);
+       fs::resize_file(dir / "prefs.sqlite", 1);
+     }},
     {"ForeignTableLayout",
      [](const fs::path& dir) {
        sqlite3* db = nullptr;
@@ -375,6 +386,79 @@ TEST_P(PrefStoreDamaged, IsMovedAsideWithOneErrorAndTheStoreStartsEmpty) {
   EXPECT_EQ(again.size(), 1u);
   EXPECT_EQ(log.errors().size(), 1u);
   EXPECT_EQ(damagedCopies(dir.path()).size(), 1u);
+}
+
+// A run killed with its changes still in the write-ahead log, whose log is then damaged in the
+// middle: the changes before the damage load, the rest is reported once and the log is kept.
+TEST(PrefStoreDamagedLog, LostChangesAreReportedAndTheLogIsKept) {
+  TempDir dir;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    PrefStore store(dir.path());
+    for (int i = 0; i < 200; ++i) store.WriteInt("k" + std::to_string(i), i);
+    _exit(0);  // no close: the log stays as a killed run leaves it
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const fs::path wal = dir.path() / "prefs.sqlite-wal";
+  std::string bytes = readFile(wal);
+  ASSERT_GT(bytes.size(), 100u * 4120u);
+  for (std::size_t i = 60 * 4120; i < 60 * 4120 + 64; ++i) bytes[i] = char(~bytes[i]);  // inside frame 60
+  writeFile(wal, bytes);
+
+  LogWatch log;
+  PrefStore store(dir.path());
+  EXPECT_TRUE(store.persistent());
+  EXPECT_EQ(store.ReadInt("k0"), 0);
+  EXPECT_EQ(store.ReadInt("k10"), 10);
+  EXPECT_FALSE(store.Contains("k199"));
+  const auto errors = log.errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].text.find(wal.string() + " was damaged"), std::string::npos) << errors[0].text;
+  std::vector<fs::path> copies;
+  for (auto& e : fs::directory_iterator(dir.path()))
+    if (e.path().filename().string().rfind("prefs.sqlite-wal.damaged-", 0) == 0) copies.push_back(e.path());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_TRUE(readFile(copies[0]) == bytes) << "the damaged log must be kept byte for byte";
+}
+
+// Writes while another process holds the file locked: one line for the fault, the values stay
+// readable, and the next write that succeeds saves them all.
+TEST(PrefStoreWriteFailure, FailedWritesAreCountedSaidOnceAndSavedLater) {
+  TempDir dir;
+  LogWatch log;
+  PrefStore store(dir.path());
+  store.WriteInt("a", 1);
+  store.WriteString("gone", "x");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() / "prefs.sqlite").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store.WriteInt("b", 2);
+  store.WriteString("c", "three");
+  store.Delete("gone");
+  EXPECT_EQ(store.failedWrites(), 3u);
+  EXPECT_NE(store.lastFailure().find("locked"), std::string::npos) << store.lastFailure();
+  EXPECT_EQ(store.unsavedCount(), 3u);
+  EXPECT_EQ(store.ReadInt("b"), 2);
+  EXPECT_EQ(store.ReadString("c"), "three");
+  ASSERT_EQ(log.errors().size(), 1u);
+  EXPECT_NE(log.errors()[0].text.find("cannot save to " + store.file().string()), std::string::npos) << log.errors()[0].text;
+
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  store.WriteInt("d", 4);
+  EXPECT_EQ(store.failedWrites(), 3u);
+  EXPECT_EQ(store.unsavedCount(), 0u);
+  EXPECT_TRUE(store.lastFailure().empty());
+  EXPECT_EQ(log.errors().size(), 1u);
+
+  PrefStore again(dir.path());
+  EXPECT_EQ(again.ReadInt("a"), 1);
+  EXPECT_EQ(again.ReadInt("b"), 2);
+  EXPECT_EQ(again.ReadString("c"), "three");
+  EXPECT_EQ(again.ReadInt("d"), 4);
+  EXPECT_FALSE(again.Contains("gone"));
 }
 
 TEST(PrefStoreDamagedTwice, RepeatedDamageKeepsEveryCopy) {

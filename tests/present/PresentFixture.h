@@ -50,6 +50,7 @@ class PresentTest : public ::testing::Test {
     o.height = kHeight;
     o.vsync = false;
     o.title = "carpark tests";
+    o.assetsDir = CARPARK_SOURCE_DIR "/tests/present/assets";  // the test models
     window_ = Window::open(o, openError_);
   }
   static void TearDownTestSuite() {
@@ -59,6 +60,7 @@ class PresentTest : public ::testing::Test {
   void SetUp() override {
     if (window_) {
       window_->setQuality(RenderQuality::High);  // what the game starts with; a test may change it
+      window_->overrideFeatures(std::nullopt);
       return;
     }
     // CI promises a display (Xvfb): there a missing window is a failure, elsewhere a skip.

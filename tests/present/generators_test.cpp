@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <numbers>
 
+#include "present/IconGen.h"
 #include "present/MeshGen.h"
 #include "present/SoundGen.h"
 #include "present/TextureGen.h"
@@ -101,6 +102,41 @@ TEST(GeneratedTextures, GroundTilesWithoutASeam) {
     EXPECT_LT(columnStep(w - 1, 0), 2.5 * columnStep(w / 2, w / 2 + 1) + 6);
     EXPECT_LT(rowStep(h - 1, 0), 2.5 * rowStep(h / 2, h / 2 + 1) + 6);
   }
+}
+
+// Icons: every name generates a sharp white shape with a clear margin (nothing cut at the
+// edge), and no two icons look alike.
+TEST(GeneratedTextures, IconsAreSharpDistinctShapesInsideAMargin) {
+  std::vector<Pixels> all;
+  for (std::string_view name : iconNames()) {
+    SCOPED_TRACE(std::string(name));
+    Pixels p;
+    ASSERT_TRUE(generateTexture(name, p));
+    ASSERT_EQ(p.width, 256);
+    int solid = 0, clear = 0, between = 0, edge = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const std::uint8_t a = p.at(x, y)[3];
+        EXPECT_EQ(p.at(x, y)[0], 255);
+        (a >= 250 ? solid : a <= 5 ? clear : between)++;
+        if ((x < 3 || y < 3 || x >= p.width - 3 || y >= p.height - 3) && a > 5) ++edge;
+      }
+    const int total = p.width * p.height;
+    EXPECT_GT(solid, total / 20) << "a visible shape";
+    EXPECT_GT(clear, total / 5) << "on a clear ground";
+    EXPECT_LT(between, solid / 8) << "antialiased over about a pixel, not blurred";
+    EXPECT_EQ(edge, 0) << "nothing touches the texture's edge";
+    all.push_back(std::move(p));
+  }
+  for (std::size_t i = 0; i < all.size(); ++i)
+    for (std::size_t j = i + 1; j < all.size(); ++j) {
+      int differ = 0;
+      for (std::size_t k = 3; k < all[i].rgba.size(); k += 4) differ += std::abs(int(all[i].rgba[k]) - int(all[j].rgba[k])) > 128;
+      EXPECT_GT(differ, 256 * 256 / 25) << iconNames()[i] << " and " << iconNames()[j] << " look alike";
+    }
+  Pixels none;
+  EXPECT_FALSE(makeIcon("icon-nope", none));
+  EXPECT_EQ(none.width, 0);
 }
 
 TEST(GeneratedTextures, DecalsAreTransparentAroundTheirShape) {

@@ -14,6 +14,14 @@ in its mode's world.
               wall     extra = length (0.4 m thick low concrete wall)
               pillar   extra unused (0.8 m square concrete pillar)
 
+and the level's specials (each False unless the row says otherwise)
+  guide_arrow  a scrolling arrow on the ground leads into the bay (the first levels)
+  ai_car       an AI car on the road along the plot's west side sets off when the player nears
+               the bay
+  footbridge   a footbridge on the east side of the plot whose deck collides only after
+               ParkingLevel6.AllEnable: until then the car drives under it (the planar world has
+               no height)
+
 Vertical Parking rows have two parts: the outdoor drive from the start to the building's door
 (building pose and obstacles), and the indoor drive from the pose after the cutscene to the bay.
 
@@ -22,6 +30,11 @@ obstacle they return is still one kind at one pose.
 """
 
 import math
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content"))
+from modes import MODES  # noqa: E402
 
 BAY_LENGTH = 5.4
 CAR_HALF_WIDTH = 0.95
@@ -34,6 +47,17 @@ DOOR_WIDTH = 5.0
 # The indoor area of each Vertical Parking level: a walled floor of this size around its origin.
 INDOOR_WIDTH = 34.0   # x
 INDOOR_DEPTH = 30.0   # z
+
+
+SPECIALS = ("guide_arrow", "ai_car", "footbridge")
+
+
+def _row(row, specials):
+    unknown = set(specials) - set(SPECIALS)
+    if unknown:
+        raise ValueError("unknown level specials: " + ", ".join(sorted(unknown)))
+    row.update({k: bool(specials.get(k, False)) for k in SPECIALS})
+    return row
 
 
 # ---- obstacle kinds ----------------------------------------------------------------------------
@@ -149,14 +173,15 @@ def box_walls(cx, cz, w, d, gaps=()):
 def _parking():
     L = []
 
-    def add(start, bay, obstacles):
-        L.append({"start": start, "bay": bay, "obstacles": obstacles})
+    def add(start, bay, obstacles, **specials):
+        L.append(_row({"start": start, "bay": bay, "obstacles": obstacles}, specials))
 
     # 1-5: open lot, first turns.
-    add((0, -20, 0), (0, 12, 0, 3.6), cones((-3.2, 4), (3.2, 4), (-3.2, 8), (3.2, 8)))
-    add((0, -20, 0), (7, 13, 0, 3.55), cone_line(-3, -6, -3, 14, 5) + [barrier(7, 17.5), barrier(4.5, 17.5)])
+    add((0, -20, 0), (0, 12, 0, 3.6), cones((-3.2, 4), (3.2, 4), (-3.2, 8), (3.2, 8)), guide_arrow=True)
+    add((0, -20, 0), (7, 13, 0, 3.55), cone_line(-3, -6, -3, 14, 5) + [barrier(7, 17.5), barrier(4.5, 17.5)],
+        guide_arrow=True)
     b = (0, 12, 0, 3.5)
-    add((-6, -20, 0), b, flank(b) + cone_line(-11, 0, -3.5, 0, 4) + cone_line(3.5, 0, 11, 0, 4))
+    add((-6, -20, 0), b, flank(b) + cone_line(-11, 0, -3.5, 0, 4) + cone_line(3.5, 0, 11, 0, 4), guide_arrow=True)
     b = (-9, 12, 0, 3.45)
     add((0, -20, 0), b, flank(b, 2) + [barrier(-1, 3), barrier(1.2, 3)] + cone_line(6, -4, 6, 14, 4))
     b = (12, 6, 90, 3.4)
@@ -164,7 +189,7 @@ def _parking():
 
     # 6-10: a bay in a row of parked cars, reached down an aisle.
     b, row = row_with_bay(0, 10, 0, 7, 4, 3.35)
-    add((-20, -6, 90), b, row + cars_row(0, -4, 180, 7, 3.35, skip={1, 5}, first_paint=2))
+    add((-20, -6, 90), b, row + cars_row(0, -4, 180, 7, 3.35, skip={1, 5}, first_paint=2), ai_car=True, footbridge=True)
     b, row = row_with_bay(2, 12, 0, 8, 1, 3.3, first_paint=1)
     add((18, -14, 0), b, row + cone_line(-16, 2, -8, 2, 4) + [barrier(14, 4, 90)])
     b, row = row_with_bay(4, -8, 180, 7, 2, 3.25, first_paint=3)
@@ -183,7 +208,7 @@ def _parking():
         + cone_line(4, 10, 4, 20, 4))
     b, row = row_with_bay(-2, 18, 0, 6, 2, 3.05, first_paint=1)
     add((16, -20, 270), b, row + [wall(0, -6, 0, 20), barrier(8, 6, 0), barrier(-8, 6, 0)]
-        + cone_line(-12, -18, -12, 6, 7))
+        + cone_line(-12, -18, -12, 6, 7), ai_car=True)
     b = (-16, -12, 180, 3.0)
     add((10, 18, 180), b, flank(b, 0) + [bay_end_wall(b), wall(-4, 4, 0, 16), wall(4, -6, 90, 12)]
         + cones((0, 10), (2, 10), (-8, -2), (-10, -2)))
@@ -208,7 +233,7 @@ def _parking():
         + cars_row(12, 14, 0, 4, 2.9, first_paint=2))
     b, row = row_with_bay(-4, -18, 180, 8, 5, 2.9, first_paint=1)
     add((14, 18, 270), b, row + box_walls(0, 0, 42, 48) + [wall(6, 6, 90, 30), wall(-6, -4, 90, 30)]
-        + cone_line(-16, 12, -10, 12, 3) + cone_line(12, -8, 18, -8, 3))
+        + cone_line(-16, 12, -10, 12, 3) + cone_line(12, -8, 18, -8, 3), ai_car=True)
 
     # 21-25: tight bays deep in a maze of parked cars, walls and pillars.
     b, row = row_with_bay(8, 18, 0, 6, 3, 2.88, first_paint=3)
@@ -240,8 +265,8 @@ def _parking():
 def _reverse():
     L = []
 
-    def add(start, bay, obstacles):
-        L.append({"start": start, "bay": bay, "obstacles": obstacles})
+    def add(start, bay, obstacles, **specials):
+        L.append(_row({"start": start, "bay": bay, "obstacles": obstacles}, specials))
 
     b = (0, -12, 180, 3.6)
     add((0, 4, 0), b, cones((-3.2, -6), (3.2, -6), (-3.2, -12), (3.2, -12)) + [bay_end_wall(b)])
@@ -253,7 +278,7 @@ def _reverse():
     add((-14, 2, 90), b, row + [wall(-2, -9.8, 90, 22)] + cars_row(-2, 10, 0, 6, 3.3, first_paint=2))
     b, row = row_with_bay(4, 8, 0, 7, 5, 3.2, first_paint=2)
     add((-12, -2, 270), b, row + [wall(4, 11.8, 90, 26)] + cars_row(4, -8, 180, 7, 3.2, skip={2})
-        + cone_line(-18, -14, -18, 14, 6))
+        + cone_line(-18, -14, -18, 14, 6), ai_car=True)
     b, row = row_with_bay(-12, 0, 270, 6, 2, 3.1, first_paint=3)
     add((6, -16, 0), b, row + [wall(-15.8, 0, 0, 22)] + cars_row(4, 0, 90, 6, 3.1, skip={1, 4})
         + cone_line(-6, 18, 6, 18, 5))
@@ -281,8 +306,8 @@ def _vertical():
     L = []
 
     def add(start, building, outdoor, second, bay, indoor):
-        L.append({"start": start, "building": building, "obstacles": outdoor,
-                  "second": second, "bay": bay, "indoor": indoor})
+        L.append(_row({"start": start, "building": building, "obstacles": outdoor,
+                       "second": second, "bay": bay, "indoor": indoor}, {}))
 
     # Outdoor building: (x, z) of its centre; its door faces the start (-z).
     # Indoor rows are in the indoor area's own coordinates (INDOOR_WIDTH x INDOOR_DEPTH around 0);
@@ -330,7 +355,7 @@ def _vertical():
 # ---- Spiral Parking: 10 level records that are never shown -------------------------------------
 
 def _spiral():
-    return [{"start": (0, -6, 0), "second": (0, 6, 180), "bay": (0, 10, 0, 3.4)} for _ in range(10)]
+    return [_row({"start": (0, -6, 0), "second": (0, 6, 180), "bay": (0, 10, 0, 3.4)}, {}) for _ in range(10)]
 
 
 PARKING = _parking()
@@ -338,4 +363,10 @@ REVERSE = _reverse()
 VERTICAL = _vertical()
 SPIRAL = _spiral()
 
-assert len(PARKING) == 25 and len(REVERSE) == 10 and len(VERTICAL) == 10 and len(SPIRAL) == 10
+# The rows of each mode, by the mode's name in tools/content/modes.json.
+BY_MODE = {"Parking": PARKING, "ReverseParking": REVERSE, "SpiralParking": SPIRAL, "VerticalParking": VERTICAL}
+
+for _m in MODES:
+    if len(BY_MODE[_m["name"]]) != _m["levelCount"]:
+        raise SystemExit("tools/levels/levels.py: %s has %d rows, tools/content/modes.json says %d levels"
+                         % (_m["name"], len(BY_MODE[_m["name"]]), _m["levelCount"]))

@@ -6,18 +6,21 @@ pieces: the worlds, the six player cars, the HUD and its panels, the cutscenes a
   make_scenes.py --check   exits 1 when the committed scene differs from what the table gives
 """
 
-import json
 import math
 import os
 import sys
 
 sys.dont_write_bytecode = True  # keep the source folder free of caches
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [HERE, os.path.join(HERE, ".."), os.path.join(HERE, "..", "content")]
 import levels as T  # noqa: E402
-import services_parts  # noqa: E402
+from modes import MODES, by_name  # noqa: E402
+import scenelib as lib  # noqa: E402
+import scenemodels as M  # noqa: E402
+from scenelib import (box_collider, circle_collider, comp, image, mesh, obj, r3, rt, stretch, text, use,  # noqa: E402
+                      vec)
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-OUT = os.path.join(ROOT, "assets", "scenes", "Gameplay.json")
+OUT = os.path.join(lib.ROOT, "assets", "scenes", "Gameplay.json")
 
 CARS = 6
 STICKERS = 15
@@ -48,65 +51,6 @@ def spiral_origin(i):
 
 # ---- small helpers ---------------------------------------------------------------------------
 
-def r3(v):
-    v = round(float(v), 3)
-    return 0.0 if v == 0 else v
-
-
-def vec(*xs):
-    return [r3(x) for x in xs]
-
-
-def comp(type_, fields=None, enabled=None):
-    c = {"type": type_}
-    if enabled is not None:
-        c["enabled"] = enabled
-    if fields:
-        c["fields"] = fields
-    return c
-
-
-def obj(name, position=None, rotation=None, scale=None, components=None, children=None,
-        active=True, tag=None, id_=None):
-    o = {}
-    if id_:
-        o["id"] = id_
-    o["name"] = name
-    if not active:
-        o["active"] = False
-    if tag:
-        o["tag"] = tag
-    if position is not None:
-        o["position"] = vec(*position)
-    if rotation is not None:
-        o["rotation"] = vec(*rotation)
-    if scale is not None:
-        o["scale"] = vec(*scale)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def mesh(primitive, material, extra=None):
-    return comp("MeshRenderer", {"mesh": primitive, "materials": [material] + (extra or [])})
-
-
-def box_collider(size, trigger=False):
-    f = {"shape": "Box", "size": vec(*size)}
-    if trigger:
-        f["isTrigger"] = True
-    return comp("Collider", f)
-
-
-def circle_collider(radius, trigger=False):
-    f = {"shape": "Circle", "radius": r3(radius)}
-    if trigger:
-        f["isTrigger"] = True
-    return comp("Collider", f)
-
-
 def look_rotation(frm, to):
     """Euler angles (pitch, yaw, 0) of an object at `frm` looking at `to`."""
     dx, dy, dz = to[0] - frm[0], to[1] - frm[1], to[2] - frm[2]
@@ -124,15 +68,18 @@ def rot2(x, z, yaw):
 # ---- assets -------------------------------------------------------------------------------------
 
 PARKED_PAINTS = [(0.75, 0.1, 0.1, 1), (0.15, 0.3, 0.75, 1), (0.85, 0.85, 0.82, 1), (0.2, 0.2, 0.22, 1)]
-# Each player car: its scene paint, then white, red and green for paints 0, 1 and 2.
+# Each player car: its scene paint and its model (the garage catalogue's order); length and width
+# come from the model's vehicle entry.
 CAR_LOOKS = [
-    {"name": "Hatch", "paint": (0.1, 0.45, 0.85, 1), "length": 4.0, "width": 1.8, "cabin": (1.6, 0.55, 2.1, -0.2), "roof": 1.45},
-    {"name": "Sedan", "paint": (0.9, 0.45, 0.1, 1), "length": 4.4, "width": 1.85, "cabin": (1.65, 0.5, 2.3, -0.2), "roof": 1.4},
-    {"name": "Coupe", "paint": (0.95, 0.8, 0.1, 1), "length": 4.3, "width": 1.9, "cabin": (1.6, 0.42, 1.8, -0.4), "roof": 1.3},
-    {"name": "Suv", "paint": (0.2, 0.5, 0.25, 1), "length": 4.5, "width": 1.95, "cabin": (1.8, 0.7, 2.6, -0.3), "roof": 1.7},
-    {"name": "Pickup", "paint": (0.55, 0.1, 0.1, 1), "length": 4.5, "width": 1.9, "cabin": (1.75, 0.65, 1.6, 0.5), "roof": 1.65},
-    {"name": "Van", "paint": (0.6, 0.6, 0.65, 1), "length": 4.4, "width": 1.9, "cabin": (1.8, 0.85, 3.0, -0.5), "roof": 1.85},
+    {"name": "Hatch", "paint": (0.1, 0.45, 0.85, 1), "model": "car_hatchback"},
+    {"name": "Sedan", "paint": (0.9, 0.45, 0.1, 1), "model": "car_saloon"},
+    {"name": "Coupe", "paint": (0.95, 0.8, 0.1, 1), "model": "car_coupe"},
+    {"name": "Estate", "paint": (0.2, 0.5, 0.25, 1), "model": "car_estate"},
+    {"name": "Suv", "paint": (0.55, 0.1, 0.1, 1), "model": "car_suv"},
+    {"name": "Pickup", "paint": (0.6, 0.6, 0.65, 1), "model": "car_pickup"},
 ]
+# Parked cars, the traffic car and the cutscene car: the traffic models in turn.
+TRAFFIC_MODELS = ["traffic_sedan", "traffic_hatch", "traffic_van", "traffic_suv"]
 GROUNDS = [("gen:asphalt", (1, 1, 1, 1)), ("gen:concrete", (1, 1, 1, 1)), ("gen:tiles", (1, 1, 1, 1)),
            ("gen:gravel", (1, 1, 1, 1)), ("gen:sand", (1, 1, 1, 1)), ("gen:grass", (1, 1, 1, 1))]
 
@@ -179,10 +126,19 @@ def assets():
     # the garage's choices on them reach the level's cars.
     materials += [{"name": "Sticker%dMat" % k, "mainTexture": "Sticker%dTex" % k, "shader": "transparent"}
                   for k in range(1, STICKERS + 1)]
+    # The guided levels' arrow and the footbridge.
+    textures.append({"name": "GuideArrowTex", "source": "gen:arrow"})
+    materials += [
+        {"name": "GuideArrowMat", "mainTexture": "GuideArrowTex", "mainTextureScale": [3, 1], "color": [1, 0.8, 0.1, 1],
+         "shader": "transparent"},
+        {"name": "BridgeMat", "color": [0.55, 0.52, 0.48, 1]},
+        {"name": "RailMat", "color": [0.85, 0.3, 0.15, 1]},
+    ]
     sprites = [{"name": n, "source": "gen:" + s} for n, s in
                [("Round", "round"), ("Circle", "circle"), ("Ring", "ring"), ("Arrow", "arrow"), ("Star", "star"),
                 ("Heart", "heart"), ("Coin", "coin"), ("Diamond", "diamond"), ("Gradient", "gradient"),
                 ("Triangle", "triangle")]]
+    sprites += lib.icon_sprites()
     # UI rects do not rotate: the left arrow is the right one mirrored through its UVs.
     sprites.append({"name": "ArrowLeft", "source": "gen:arrow", "uv": [1, 0, -1, 1]})
     clips = [{"name": "HitClip", "source": "gen:hit", "length": 0.3},
@@ -198,64 +154,58 @@ def assets():
 
 # ---- templates ------------------------------------------------------------------------------------
 
-def car_shape(length, width, cabin, paint_mat, wheels_mat, roof=None):
-    """The boxes and wheels of a car, nose along +z, ground at y = 0 (children list)."""
-    cw, ch, cl, cz = cabin
-    wz = length / 2 - 0.8
-    wx = width / 2 - 0.12
-    kids = [
-        obj("Body", (0, 0.62, 0), scale=(width, 0.6, length), components=[mesh("Box", paint_mat)]),
-        obj("Cabin", (0, 0.92 + ch / 2, cz), scale=(cw, ch, cl), components=[mesh("Box", "GlassMat")]),
-    ]
-    for name, x, z in [("WheelFL", -wx, wz), ("WheelFR", wx, wz), ("WheelRL", -wx, -wz), ("WheelRR", wx, -wz)]:
-        kids.append(obj(name, (x, 0.32, z), scale=(0.7, 0.64, 0.64), components=[mesh("Wheel", wheels_mat)]))
-    return kids
+def car_model(model, paint_mat, rim_mat=None, id_prefix=None):
+    """A modelled car's objects, nose along +z, ground at y = 0: Body (paint first), Cabin (the
+    glass), the four wheels (each a tyre and a rim, turned about x by the game), then the lamps
+    the model has. Answers (body, cabin, wheels, lamps)."""
+    body = M.part("Body", model, "Body", [paint_mat])
+    cabin = M.part("Cabin", model, "Glass")
+    wheels = [M.wheel("Wheel" + s, model, s, [rim_mat] if rim_mat else None,
+                      id_="%s_Wheel%s" % (id_prefix, s) if id_prefix else None) for s in ("FL", "FR", "RL", "RR")]
+    lamps = [M.part(n, model, n, [mat]) for n, mat in (("HeadLights", "HeadlightMat"), ("TailLights", "BrakeLightMat"))
+             if M.has_node(model, n)]
+    return body, cabin, wheels, lamps
+
+
+def traffic_car(k, paint_mat):
+    model = TRAFFIC_MODELS[k % len(TRAFFIC_MODELS)]
+    body, cabin, wheels, lamps = car_model(model, paint_mat)
+    return [body, cabin] + wheels + lamps
+
+
+def prop(model, materials=None):
+    """The model's mesh nodes as children (the prop's own object keeps collider and tag)."""
+    return M.parts(model, materials)
 
 
 def templates():
     t = {
-        "Cone": obj("Cone", tag="Obstacle", components=[circle_collider(0.3), comp("ChangeMatScript", {"ObjectMat": "ConeHitMat"})], children=[
-            obj("Mesh", (0, 0.375, 0), scale=(0.5, 0.75, 0.5), components=[mesh("Cone", "ConeMat")]),
-            obj("Band", (0, 0.3, 0), scale=(0.34, 0.08, 0.34), components=[mesh("Cylinder", "ConeBandMat")]),
-            obj("Foot", (0, 0.02, 0), scale=(0.6, 0.04, 0.6), components=[mesh("Box", "ConeMat")]),
-        ]),
-        "Barrier": obj("Barrier", tag="Obstacle", components=[box_collider((2.0, 1, 0.4))], children=[
-            obj("Board", (0, 0.75, 0), scale=(2.0, 0.35, 0.12), components=[mesh("Box", "HazardMat")]),
-            obj("LegL", (-0.8, 0.3, 0), scale=(0.1, 0.6, 0.4), components=[mesh("Box", "WallMat")]),
-            obj("LegR", (0.8, 0.3, 0), scale=(0.1, 0.6, 0.4), components=[mesh("Box", "WallMat")]),
-        ]),
-        "Pillar": obj("Pillar", tag="Obstacle", scale=(0.8, 3.0, 0.8),
-                      components=[mesh("Box", "PillarMat"), box_collider((1, 1, 1))]),
-        "Tree": obj("Tree", children=[
-            obj("Trunk", (0, 1.0, 0), scale=(0.3, 1.0, 0.3), components=[mesh("Cylinder", "TrunkMat")]),
-            obj("Crown", (0, 3.0, 0), scale=(2.4, 2.6, 2.4), components=[mesh("Sphere", "TreeMat")]),
-        ]),
-        "Lamp": obj("Lamp", children=[
-            obj("Post", (0, 2.5, 0), scale=(0.15, 2.5, 0.15), components=[mesh("Cylinder", "LampMat")]),
-            obj("Head", (0, 5.0, 0.4), scale=(0.4, 0.15, 0.9), components=[mesh("Box", "HeadlightMat")]),
-        ]),
+        "Cone": obj("Cone", tag="Obstacle", components=[circle_collider(0.3), comp("ChangeMatScript", {"ObjectMat": "ConeHitMat"})],
+                    children=prop("cone")),
+        "Barrier": obj("Barrier", tag="Obstacle", components=[box_collider((2.0, 1, 0.4))], children=prop("barrier")),
+        # The pillar stands on its centre (y 1.5) with its collider's unit box scaled to 0.8 x 3 x 0.8.
+        "Pillar": obj("Pillar", tag="Obstacle", components=[box_collider((0.8, 3, 0.8))], children=[
+            M.part("Pillar", "pillar", "Pillar", position=(0, -1.5, 0))]),
+        "Tree": obj("Tree", children=prop("tree_round")),
+        "TreePine": obj("Tree", children=prop("tree_pine")),
+        "Lamp": obj("Lamp", children=prop("lamp_post")),
     }
     for p in range(len(PARKED_PAINTS)):
         t["ParkedCar%d" % p] = obj("ParkedCar", tag="Obstacle",
                                     components=[box_collider((1.9, 1, 4.4)), comp("BlobShadow", {"size": [2.1, 4.6]})],
-                                    children=car_shape(4.4, 1.9, (1.7, 0.55, 2.3, -0.2), "Parked%dMat" % p, "TyreMat"))
+                                    children=traffic_car(p, "Parked%dMat" % p))
     # The AI car: its four wheels come first (AITrigger turns them on with the drive).
-    ai_shape = car_shape(4.4, 1.9, (1.7, 0.55, 2.3, -0.2), "AICarMat", "TyreMat")
-    for w in ai_shape[2:]:
+    body, cabin, wheels, lamps = car_model("traffic_sedan", "AICarMat")
+    for w in wheels:
         w["components"].append(comp("AutoRotator", {"angularSpeed": [360, 0, 0]}, enabled=False))
     t["AICar"] = obj("AICar", components=[
         comp("Rigidbody", {"mass": 1200, "isKinematic": True}), box_collider((1.9, 1, 4.4)),
         comp("PathFollower", {"speed": 7, "faceAlongPath": True}), comp("BlobShadow", {"size": [2.1, 4.6]})],
-        children=ai_shape[2:] + ai_shape[:2])
-    t["CutsceneCar"] = obj("CutsceneCar", children=car_shape(4.4, 1.9, (1.7, 0.55, 2.3, -0.2), "Car1Paint", "TyreMat"))
+        children=wheels + [body, cabin] + lamps)
+    t["CarSticker"] = lib.car_sticker()
+    body, cabin, wheels, lamps = car_model(CAR_LOOKS[0]["model"], "Car1Paint", "Car1Rim")
+    t["CutsceneCar"] = obj("CutsceneCar", children=[body, cabin] + wheels + lamps)
     return t
-
-
-def use(template, name, position, yaw=0.0):
-    u = {"use": template, "name": name, "position": vec(*position)}
-    if yaw:
-        u["rotation"] = vec(0, yaw, 0)
-    return u
 
 
 # ---- level content ------------------------------------------------------------------------------------
@@ -275,29 +225,37 @@ def obstacle_objects(obstacles):
         elif kind == "pillar":
             out.append(use("Pillar", name, (x, 1.5, z)))
         elif kind == "wall":
-            out.append(obj(name, (x, 0.6, z), (0, yaw, 0), (0.4, 1.2, extra), tag="Obstacle",
-                           components=[mesh("Box", "WallMat"), box_collider((1, 1, 1))]))
+            # The wall model is a 1 m segment that scales along its length (z).
+            out.append(obj(name, position=(x, 0, z), rotation=(0, yaw, 0), scale=(1, 1, extra), tag="Obstacle",
+                           components=[M.renderer("wall", "Wall"), box_collider((0.4, 1.2, 1))]))
         else:
             raise ValueError("unknown obstacle kind " + kind)
     return out
 
 
-def parking_spot(spot_id, bay, local_origin=(0, 0)):
+def guide_arrow():
+    """A scrolling arrow on the ground in front of the bay's open end, pointing into it."""
+    return obj("GuideArrow", position=(0, -0.47, -(T.BAY_LENGTH / 2 + 2.5)), rotation=(0, 90, 0),
+               scale=(0.3, 1, 0.12), components=[mesh("Plane", "GuideArrowMat"), comp("Arrow", {"arrowSpeed": 0.02})])
+
+
+def parking_spot(spot_id, bay, local_origin=(0, 0), guided=False):
     """The parking spot: a small trigger at the bay's centre. Children 0..2 are the painted lines,
-    3 the celebration effect (shown after parking), 4 the bay's tint."""
+    3 the celebration effect (shown after parking), 4 the bay's tint, 5 the guide arrow of a
+    guided level."""
     x, z, yaw, w = bay
     L = T.BAY_LENGTH
-    return obj("ParkingSpot", (x - local_origin[0], 0.5, z - local_origin[1]), (0, yaw, 0), tag="ParkingTrigger",
+    return obj("ParkingSpot", position=(x - local_origin[0], 0.5, z - local_origin[1]), rotation=(0, yaw, 0), tag="ParkingTrigger",
                id_=spot_id, components=[box_collider((0.5, 1, 0.5), trigger=True)], children=[
-                   obj("LeftLine", (-w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
-                   obj("RightLine", (w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
-                   obj("EndLine", (0, -0.49, L / 2), scale=(w + 0.12, 0.02, 0.12), components=[mesh("Box", "LineMat")]),
-                   obj("Celebration", (0, 0.5, 0), active=False, components=[comp("ParticleSystem", {
+                   obj("LeftLine", position=(-w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
+                   obj("RightLine", position=(w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
+                   obj("EndLine", position=(0, -0.49, L / 2), scale=(w + 0.12, 0.02, 0.12), components=[mesh("Box", "LineMat")]),
+                   obj("Celebration", position=(0, 0.5, 0), active=False, components=[comp("ParticleSystem", {
                        "count": 80, "color": [1, 0.85, 0.2, 1], "speed": 6, "lifetime": 2, "size": 0.3,
                        "gravity": 5, "playOnAwake": True})]),
-                   obj("BayTint", (0, -0.495, 0), scale=(w / 10 * 0.9, 1, L / 10 * 0.95),
+                   obj("BayTint", position=(0, -0.495, 0), scale=(w / 10 * 0.9, 1, L / 10 * 0.95),
                        components=[mesh("Plane", "BayMat")]),
-               ])
+               ] + ([guide_arrow()] if guided else []))
 
 
 def slot_lines(obstacles):
@@ -310,13 +268,9 @@ def slot_lines(obstacles):
         for side in (-1.3, 1.3):
             dx, dz = rot2(side, 0, yaw)
             k += 1
-            out.append(obj("Line%d" % k, (x + dx, 0.01, z + dz), (0, yaw, 0), (0.1, 0.02, T.BAY_LENGTH),
+            out.append(obj("Line%d" % k, position=(x + dx, 0.01, z + dz), rotation=(0, yaw, 0), scale=(0.1, 0.02, T.BAY_LENGTH),
                            components=[mesh("Box", "LineMat")]))
     return out
-
-
-# Levels with an AI car on the road beside the plot: it sets off when the player nears the bay.
-AI_LEVELS = {"pl6", "pl13", "pl20", "rl5"}
 
 
 def ai_traffic(level_id, plot, bay):
@@ -326,7 +280,7 @@ def ai_traffic(level_id, plot, bay):
     car["overrides"] = {"PathFollower": {"points": points}}
     return [
         car,
-        obj("AITrigger", (bay[0], 0.5, bay[1]), components=[
+        obj("AITrigger", position=(bay[0], 0.5, bay[1]), components=[
             box_collider((14, 1, 14), trigger=True), comp("AITrigger", {"aiCar": level_id + "_ai"})]),
     ]
 
@@ -335,18 +289,39 @@ def level_object(name, level_id, plot, row, spot_id):
     sx, sz, syaw = row["start"]
     start_id = level_id + "_start"
     kids = [
-        obj("CarStart", (sx, 0, sz), (0, syaw, 0), id_=start_id),
-        parking_spot(spot_id, row["bay"]),
+        obj("CarStart", position=(sx, 0, sz), rotation=(0, syaw, 0), id_=start_id),
+        parking_spot(spot_id, row["bay"], guided=row["guide_arrow"]),
         obj("Obstacles", children=obstacle_objects(row["obstacles"])),
         obj("Markings", children=slot_lines(row["obstacles"])),
     ]
-    if level_id in AI_LEVELS:
+    components = [comp("LevelHandler", {"carStartPos": start_id, "CarSecondPos": start_id, "ParkingPoint": spot_id,
+                                        "playerCar": None})]
+    if row["ai_car"]:
         traffic = ai_traffic(level_id, plot, row["bay"])
         traffic[0]["id"] = level_id + "_ai"
         kids.append(obj("Traffic", children=traffic))
-    return obj(name, (plot[0], 0, plot[1]), active=False, id_=level_id, children=kids, components=[
-        comp("LevelHandler", {"carStartPos": start_id, "CarSecondPos": start_id, "ParkingPoint": spot_id,
-                              "playerCar": None})])
+    if row["footbridge"]:
+        parts, deck, rails = footbridge(level_id)
+        kids += parts
+        components.append(comp("ParkingLevel6", {"bridge": deck, "bridgeCollider": rails}))
+    return obj(name, position=(plot[0], 0, plot[1]), active=False, id_=level_id, children=kids, components=components)
+
+
+def footbridge(level_id):
+    """A footbridge on the east side of the plot: its deck (with the piers) and its rails, each
+    with its colliders; ParkingLevel6 turns them on. Answers (objects, deck id, rails id)."""
+    deck, rails = level_id + "_bridge", level_id + "_bridgeRails"
+    # The footbridge model stands on the ground (deck and piers one mesh, the rails another); the
+    # deck object keeps its height so the deck's collider and the rails stay where they were.
+    rail = lambda name, x: obj(name, [box_collider((0.1, 0.5, 10))], position=(x, 0, 0))
+    return [
+        obj("Bridge", [box_collider((3, 1, 10))], [
+            M.part("Deck", "footbridge", "Deck", position=(0, -2.2, 0)),
+        ], id_=deck, position=(24, 2.2, -24)),
+        obj("BridgeCollider", children=[rail("RailEast", 1.45), rail("RailWest", -1.45),
+                                        M.part("Rails", "footbridge", "Rails", position=(0, -2.6, 0))], id_=rails,
+            position=(24, 2.6, -24)),
+    ], deck, rails
 
 
 def door_point(row):
@@ -354,9 +329,18 @@ def door_point(row):
     return (bx, bz - T.BUILDING_DEPTH / 2)
 
 
+def world_id(mode):
+    return "world%d" % mode["mode"]
+
+
+def mode_level_id(mode, i):
+    return "%s%d" % (mode["levelPrefix"], i + 1)
+
+
 def vertical_level_object(i, row):
     n = i + 1
-    level_id = "vl%d" % n
+    vertical = by_name("VerticalParking")
+    level_id = mode_level_id(vertical, i)
     plot = vertical_plot(i)
     indoor = indoor_origin(i)
     sx, sz, syaw = row["start"]
@@ -364,32 +348,30 @@ def vertical_level_object(i, row):
     bx, bz = row["building"]
     dx, dz = door_point(row)
     outdoor = obj("Outdoor", children=[
-        obj("Building", (bx, T.BUILDING_DEPTH / 2 * 0 + 6, bz), scale=(T.BUILDING_WIDTH, 12, T.BUILDING_DEPTH),
-            tag="Obstacle", components=[mesh("Box", "BuildingMat"), box_collider((1, 1, 1))]),
-        obj("Door", (dx, 1.6, dz - 0.02), scale=(T.DOOR_WIDTH, 3.2, 1), rotation=(0, 0, 0),
-            components=[mesh("Quad", "DoorMat")]),
-        obj("Sign", (dx, 4.2, dz - 0.05), scale=(T.DOOR_WIDTH + 1, 0.8, 0.1), components=[mesh("Box", "HazardMat")]),
+        # The multi-storey model faces its entrance along its +z: turned to face the level (-z).
+        obj("Building", position=(bx, 0, bz), rotation=(0, 180, 0), tag="Obstacle",
+            components=[box_collider((T.BUILDING_WIDTH, 12, T.BUILDING_DEPTH))], children=prop("multistorey")),
         # The cutscene starts when the car reaches the door.
-        obj("CutsceneTrigger", (dx, 1, dz - 1.4), tag="PlayCutscene",
+        obj("CutsceneTrigger", position=(dx, 1, dz - 1.4), tag="PlayCutscene",
             components=[box_collider((T.DOOR_WIDTH - 1, 2, 1.2), trigger=True)]),
         obj("Obstacles", children=obstacle_objects(row["obstacles"])),
         obj("Markings", children=slot_lines(row["obstacles"])),
     ])
     kids = [
         outdoor,
-        obj("CarStart", (sx, 0, sz), (0, syaw, 0), id_=level_id + "_start"),
-        obj("CarSecondPos", (indoor[0] + qx - plot[0], 0, indoor[1] + qz - plot[1]), (0, qyaw, 0),
+        obj("CarStart", position=(sx, 0, sz), rotation=(0, syaw, 0), id_=level_id + "_start"),
+        obj("CarSecondPos", position=(indoor[0] + qx - plot[0], 0, indoor[1] + qz - plot[1]), rotation=(0, qyaw, 0),
             id_=level_id + "_second"),
     ]
-    level = obj("VerticalParkingLevel%d" % n, (plot[0], 0, plot[1]), active=False, id_=level_id, children=kids,
+    level = obj(vertical["name"] + "Level%d" % n, position=(plot[0], 0, plot[1]), active=False, id_=level_id, children=kids,
                 components=[comp("LevelHandler", {"carStartPos": level_id + "_start",
                                                   "CarSecondPos": level_id + "_second",
                                                   "ParkingPoint": level_id + "_spot", "playerCar": None})])
     W, D = T.INDOOR_WIDTH, T.INDOOR_DEPTH
-    interior = obj("VerticalParkingInterior%d" % n, (indoor[0], 0, indoor[1]), active=False, id_=level_id + "_in",
+    interior = obj("VerticalParkingInterior%d" % n, position=(indoor[0], 0, indoor[1]), active=False, id_=level_id + "_in",
                    children=[
-                       obj("Floor", (0, 0.005, 0), scale=(W / 10 + 0.2, 1, D / 10 + 0.2),
-                           components=[mesh("Plane", "IndoorFloorMat")]),
+                       obj("Floor", position=(0, 0.005, 0), scale=(W / 10 + 0.02, 1, D / 10 + 0.02),
+                           components=[M.renderer("indoor_floor", "Floor")]),
                        obj("Walls", children=obstacle_objects(T.box_walls(0, 0, W, D))),
                        parking_spot(level_id + "_spot", row["bay"]),
                        obj("Obstacles", children=obstacle_objects(row["indoor"])),
@@ -405,7 +387,7 @@ def cutscene_object(i, row):
     dx, dz = door_point(row)
     door = (plot[0] + dx, 0, plot[1] + dz)
     cam = (door[0] + 9, 4.5, door[2] - 13)
-    return obj("Cutscene%d" % n, door, active=False, id_="cut%d" % n, components=[
+    return obj("Cutscene%d" % n, position=door, active=False, id_="cut%d" % n, components=[
         # 4.5 s: the car rolls up to the door and in while the camera swings round behind it;
         # when the timeline ends the player's car stands indoors (GameManager.CutSceneDelay).
         comp("PlayableDirector", {"duration": 4.5, "playOnAwake": True, "wrapMode": "Hold"}),
@@ -419,8 +401,8 @@ def cutscene_object(i, row):
                                                              vec(*look_rotation((door[0] + 3, 3.2, door[2] - 11),
                                                                                 (door[0], 1.2, door[2])))]}),
     ], children=[
-        obj("CutsceneCamera", (cam[0] - door[0], cam[1], cam[2] - door[2]),
-            look_rotation(cam, (door[0], 1.2, door[2] - 3)),
+        obj("CutsceneCamera", position=(cam[0] - door[0], cam[1], cam[2] - door[2]),
+            rotation=look_rotation(cam, (door[0], 1.2, door[2] - 3)),
             components=[comp("Camera", {"depth": 3, "fieldOfView": 50})]),
         use("CutsceneCar", "CutsceneCar", (0, 0, -12)),
     ])
@@ -428,21 +410,22 @@ def cutscene_object(i, row):
 
 def spiral_level_object(i, row):
     n = i + 1
-    level_id = "sl%d" % n
+    spiral = by_name("SpiralParking")
+    level_id = mode_level_id(spiral, i)
     ox, oz = spiral_origin(i)
     sx, sz, syaw = row["start"]
     qx, qz, qyaw = row["second"]
     x, z, yaw, w = row["bay"]
     L = T.BAY_LENGTH
-    spot = obj("ParkingSpot", (x, 0.5, z), (0, yaw, 0), id_=level_id + "_spot", children=[
-        obj("LeftLine", (-w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
-        obj("RightLine", (w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
-        obj("EndLine", (0, -0.49, L / 2), scale=(w + 0.12, 0.02, 0.12), components=[mesh("Box", "LineMat")]),
-        obj("Celebration", (0, 0.5, 0), active=False, components=[comp("ParticleSystem", {"count": 60})]),
+    spot = obj("ParkingSpot", position=(x, 0.5, z), rotation=(0, yaw, 0), id_=level_id + "_spot", children=[
+        obj("LeftLine", position=(-w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
+        obj("RightLine", position=(w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
+        obj("EndLine", position=(0, -0.49, L / 2), scale=(w + 0.12, 0.02, 0.12), components=[mesh("Box", "LineMat")]),
+        obj("Celebration", position=(0, 0.5, 0), active=False, components=[comp("ParticleSystem", {"count": 60})]),
     ])
-    return obj("SpiralParkingLevel%d" % n, (ox, 0, oz), active=False, id_=level_id, children=[
-        obj("CarStart", (sx, 0, sz), (0, syaw, 0), id_=level_id + "_start"),
-        obj("CarSecondPos", (qx, 0, qz), (0, qyaw, 0), id_=level_id + "_second"),
+    return obj(spiral["name"] + "Level%d" % n, position=(ox, 0, oz), active=False, id_=level_id, children=[
+        obj("CarStart", position=(sx, 0, sz), rotation=(0, syaw, 0), id_=level_id + "_start"),
+        obj("CarSecondPos", position=(qx, 0, qz), rotation=(0, qyaw, 0), id_=level_id + "_second"),
         spot,
     ], components=[comp("LevelHandler", {"carStartPos": level_id + "_start", "CarSecondPos": level_id + "_second",
                                          "ParkingPoint": level_id + "_spot", "playerCar": None})])
@@ -451,7 +434,7 @@ def spiral_level_object(i, row):
 # ---- worlds ------------------------------------------------------------------------------------------
 
 def ground(name, cx, cz, sx, sz):
-    return obj(name, (cx, 0, cz), scale=(sx / 10, 1, sz / 10), id_=None,
+    return obj(name, position=(cx, 0, cz), scale=(sx / 10, 1, sz / 10), id_=None,
                components=[mesh("Plane", "GroundMat")])
 
 
@@ -465,17 +448,17 @@ def roads(plots, prefix):
     k = 0
     for z in [z0] + [(a + b) / 2 for a, b in zip(zs, zs[1:])] + [z1]:
         k += 1
-        out.append(obj("%sRoadX%d" % (prefix, k), (r3((x0 + x1) / 2), 0.01, z), (0, 90, 0),
-                       (0.8, 1, (x1 - x0) / 10), components=[mesh("Plane", "RoadMat")]))
+        out.append(obj("%sRoadX%d" % (prefix, k), position=(r3((x0 + x1) / 2), 0.01, z), rotation=(0, 90, 0),
+                       scale=(0.8, 1, (x1 - x0) / 10), components=[mesh("Plane", "RoadMat")]))
     for x in [x0] + [(a + b) / 2 for a, b in zip(xs, xs[1:])] + [x1]:
         k += 1
-        out.append(obj("%sRoadZ%d" % (prefix, k), (x, 0.012, r3((z0 + z1) / 2)), None,
-                       (0.8, 1, (z1 - z0) / 10), components=[mesh("Plane", "RoadMat")]))
+        out.append(obj("%sRoadZ%d" % (prefix, k), position=(x, 0.012, r3((z0 + z1) / 2)), rotation=None,
+                       scale=(0.8, 1, (z1 - z0) / 10), components=[mesh("Plane", "RoadMat")]))
     j = 0
     for (px, pz) in plots:
         for cx, cz in [(-PLOT / 2 + 5, -PLOT / 2 + 5), (PLOT / 2 - 5, PLOT / 2 - 5)]:
             j += 1
-            out.append(use("Tree", "Tree%d" % j, (px + cx, 0, pz + cz)))
+            out.append(use("Tree" if j % 3 else "TreePine", "Tree%d" % j, (px + cx, 0, pz + cz)))
         j += 1
         out.append(use("Lamp", "Lamp%d" % j, (px - PLOT / 2 + 5, 0, pz + PLOT / 2 - 5), 135))
     return out
@@ -488,22 +471,23 @@ def plots_extent(plots):
             max(xs) - min(xs) + PLOT + 20, max(zs) - min(zs) + PLOT + 20)
 
 
-def outdoor_world(name, world_id, prefix, plot, rows):
+def outdoor_world(mode, plot):
     """A mode's world of open-air levels, one plot each, on a shared ground with roads."""
+    rows = T.BY_MODE[mode["name"]]
     plots = [plot(i) for i in range(len(rows))]
     cx, cz, sx, sz = plots_extent(plots)
-    levels = [level_object("%sLevel%d" % (name, i + 1), "%s%d" % (prefix, i + 1), plots[i], row, "%s%d_spot" % (prefix, i + 1))
-              for i, row in enumerate(rows)]
-    return obj(name + "World", active=False, id_=world_id, children=[
+    levels = [level_object("%sLevel%d" % (mode["name"], i + 1), mode_level_id(mode, i), plots[i], row,
+                           mode_level_id(mode, i) + "_spot") for i, row in enumerate(rows)]
+    return obj(mode["world"], active=False, id_=world_id(mode), children=[
         ground("Ground", cx, cz, sx, sz), obj("Roads", children=roads(plots, "")), obj("Levels", children=levels)])
 
 
 def parking_world():
-    return outdoor_world("Parking", "world0", "pl", parking_plot, T.PARKING)
+    return outdoor_world(by_name("Parking"), parking_plot)
 
 
 def reverse_world():
-    return outdoor_world("ReverseParking", "world1", "rl", reverse_plot, T.REVERSE)
+    return outdoor_world(by_name("ReverseParking"), reverse_plot)
 
 
 def vertical_world():
@@ -513,14 +497,16 @@ def vertical_world():
     ix, iz = indoor_origin(0)
     _, last = indoor_origin(len(T.VERTICAL) - 1)
     # A skyline behind the plots; the cutscene hides it along with the outdoor part.
-    skyline = [obj("Tower%d" % (k + 1), (cx - sx / 2 + 20 + k * 45, 15, cz - sz / 2 - 12), scale=(18, 30, 14),
-                   components=[mesh("Box", "BuildingMat")]) for k in range(int(sx // 45))]
-    return obj("VerticalParkingWorld", active=False, id_="world3", children=[
+    towers = ["building_office", "building_flats", "building_shop"]
+    skyline = [obj("Tower%d" % (k + 1), position=(cx - sx / 2 + 20 + k * 45, 0, cz - sz / 2 - 12), rotation=(0, 180, 0),
+                   children=prop(towers[k % len(towers)])) for k in range(int(sx // 45))]
+    vertical = by_name("VerticalParking")
+    return obj(vertical["world"], active=False, id_=world_id(vertical), children=[
         obj("PlaneEnv", id_="planeEnv", children=[ground("Ground", cx, cz, sx, sz),
                                                    obj("Roads", children=roads(plots, ""))]),
         obj("VerticalBuilding", id_="verticalBuilding", children=skyline),
         obj("BuildingLevelsEnvironment", active=False, id_="buildingEnv", children=[
-            obj("IndoorGround", (ix, -0.01, (iz + last) / 2), scale=(6, 1, (last - iz + 60) / 10),
+            obj("IndoorGround", position=(ix, -0.01, (iz + last) / 2), scale=(6, 1, (last - iz + 60) / 10),
                 components=[mesh("Plane", "WallMat")]),
             obj("Interiors", children=[p[1] for p in pairs])]),
         obj("Levels", children=[p[0] for p in pairs]),
@@ -532,41 +518,35 @@ def vertical_world():
 def player_car(c):
     n = c + 1
     look = CAR_LOOKS[c]
-    L, W = look["length"], look["width"]
+    model = look["model"]
+    L, W = M.vehicle(model)["length"], M.vehicle(model)["width"]
     cid = "car%d" % n
-    shape = car_shape(L, W, look["cabin"], "Car%dPaint" % n, "Car%dRim" % n)
-    body = shape[0]
+    body, cabin, wheels, _ = car_model(model, "Car%dPaint" % n, "Car%dRim" % n, id_prefix=cid)
     body["id"] = cid + "_body"
-    wheels = shape[2:]
-    for w in wheels:
-        w["id"] = "%s_%s" % (cid, w["name"])
-
-    def lamp(name, x, z, mat, y=0.7):
-        return obj(name, (x, y, z), scale=(0.35, 0.14, 0.06), components=[mesh("Box", mat)])
-
-    front, back = L / 2 + 0.01, -L / 2 - 0.01
-    lx = W / 2 - 0.3
+    # The tail lamps always glow; the switched lamps are the light group's children 0..2 (head,
+    # brake, reversing) and the indicators.
+    body["children"] = [M.part("TailLights", model, "TailLights", ["BrakeLightMat"])]
     headlights = obj("Headlights", id_=cid + "_lights", children=[
-        obj("FrontLights", children=[lamp("LampL", -lx, front, "HeadlightMat"), lamp("LampR", lx, front, "HeadlightMat")]),
-        obj("BrakeLights", active=False, children=[lamp("LampL", -lx, back, "BrakeLightMat"),
-                                                   lamp("LampR", lx, back, "BrakeLightMat")]),
-        obj("ReverseLights", active=False, children=[lamp("LampL", -lx + 0.35, back, "ReverseLightMat", 0.55),
-                                                     lamp("LampR", lx - 0.35, back, "ReverseLightMat", 0.55)]),
+        M.part("FrontLights", model, "HeadLights", ["HeadlightMat"]),
+        M.part("BrakeLights", model, "BrakeLights", ["BrakeLightMat"], active=False),
+        M.part("ReverseLights", model, "ReverseLights", ["ReverseLightMat"], active=False),
     ])
-    stickers = obj("Stickers", id_=cid + "_stickers", children=[
-        obj("Sticker%d" % k, (0, 0.93, L / 2 - 0.9), (90, 0, 0), (1.1, 1.1, 1), active=False,
-            components=[mesh("Quad", "Sticker%dMat" % k)]) for k in range(1, STICKERS + 1)])
+    # The stickers lie flat at the model's sticker anchor (its +y is the bonnet's normal), a few
+    # millimetres above the paint, no larger than the flat patch around it.
+    anchor_at, anchor_rot = M.pose(model, "StickerAnchor")
+    patch = min(M.node(model, "StickerAnchor")["extras"]["stickerSize"])
+    size = r3(patch * 0.85)
+    stickers = obj("Stickers", id_=cid + "_stickers", position=anchor_at, rotation=anchor_rot, children=[
+        use("CarSticker", position=(0, 0.008, 0), repeat=STICKERS, start=1, scale=vec(size, size, 1))])
     kids = [
         body,
-        obj("RearViewCamera", (0, 1.35, -L / 2 + 0.2), (8, 180, 0), active=False,
+        obj("RearViewCamera", id_=cid + "_rearCam", position=(0, 1.35, -L / 2 + 0.2), rotation=(8, 180, 0), active=False,
             components=[comp("Camera", {"depth": 2, "rect": [0.36, 0.74, 0.28, 0.22], "fieldOfView": 70})]),
-        shape[1],
+        cabin,
         headlights,
     ] + wheels + [
-        obj("IndicatorLeft", active=False, id_=cid + "_indL", children=[
-            lamp("Front", -W / 2 + 0.05, front, "IndicatorMat", 0.62), lamp("Back", -W / 2 + 0.05, back, "IndicatorMat", 0.62)]),
-        obj("IndicatorRight", active=False, id_=cid + "_indR", children=[
-            lamp("Front", W / 2 - 0.05, front, "IndicatorMat", 0.62), lamp("Back", W / 2 - 0.05, back, "IndicatorMat", 0.62)]),
+        M.part("IndicatorLeft", model, "IndicatorLeft", ["IndicatorMat"], active=False, id_=cid + "_indL"),
+        M.part("IndicatorRight", model, "IndicatorRight", ["IndicatorMat"], active=False, id_=cid + "_indR"),
         stickers,
         # The body's collider, on a child of its own so trigger volumes can tell the player's car.
         obj("PlayerCollider", tag="PlayerCollider", components=[box_collider((W, 1.4, L))]),
@@ -586,43 +566,31 @@ def player_car(c):
 
 # ---- HUD ---------------------------------------------------------------------------------------------
 
-def rt(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, stretch=False):
-    if stretch:
-        return comp("RectTransform", {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
-                                      "anchoredPosition": [0, 0]})
-    f = {"anchorMin": vec(*anchor), "anchorMax": vec(*anchor), "anchoredPosition": vec(*pos), "sizeDelta": vec(*size)}
-    if pivot:
-        f["pivot"] = vec(*pivot)
-    return comp("RectTransform", f)
-
-
-def image(color, sprite=None, raycast=True, extra=None):
-    f = {"color": list(color)}
-    if sprite:
-        f["sprite"] = sprite
-    if not raycast:
-        f["raycastTarget"] = False
-    if extra:
-        f.update(extra)
-    return comp("Image", f)
-
-
-def text(s, size=28, color=(1, 1, 1, 1), align="MiddleCenter", bold=False):
-    f = {"text": s, "fontSize": size, "color": list(color), "alignment": align}
-    if bold:
-        f["bold"] = True
-    return comp("Text", f)
-
-
 def label(name, s, anchor, pos, size, font=28, color=(1, 1, 1, 1), align="MiddleCenter", bold=False, id_=None,
           active=True):
     return obj(name, id_=id_, active=active, components=[rt(anchor, pos, size), text(s, font, color, align, bold)])
 
 
-def button(name, caption, anchor, pos, size, calls, color=(0.15, 0.55, 0.95, 1), id_=None, active=True):
+def button(name, caption, anchor, pos, size, calls, color=(0.15, 0.55, 0.95, 1), id_=None, active=True, font=30):
     return obj(name, id_=id_, active=active, components=[
         rt(anchor, pos, size), image(color, "Round"), comp("Button", {"onClick": calls})],
-        children=[label("Label", caption, (0.5, 0.5), (0, 0), size, 30, bold=True)])
+        children=[label("Label", caption, (0.5, 0.5), (0, 0), (size[0] - 16, size[1]), font, bold=True)])
+
+
+HUD_BUTTON = (0.1, 0.1, 0.15, 0.8)
+
+
+def icon_button(name, icon, anchor, pos, calls, size=(72, 72), color=HUD_BUTTON, caption=None, id_=None):
+    """A round button carrying a drawn icon; `caption` adds a short label under it."""
+    kids = [obj("Icon", components=[rt((0.5, 0.5), (0, 0), (size[0] * 0.62, size[1] * 0.62)),
+                                    image(WHITE_ICON, lib.icon_sprite(icon), raycast=False)])]
+    if caption:
+        kids.append(label("Caption", caption, (0.5, 0), (0, -14), (size[0] + 8, 24), 16, bold=True))
+    return obj(name, id_=id_, components=[rt(anchor, pos, size), image(color, "Round"), comp("Button", {"onClick": calls})],
+               children=kids)
+
+
+WHITE_ICON = (1, 1, 1, 0.95)
 
 
 def gm_call(method):
@@ -638,9 +606,45 @@ def hold(down, up):
     return comp("HoldButton", {"onDown": down, "onUp": up})
 
 
+TIPS = [
+    "Hold GAS to drive, BRAKE to slow down and steer with the arrows.",
+    "Park inside the glowing bay to finish the level.",
+    "Every hit costs a life: three hits and the level is lost.",
+]
+
+
+def tutorial_panel():
+    """The typewriter tutorial under the level badges: one tip at a time, NEXT types the next and
+    closes the panel after the last; the first drive input or an end screen sends it away."""
+    return obj("TutorialPanel", id_="tutorialPanel", components=[
+        rt((0, 1), (20, -104), (460, 100), (0, 1)),
+        image((0, 0, 0, 0.55), "Round", False),
+        comp("TypingScript", {"delayInTextTyping": 0.035, "chatText": "tutorialText", "Description_Phrases": TIPS}),
+        comp("TutorialTips", {"coveringPanels": ["completePanel", "failedPanel", "pausePanel", "ratePanel"]}),
+        comp("SceneStartCalls", {"onStart": [{"target": "tutorialPanel", "method": "TypingScript.NextPrahse_Description"}]}),
+    ], children=[
+        obj("TutorialText", id_="tutorialText", components=[rt((0, 0), (-52, 0), (-128, -12), anchor_max=(1, 1)),
+                                                            text("", 20, align="MiddleLeft", bold=True)]),
+        obj("NextTip", components=[
+            rt((1, 0.5), (-12, 0), (88, 56), (1, 0.5)),
+            image((0.15, 0.7, 0.3, 1), "Round"),
+            comp("Button", {"onClick": [{"target": "tutorialPanel", "method": "TutorialTips.Next"}]}),
+        ], children=[obj("Label", components=[stretch(), text("NEXT", 22, bold=True)])]),
+    ])
+
+
+def drive_hint():
+    """A hint that hides itself a few seconds after each level starts."""
+    return obj("DriveHint", id_="driveHint", components=[
+        rt((0.5, 0.5), (0, 50), (600, 56)),
+        text("Drive into the marked bay", 34, (1, 0.85, 0.2, 1), bold=True),
+        comp("HideAfterTime", {"delay": 5}),
+    ])
+
+
 def pause_panel():
     return obj("PausePanel", id_="pausePanel", active=False, components=[
-        rt(stretch=True), image((0, 0, 0, 0.6)), comp("PauseEndScreen", {
+        stretch(), image((0, 0, 0, 0.6)), comp("PauseEndScreen", {
             "pauseTitleText": "pauseTitle", "pauseBtnsPannel": "pauseButtons", "iconAd": "pauseAdIcon"})], children=[
         obj("Window", components=[rt((0.5, 0.5), (0, 0), (560, 420)), image((0.12, 0.14, 0.22, 0.96), "Round")], children=[
             label("PauseTitleText", "PAUSED", (0.5, 0.5), (0, 140), (500, 70), 50, (1, 0.85, 0.2, 1), bold=True,
@@ -654,8 +658,8 @@ def pause_panel():
                     button("HomeButton", "HOME", (0.5, 0.5), (135, -45), (240, 70), hud_call("HomeBtnPress"),
                            (0.4, 0.4, 0.45, 1)),
                 ]),
-            obj("AdIcon", id_="pauseAdIcon", active=False,
-                components=[rt((0.5, 0.5), (230, -160), (60, 60)), image((1, 1, 1, 1), "Triangle", False)]),
+            # Revealed with the buttons; it draws nothing (a bare triangle read as a dead play button).
+            obj("AdIcon", id_="pauseAdIcon", active=False, components=[rt((0.5, 0.5), (230, -160), (60, 60))]),
         ])])
 
 
@@ -681,14 +685,14 @@ def settings_panel():
         return obj(name, components=[rt((0.5, 0.5), (x, 0), (200, 64)), image((0.2, 0.25, 0.35, 1), "Round"),
                                      comp("Button", {"onClick": calls})], children=[
             obj("Hilight", id_=hilight_id, active=False,
-                components=[rt(stretch=True), image((1, 0.85, 0.2, 0.9), "Ring", False)]),
+                components=[stretch(), image((1, 0.85, 0.2, 0.9), "Ring", False)]),
             label("Label", caption, (0.5, 0.5), (0, 0), (200, 60), 28, bold=True)])
 
     controls = obj("Controls", components=[rt((0.5, 0.5), (0, -95), (520, 70))], children=[
         choice("Arrows", -110, "ARROWS", hud_call("ArrowsPress"), "arrowsHilight"),
         choice("Wheel", 110, "WHEEL", hud_call("SteerPress"), "steerHilight")])
     return obj("SettingPanel", id_="settingPanel", active=False,
-               components=[rt(stretch=True), image((0, 0, 0, 0.6))], children=[
+               components=[stretch(), image((0, 0, 0, 0.6))], children=[
         obj("Window", components=[rt((0.5, 0.5), (0, 0), (600, 500)), image((0.12, 0.14, 0.22, 0.96), "Round")], children=[
             label("Title", "SETTINGS", (0.5, 0.5), (0, 200), (500, 60), 44, (1, 0.85, 0.2, 1), bold=True),
             row("Music", 130, "MUSIC", "musicOn", "musicOff", "ON", "OFF", hud_call("MusicBtnPress")),
@@ -717,18 +721,31 @@ def hud_manager():
     ])
 
 
-def stars(name, color, active=True):
-    return obj(name, active=active, components=[rt((0.5, 0.5), (0, 110), (360, 100))], children=[
+def stars(name, color, active=True, y=110):
+    return obj(name, active=active, components=[rt((0.5, 0.5), (0, y), (360, 100))], children=[
         obj("Star%d" % (k + 1), components=[rt((0.5, 0.5), ((k - 1) * 110, 10 if k == 1 else 0), (90, 90)),
                                               image(color, "Star", raycast=False)]) for k in range(3)])
 
 
+def reverse_view_frame():
+    """The rear view's frame at the top centre: a border only (the picture is drawn before the UI),
+    with the rear cameras' viewports kept inside it at any window size."""
+    t, col = 5, (1, 1, 1, 0.9)
+    bars = [("Top", (0, 1), (1, 1), (0, 0), (0, t), (0.5, 1)), ("Bottom", (0, 0), (1, 0), (0, 0), (0, t), (0.5, 0)),
+            ("Left", (0, 0), (0, 1), (0, 0), (t, 0), (0, 0.5)), ("Right", (1, 0), (1, 1), (0, 0), (t, 0), (1, 0.5))]
+    return obj("ReverseViewFrame", id_="reverseFrame", active=False, components=[
+        rt((0.5, 1), (0, -12), (320, 160), pivot=(0.5, 1)),
+        comp("CameraInset", {"cameras": ["car%d_rearCam" % (c + 1) for c in range(CARS)], "border": t})], children=[
+        obj(name, components=[rt(a0, pos, size, pivot=pv, anchor_max=a1), image(col, raycast=False)])
+        for name, a0, a1, pos, size, pv in bars])
+
+
 def hud():
     dim = (0, 0, 0, 0.6)
-    complete_stars = stars("StarsPanel", (1, 0.85, 0.2, 1), active=False)
+    complete_stars = stars("StarsPanel", (1, 0.85, 0.2, 1), active=False, y=100)
     complete_stars["id"] = "completeStars"
     complete = obj("LevelCompletePanel", active=False, id_="completePanel",
-                   components=[rt(stretch=True), image(dim), comp("CompleteEndScreen", {
+                   components=[stretch(), image(dim), comp("CompleteEndScreen", {
                        "reward_btn": "doubleReward", "reward_val": "rewardText", "levelCompleteText": "completeTitle",
                        "starsPannel": "completeStars", "completeBtnPannel": "completeButtons",
                        "completeSound": "completeSound", "Complete2Sound": "starsSound",
@@ -745,7 +762,7 @@ def hud():
                                       (0.95, 0.55, 0.1, 1), id_="doubleReward", active=False),
                                obj("Renders", children=[
                                    obj("Render%d" % (k + 1), id_="renders%d" % (k + 1), active=False, components=[
-                                       rt((0.5, 0.5), (250, 200), (80, 80)), image(c, "Star", raycast=False)])
+                                       rt((0.5, 0.5), (250, 100), (80, 80)), image(c, "Star", raycast=False)])
                                    for k, c in enumerate([(1, 0.85, 0.2, 1), (0.75, 0.75, 0.8, 1), (0.8, 0.5, 0.25, 1)])]),
                                obj("ButtonsPanel", id_="completeButtons", active=False,
                                    components=[rt((0.5, 0.5), (0, -180), (600, 90))], children=[
@@ -758,7 +775,7 @@ def hud():
                                ]),
                            ]),
                        obj("EquipRewardPanel", id_="equipReward", active=False,
-                           components=[rt(stretch=True), image((0, 0, 0, 0.5)), comp("PanelAnimator")], children=[
+                           components=[stretch(), image((0, 0, 0, 0.5)), comp("PanelAnimator")], children=[
                                obj("Window", components=[rt((0.5, 0.5), (0, 0), (520, 260)),
                                                          image((0.1, 0.3, 0.16, 0.97), "Round")], children=[
                                    obj("Coin", components=[rt((0.5, 0.5), (0, 60), (80, 80)), image((1, 1, 1, 1), "Coin", False)]),
@@ -768,40 +785,43 @@ def hud():
                                           (0.15, 0.7, 0.3, 1)),
                                ])]),
                    ])
-    failed_stars = stars("StarPanel", (0.35, 0.35, 0.38, 1), active=False)
+    failed_stars = stars("StarPanel", (0.35, 0.35, 0.38, 1), active=False, y=70)
     failed_stars["id"] = "failedStars"
     failed = obj("LevelFailedPanel", active=False, id_="failedPanel", components=[
-        rt(stretch=True), image(dim), comp("FailedEndScreen", {
+        stretch(), image(dim), comp("FailedEndScreen", {
             "failedTitleText": "failedTitle", "starPannel": "failedStars", "failedBtnsPannel": "failedButtons",
             "iconADs": "failedAdIcon", "failedSound": "failedSound"})], children=[
         obj("Window", components=[rt((0.5, 0.5), (0, 0), (620, 460)), image((0.3, 0.08, 0.08, 0.95), "Round")], children=[
             label("FailedTitleText", "LEVEL FAILED", (0.5, 0.5), (0, 170), (600, 70), 48, (1, 0.4, 0.3, 1), bold=True,
                   id_="failedTitle", active=False),
             failed_stars,
+            # Why the level was lost ("3 hits"), written by the level controller as it fails.
+            label("ReasonText", "", (0.5, 0.5), (0, -10), (560, 50), 34, (1, 0.85, 0.8, 1), bold=True, id_="failedReason"),
             obj("ButtonsPanel", id_="failedButtons", active=False, components=[rt((0.5, 0.5), (0, -130), (600, 90))], children=[
                 button("MainMenuButton", "MAIN MENU", (0.5, 0.5), (-140, 0), (240, 76), gm_call("MainMenuBtn"),
                        (0.4, 0.4, 0.45, 1)),
-                button("RetryButton", "RETRY", (0.5, 0.5), (140, 0), (240, 76), gm_call("RetryLevelBtn"),
+                # An interstitial first, then the level again.
+                button("RetryButton", "RETRY", (0.5, 0.5), (140, 0), (240, 76),
+                       gm_call("ShowAdInter") + gm_call("RetryLevelBtn"),
                        (0.15, 0.7, 0.3, 1)),
             ]),
-            obj("AdIcon", id_="failedAdIcon", active=False,
-                components=[rt((0.5, 0.5), (250, -90), (60, 60)), image((1, 1, 1, 1), "Triangle")]),
+            obj("AdIcon", id_="failedAdIcon", active=False, components=[rt((0.5, 0.5), (250, -90), (60, 60))]),
         ])])
     close_rate = [{"target": "ratePanel", "method": "PanelAnimator.PlayOut"}]
     rate = obj("RatePanel", active=False, id_="ratePanel",
-               components=[rt(stretch=True), image((0, 0, 0, 0.5)), comp("PanelAnimator")], children=[
+               components=[stretch(), image((0, 0, 0, 0.5)), comp("PanelAnimator")], children=[
                    obj("Window", components=[rt((0.5, 0.5), (0, 0), (560, 360)), image((0.95, 0.95, 0.97, 1), "Round")],
                        children=[
                            label("Title", "Enjoying Car Park?", (0.5, 0.5), (0, 110), (520, 60), 40, (0.1, 0.1, 0.15, 1),
                                  bold=True),
-                           stars("Stars", (1, 0.75, 0.1, 1)),
+                           stars("Stars", (1, 0.75, 0.1, 1), y=20),
                            button("RateButton", "RATE US", (0.5, 0.5), (-130, -110), (220, 70),
                                   gm_call("RateUs") + close_rate, (0.15, 0.7, 0.3, 1)),
                            button("RatedButton", "ALREADY DID", (0.5, 0.5), (130, -110), (220, 70),
                                   gm_call("Rated") + close_rate, (0.4, 0.4, 0.45, 1)),
                        ])])
     swipe = obj("SwipeTutorial", active=False, id_="swipe",
-                components=[rt(stretch=True), image((0, 0, 0, 0.45)), comp("PanelAnimator"),
+                components=[stretch(), image((0, 0, 0, 0.45)), comp("PanelAnimator"),
                             comp("Button", {"onClick": [{"method": "PanelAnimator.PlayOut"}]})], children=[
                     obj("ArrowLeft", components=[rt((0.5, 0.5), (-140, 0), (120, 120)), image((1, 1, 1, 0.9), "ArrowLeft", False)]),
                     obj("ArrowRight", components=[rt((0.5, 0.5), (140, 0), (120, 120)), image((1, 1, 1, 0.9), "Arrow", False)]),
@@ -811,11 +831,11 @@ def hud():
     def pad(name, pos, size, sprite, color, id_):
         return obj(name, id_=id_, components=[rt((0, 0), pos, size, pivot=(0, 0)), image(color, sprite), comp("Button")])
 
-    mobile = obj("MobileUI", id_="mobileUI", components=[rt(stretch=True), comp("VehicleMobileControls", {
+    mobile = obj("MobileUI", id_="mobileUI", components=[stretch(), comp("VehicleMobileControls", {
         "arrowButtonsLayout": "arrows", "steeringWheelLayout": "wheelLayout",
         "leftButton": "btnLeft", "rightButton": "btnRight", "gasButton": "btnGas", "brakeButton": "btnBrake",
         "steeringWheel": "wheel", "gasPedal": "pedalGas", "brakePedal": "pedalBrake"})], children=[
-        obj("ArrowButtons", id_="arrows", components=[rt(stretch=True)], children=[
+        obj("ArrowButtons", id_="arrows", components=[stretch()], children=[
             obj("Left", id_="btnLeft", components=[rt((0, 0), (40, 40), (150, 150), pivot=(0, 0)),
                                                    image((1, 1, 1, 0.75), "ArrowLeft"), comp("Button")]),
             pad("Right", (210, 40), (150, 150), "Arrow", (1, 1, 1, 0.75), "btnRight"),
@@ -825,7 +845,7 @@ def hud():
                                                      image((0.9, 0.2, 0.2, 0.8), "Round"), comp("Button"),
                                                      hold(gm_call("OnBrakeDown"), gm_call("OnBrakeUp"))]),
         ]),
-        obj("SteeringWheelLayout", id_="wheelLayout", active=False, components=[rt(stretch=True)], children=[
+        obj("SteeringWheelLayout", id_="wheelLayout", active=False, components=[stretch()], children=[
             obj("Wheel", id_="wheel", components=[rt((0, 0), (60, 40), (260, 260), pivot=(0, 0)),
                                                   image((1, 1, 1, 0.8), "Ring")]),
             obj("GasPedal", id_="pedalGas", components=[rt((1, 0), (-40, 40), (120, 200), pivot=(1, 0)),
@@ -838,19 +858,24 @@ def hud():
                                      comp("VehicleDashboard", {"speedText": "speedText", "gearText": "gearText"})],
             children=[label("Speed", "0", (0.5, 0.5), (-60, 0), (140, 80), 44, bold=True, id_="speedText"),
                       label("Gear", "1", (0.5, 0.5), (80, 0), (80, 80), 44, (1, 0.85, 0.2, 1), bold=True, id_="gearText")]),
+        # The gear lever: drawn upright (D at the top, R at the bottom), dragged up and down; let go,
+        # it rests in the notch of its third. The handle runs inside the track.
         obj("GearLever", id_="gearLever", components=[
-            rt((1, 0.5), (-60, 0), (60, 220), pivot=(1, 0.5)), image((0, 0, 0, 0.45), "Round"),
-            comp("Slider", {"minValue": 0, "maxValue": 1, "handleRect": "gearHandle",
+            rt((1, 0.5), (-50, 10), (60, 200), pivot=(1, 0.5)), image((0, 0, 0, 0.45), "Round"),
+            comp("Slider", {"direction": "TopToBottom", "minValue": 0, "maxValue": 1, "handleRect": "gearHandle",
                             "onValueChanged": [{"method": "GearLever.OnValueChanged"}]}),
             comp("GearLever")], children=[
-            obj("Handle", id_="gearHandle", components=[rt((0.5, 0.5), (0, 0), (56, 56)), image((1, 1, 1, 0.95), "Circle")]),
-            label("Drive", "D", (0.5, 1), (-50, -20), (40, 40), 26),
-            label("Reverse", "R", (0.5, 0), (-50, 20), (40, 40), 26),
+            obj("HandleArea", components=[rt((0, 0), (0, 0), (0, -56), anchor_max=(1, 1))], children=[
+                obj("Handle", id_="gearHandle", components=[rt((0.5, 1), (0, 0), (52, 52)),
+                                                            image((1, 1, 1, 0.95), "Circle", raycast=False)])]),
+            label("Drive", "D", (0, 1), (-22, -28), (36, 36), 26, bold=True),
+            label("Neutral", "N", (0, 0.5), (-22, 0), (36, 36), 22),
+            label("Reverse", "R", (0, 0), (-22, 28), (36, 36), 26, (1, 0.5, 0.4, 1), bold=True),
         ]),
-        button("ResetButton", "RESET", (1, 1), (-200, -50), (140, 60), gm_call("Reset"), (0.4, 0.4, 0.45, 0.9)),
-        button("TorqueResetButton", "POWER", (1, 1), (-350, -50), (140, 60), gm_call("OnResetEngineTorque"),
-               (0.4, 0.4, 0.45, 0.9)),
-        button("DragResetButton", "ROLL", (1, 1), (-500, -50), (140, 60), gm_call("OnResetDrag"), (0.4, 0.4, 0.45, 0.9)),
+        # The driving aids, under the corner row: icons with a short label.
+        icon_button("ResetButton", "reset", (1, 1), (-56, -160), gm_call("Reset"), caption="RESET"),
+        icon_button("TorqueResetButton", "power", (1, 1), (-140, -160), gm_call("OnResetEngineTorque"), caption="POWER"),
+        icon_button("DragResetButton", "roll", (1, 1), (-224, -160), gm_call("OnResetDrag"), caption="ROLL"),
         obj("LeftIndicatorButton", components=[
             rt((0.5, 0), (-230, 40), (90, 70), pivot=(0.5, 0)), image((1, 0.6, 0.05, 0.85), "ArrowLeft"), comp("Button"),
             hold([{"target": "indicators", "method": "LightIndicator.LeftIndicatorBtnDown"}],
@@ -860,17 +885,21 @@ def hud():
             hold([{"target": "indicators", "method": "LightIndicator.RightIndicatorBtnDown"}],
                  [{"target": "indicators", "method": "LightIndicator.RightIndicatorBtnUp"}])]),
     ])
+    # The corner row, right to left; HOME beside the level badges. The top centre stays free for
+    # the rear-view inset.
     corner = [
-        button("PauseButton", "II", (1, 1), (-60, -50), (80, 70), hud_call("PauseBtnPress"), (0.1, 0.1, 0.15, 0.8)),
-        button("SettingsButton", "SET", (1, 1), (-60, -130), (80, 70), hud_call("SettingBtnPress"), (0.1, 0.1, 0.15, 0.8)),
-        button("MusicButton", "TRK", (1, 1), (-60, -210), (80, 70), hud_call("MusicChange"), (0.1, 0.1, 0.15, 0.8)),
-        button("TopViewButton", "TOP", (1, 1), (-60, -290), (80, 70),
-               [{"target": "gameplayCamera", "method": "GameplayCamera.ToggleTopView"}], (0.1, 0.1, 0.15, 0.8)),
-        button("HomeButton", "HOME", (0, 1), (500, -55), (120, 60), hud_call("HomeBtnPress"), (0.1, 0.1, 0.15, 0.8)),
+        icon_button("PauseButton", "pause", (1, 1), (-56, -55), hud_call("PauseBtnPress")),
+        icon_button("SettingsButton", "settings", (1, 1), (-140, -55), hud_call("SettingBtnPress")),
+        icon_button("MusicButton", "music-next", (1, 1), (-224, -55), hud_call("MusicChange")),
+        icon_button("TopViewButton", "topview", (1, 1), (-308, -55),
+                    [{"target": "gameplayCamera", "method": "GameplayCamera.ToggleTopView"}]),
+        icon_button("HomeButton", "home", (0, 1), (485, -55), hud_call("HomeBtnPress")),
     ]
     return obj("HUD", components=[comp("Canvas", {"referenceResolution": [1280, 720], "sortingOrder": 0})], children=[
-        obj("ReverseViewFrame", id_="reverseFrame", active=False, components=[
-            rt((0.5, 1), (0, -10), (370, 170), pivot=(0.5, 1)), image((1, 1, 1, 0.9), "Ring", False)]),
+        # First, so the end screens and the pause panel cover them.
+        drive_hint(),
+        tutorial_panel(),
+        reverse_view_frame(),
         obj("LevelBadge", components=[rt((0, 1), (20, -20), (220, 70), pivot=(0, 1)), image((0, 0, 0, 0.5), "Round")],
             children=[label("Caption", "LEVEL", (0, 0.5), (70, 0), (120, 60), 30, bold=True),
                       label("LevelText", "1", (0, 0.5), (170, 0), (80, 60), 38, (1, 0.85, 0.2, 1), bold=True,
@@ -878,7 +907,7 @@ def hud():
         obj("LivesBadge", components=[rt((0, 1), (260, -20), (170, 70), pivot=(0, 1)), image((0, 0, 0, 0.5), "Round")],
             children=[obj("Heart", components=[rt((0, 0.5), (45, 0), (50, 50)), image((1, 0.25, 0.3, 1), "Heart", False)]),
                       label("LivesText", "3", (0, 0.5), (115, 0), (80, 60), 38, bold=True, id_="livesText")]),
-        label("NoticeText", "", (0.5, 0.5), (0, 160), (900, 80), 44, (1, 0.9, 0.3, 1), bold=True, id_="noticeText"),
+        label("NoticeText", "", (0.5, 0.5), (0, 120), (640, 70), 40, (1, 0.9, 0.3, 1), bold=True, id_="noticeText"),
         obj("ParkingCircle", id_="parkingCircle", active=False, components=[
             rt((0.5, 0.5), (0, 40), (200, 200)), image((0.2, 0.9, 0.3, 0.9), "Ring", False)]),
         mobile,
@@ -899,13 +928,8 @@ def game_manager():
         "swipe_Tutorial": "swipe", "mobileUI": "mobileUI", "hitCounter": 3, "hitCounterText": "livesText",
         "gameplayNotifyText": "noticeText", "levelText": "levelText", "currentLevel": 0, "currentMode": 0,
         "RateUsPanel": "ratePanel",
-        "ParkingLevels": ["pl%d" % (i + 1) for i in range(len(T.PARKING))],
-        "ReverseParkingLevels": ["rl%d" % (i + 1) for i in range(len(T.REVERSE))],
-        "SpiralParkingLevels": ["sl%d" % (i + 1) for i in range(len(T.SPIRAL))],
-        "VerticalParkingLevels": ["vl%d" % (i + 1) for i in range(len(T.VERTICAL))],
-        "VerticalParkingInteriorLevels": ["vl%d_in" % (i + 1) for i in range(len(T.VERTICAL))],
-        "ParkingWorld": "world0", "ReverseParkingWorld": "world1", "SpiralParkingWorld": "world2",
-        "VerticalParkingWorld": "world3", "levelCompletePannel": "completePanel", "levelFailedPannel": "failedPanel",
+        "VerticalParkingInteriorLevels": [mode_level_id(by_name("VerticalParking"), i) + "_in" for i in range(len(T.VERTICAL))],
+        "levelCompletePannel": "completePanel", "levelFailedPannel": "failedPanel",
         "playerCars": ["car%d" % (c + 1) for c in range(CARS)],
         "playerCarsBodies": ["car%d_body" % (c + 1) for c in range(CARS)],
         "playerCars_Material_1": ["Car%dWhite" % (c + 1) for c in range(CARS)],
@@ -915,10 +939,14 @@ def game_manager():
         "playerCars_Material_5": ["Car%dPink" % (c + 1) for c in range(CARS)],
         "playerCars_Material_6": ["Car%dYellow" % (c + 1) for c in range(CARS)],
     }
+    for m in MODES:
+        f[m["levelList"]] = [mode_level_id(m, i) for i in range(m["levelCount"])]
+        f[m["world"]] = world_id(m)
     for k in range(10):
         f["car%dStickerParent" % (k + 1)] = ("car%d_stickers" % (k + 1)) if k < CARS else None
     f.update({
         "parkingCircle": "parkingCircle", "playerCars_Parent": "playerCars", "ReverseViewImage": "reverseFrame",
+        "failedReasonText": "failedReason",
         "GroundTextures": ["Ground%d" % (k + 1) for k in range(len(GROUNDS))], "GroundMat": "GroundMat",
         "AlCutscenesParent": "cutscenes", "Cutscenes": ["cut%d" % (i + 1) for i in range(len(T.VERTICAL))],
         "VerticalBuilding": "verticalBuilding", "BuildingLevelsEnvironment": "buildingEnv", "PlaneEnv": "planeEnv",
@@ -930,17 +958,17 @@ def game_manager():
 def scene():
     objects = [
         game_manager(),
-        obj("DirectionalLight", (0, 30, 0), (50, -35, 0), components=[comp("Light", {"color": [1, 0.96, 0.88, 1],
+        obj("DirectionalLight", position=(0, 30, 0), rotation=(50, -35, 0), components=[comp("Light", {"color": [1, 0.96, 0.88, 1],
                                                                                      "intensity": 1.1})]),
         parking_world(),
         reverse_world(),
-        obj("SpiralParkingWorld", active=False, id_="world2"),
-        obj("SpiralParkingLevels", children=[spiral_level_object(i, row) for i, row in enumerate(T.SPIRAL)]),
+        obj(by_name("SpiralParking")["world"], active=False, id_=world_id(by_name("SpiralParking"))),
+        obj(by_name("SpiralParking")["levelList"], children=[spiral_level_object(i, row) for i, row in enumerate(T.SPIRAL)]),
         vertical_world(),
         obj("AlCutscenesParent", active=False, id_="cutscenes",
             children=[cutscene_object(i, row) for i, row in enumerate(T.VERTICAL)]),
         obj("PlayerCars", id_="playerCars", children=[player_car(c) for c in range(CARS)]),
-        obj("SpiralCrashCollider", (spiral_origin(0)[0], 0.5, spiral_origin(0)[1]), active=False, id_="spiralCrash",
+        obj("SpiralCrashCollider", position=(spiral_origin(0)[0], 0.5, spiral_origin(0)[1]), active=False, id_="spiralCrash",
             components=[box_collider((6, 1, 1))]),
         obj("HitSound", id_="hitSound", components=[comp("AudioSource", {"clip": "HitClip", "playOnAwake": False})]),
         obj("ParkedSound", id_="parkedSound", components=[comp("AudioSource", {"clip": "ChimeClip", "playOnAwake": False})]),
@@ -950,7 +978,7 @@ def scene():
         obj("GameplayMusic", id_="gameplayMusic", components=[comp("AudioSource", {
             "clip": "Music1", "loop": True, "playOnAwake": True, "volume": 0.5})]),
         # Follows the player's car from behind and above; the HUD's TOP button looks straight down.
-        obj("GameplayCamera", (0, 4, -8), id_="gameplayCamera", components=[
+        obj("GameplayCamera", position=(0, 4, -8), id_="gameplayCamera", components=[
             comp("Camera", {"depth": 0, "fieldOfView": 60}), comp("GameplayCamera")]),
         hud_manager(),
         hud(),
@@ -959,19 +987,9 @@ def scene():
             "onEscape": hud_call("PauseBtnPress"), "onEscapeWhileOpen": hud_call("PauseBack"),
             "openPanel": "pausePanel"})]),
     ]
-    return {"scene": "Gameplay", "assets": assets(), "templates": templates(), "objects": objects}
-
-
-def dump(v, indent=0):
-    """JSON with one line per object that fits in 110 columns, nesting otherwise."""
-    flat = json.dumps(v, ensure_ascii=False)
-    if len(flat) + indent <= 110 or not isinstance(v, (dict, list)) or not v:
-        return flat
-    pad = " " * (indent + 1)
-    if isinstance(v, list):
-        return "[\n" + ",\n".join(pad + dump(x, indent + 1) for x in v) + "\n" + " " * indent + "]"
-    return "{\n" + ",\n".join(pad + json.dumps(k) + ": " + dump(x, indent + 1) for k, x in v.items()) + \
-        "\n" + " " * indent + "}"
+    doc = {"scene": "Gameplay", "assets": assets(), "templates": templates(), "objects": objects}
+    doc["assets"]["meshes"] += M.mesh_assets(doc)
+    return doc
 
 
 def overlapping_obstacles():
@@ -1010,8 +1028,7 @@ def overlapping_obstacles():
     return found
 
 def render():
-    # The ad, analytics and prop parts live in services_parts.py beside this file.
-    return dump(services_parts.apply(scene())) + "\n"
+    return lib.dump(scene()) + "\n"
 
 
 def main(argv):
@@ -1019,21 +1036,7 @@ def main(argv):
     if problems:
         sys.stderr.write("level table: obstacles stand in each other:\n  " + "\n  ".join(problems) + "\n")
         return 1
-    text_out = render()
-    if "--check" in argv:
-        try:
-            with open(OUT, encoding="utf-8") as f:
-                current = f.read()
-        except OSError:
-            current = None
-        if current != text_out:
-            sys.stderr.write("assets/scenes/Gameplay.json is stale: run tools/levels/make_scenes.py and commit it\n")
-            return 1
-        return 0
-    os.makedirs(os.path.dirname(OUT), exist_ok=True)
-    with open(OUT, "w", encoding="utf-8") as f:
-        f.write(text_out)
-    return 0
+    return lib.write_or_check([(OUT, render())], argv, "tools/levels/make_scenes.py")
 
 
 if __name__ == "__main__":

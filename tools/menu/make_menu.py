@@ -7,24 +7,25 @@ the confirm popup, the video offers and the music.
   make_menu.py --check   exits 1 when either committed file differs from what this gives
 """
 
-import json
 import os
 import sys
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-OUT = os.path.join(ROOT, "assets", "scenes", "MainMenu.json")
+sys.dont_write_bytecode = True  # keep the source folder free of caches
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, ".."), os.path.join(HERE, "..", "content")]
+import scenelib as lib  # noqa: E402
+import scenemodels as M  # noqa: E402
+from modes import MODES  # noqa: E402
+from scenelib import WHITE, comp, image, obj, rt, stretch, text  # noqa: E402
+
+OUT = os.path.join(lib.ROOT, "assets", "scenes", "MainMenu.json")
 # The assets every scene shares for the whole run; the app loads them once at boot.
-SHARED_OUT = os.path.join(ROOT, "assets", "scenes", "Shared.json")
+SHARED_OUT = os.path.join(lib.ROOT, "assets", "scenes", "Shared.json")
 
 PRIZES = [100, 5, 200, 10, 300, 15, 500]  # day 1..7: coins on odd days, diamonds on even days
-GRIDS = [  # mode value, id prefix, object name, title, level count
-    (0, "pk", "ParkingLevelSelection", "PARKING", 25),
-    (1, "rv", "ReverseParkingLevelSelection", "REVERSE PARKING", 10),
-    (3, "vt", "VerticalParkingLevelSelection", "VERTICAL PARKING", 10),
-]
-SELECT = {0: "OnSelectParkingLevel", 1: "OnSelectReverseParkingLevel", 3: "OnSelectVerticalParkingLevel"}
+# The modes the menu offers, each with its level grid (tools/content/modes.json).
+MENU_MODES = [m for m in MODES if m["menu"]]
 
-WHITE = [1, 1, 1, 1]
 GOLD = [1, 0.82, 0.2, 1]
 DIM = [0.02, 0.03, 0.07, 0.78]
 BOX = [0.1, 0.13, 0.22, 0.97]
@@ -36,60 +37,15 @@ GREY = [0.55, 0.58, 0.66, 1]
 
 
 # ---- helpers ---------------------------------------------------------------------------------
+# The menu's own widgets on the shared building blocks (tools/scenelib.py).
 
-def comp(type_, fields=None, enabled=None):
-    c = {"type": type_}
-    if enabled is not None:
-        c["enabled"] = enabled
-    if fields:
-        c["fields"] = fields
-    return c
-
-
-def rt(amin=(0.5, 0.5), amax=None, pos=(0, 0), size=(100, 100), pivot=None):
-    f = {"anchorMin": list(amin), "anchorMax": list(amax or amin), "anchoredPosition": list(pos), "sizeDelta": list(size)}
-    if pivot:
-        f["pivot"] = list(pivot)
-    return comp("RectTransform", f)
-
-
-def full():
-    return rt((0, 0), (1, 1), (0, 0), (0, 0))
-
-
-def obj(name, components=None, children=None, id_=None, active=True, **kw):
-    o = {}
-    if id_:
-        o["id"] = id_
-    o["name"] = name
-    if not active:
-        o["active"] = False
-    o.update(kw)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def image(color=WHITE, sprite=None, raycast=None):
-    f = {"color": color}
-    if sprite:
-        f["sprite"] = sprite
-    if raycast is not None:
-        f["raycastTarget"] = raycast
-    return comp("Image", f)
-
-
-def text(s, size=28, color=WHITE, align="MiddleCenter", bold=False):
-    f = {"text": s, "fontSize": size, "color": color, "alignment": align}
-    if bold:
-        f["bold"] = True
-    return comp("Text", f)
+def call(method, target="menu", arg=None):
+    """A binding; the menu's go to its MainMenuHandler object unless told otherwise."""
+    return lib.call(method, target, arg)
 
 
 def label(s, size=28, color=WHITE, bold=True, id_=None, name="Label", **kw):
-    return obj(name, [full(), text(s, size, color, bold=bold)], id_=id_, **kw)
+    return obj(name, [stretch(), text(s, size, color, bold=bold)], id_=id_, **kw)
 
 
 def call(method, target="menu", arg=None):
@@ -113,15 +69,17 @@ def icon(name, sprite, rect, color=WHITE, id_=None, active=True):
 
 
 def panel(name, id_, children, active=False, color=DIM, components=None):
-    return obj(name, [full(), image(color)] + (components or []), children, id_=id_, active=active)
+    return obj(name, [stretch(), image(color)] + (components or []), children, id_=id_, active=active)
 
 
 def box(name, size, children, id_=None, components=None, pos=(0, 0)):
-    return obj(name, [rt((0.5, 0.5), None, pos, size), image(BOX, "Round")] + (components or []), children, id_=id_)
+    return obj(name, [rt((0.5, 0.5), pos, size), image(BOX, "Round")] + (components or []), children, id_=id_)
 
 
-def title(s, y=-36, size=44, color=GOLD):
-    return obj("Title", [rt((0.5, 1), (0.5, 1), (0, y), (900, 70), (0.5, 1)), text(s, size, color, bold=True)])
+def title(s, y=-100, size=44, color=GOLD, width=560):
+    """A panel's title: under the top bar on a full panel (clear of the exit button and the
+    counters), at the top of a box when given its own y."""
+    return obj("Title", [rt((0.5, 1), (0, y), (width, 70), (0.5, 1), anchor_max=(0.5, 1)), text(s, size, color, bold=True)])
 
 
 # ---- assets ----------------------------------------------------------------------------------
@@ -129,7 +87,7 @@ def title(s, y=-36, size=44, color=GOLD):
 def assets():
     textures = [
         {"name": "FloorTex", "source": "gen:tiles"},
-        {"name": "LevelLockedTex", "source": "gen:round", "tint": [0.36, 0.38, 0.44, 1]},
+        {"name": "LevelLockedTex", "source": "gen:level-locked", "tint": [0.36, 0.38, 0.44, 1]},
         {"name": "LevelClearTex", "source": "gen:round", "tint": [0.2, 0.68, 0.35, 1]},
         {"name": "LevelSelectedTex", "source": "gen:round", "tint": [1, 0.6, 0.1, 1]},
         {"name": "ArrowTex", "source": "gen:arrow"},
@@ -152,7 +110,18 @@ def assets():
     sprites += [{"name": "LevelLocked", "texture": "LevelLockedTex"}, {"name": "LevelClear", "texture": "LevelClearTex"},
                 {"name": "LevelSelected", "texture": "LevelSelectedTex"},
                 {"name": "Back", "texture": "ArrowTex", "uv": [1, 0, -1, 1]}]  # the arrow, pointing left
+    sprites += lib.icon_sprites()
     sprites += g_sprites
+    # The showroom props' pictures (showroom_props).
+    textures.append({"name": "MarqueeTex", "source": "gen:arrow"})
+    materials += [
+        {"name": "DisplayTyreMat", "mainTexture": "Rim3"},
+        {"name": "StandMat", "color": [0.3, 0.32, 0.38, 1]},
+        {"name": "StripeMat", "mainTexture": "MarqueeTex", "mainTextureScale": [5, 1], "color": [0.3, 0.8, 1, 1],
+         "shader": "unlit"},
+        {"name": "MarqueeMat", "mainTexture": "MarqueeTex", "mainTextureScale": [8, 1], "color": [1, 0.75, 0.2, 1],
+         "shader": "unlit"},
+    ]
     clips = [{"name": "Click", "source": "gen:click", "length": 0.1},
              {"name": "MenuMusic", "source": "gen:music1", "length": 16},
              {"name": "LevelMenuMusic", "source": "gen:music2", "length": 16}]
@@ -174,6 +143,8 @@ PAINT_METHODS = ["WhiteColor", "RedColor", "GreenColor", "BlueColor", "PinkColor
 RIM_PRICES = [(True, 1000)] * 4 + [(False, 10), (False, 10), (True, 1000), (False, 10)]
 PAINT_PRICES = [(True, 2000)] * 4 + [(False, 20), (False, 20)]
 STICKER_PRICES = [(False, 30) if k in (2, 5, 6, 7, 10, 14, 15) else (True, 5000) for k in range(STICKERS + 1)]
+# The garage catalogue's cars, in its order.
+CAR_MODELS = ["car_hatchback", "car_saloon", "car_coupe", "car_estate", "car_suv", "car_pickup"]
 CAR_LOOKS = [  # length, width, cabin (w, h, l, z), roof colour shade
     (4.0, 1.8, (1.6, 0.55, 2.1, -0.2)),
     (4.4, 1.9, (1.7, 0.5, 2.3, -0.3)),
@@ -193,7 +164,10 @@ def shared_assets():
     materials = []
     for n in range(1, CARS + 1):
         materials += [{"name": "Car%d%s" % (n, p), "color": c} for p, c in PAINTS]
-        materials.append({"name": "Car%dRim" % n, "mainTexture": "Rim0"})
+        # A rim picture is a whole wheel (the rubber ring outside 0.36 of its half width); a model's
+        # rim disc shows the metal inside the ring: its UVs 0..1 take the picture's middle.
+        materials.append({"name": "Car%dRim" % n, "mainTexture": "Rim0", "mainTextureScale": [0.72, 0.72],
+                          "mainTextureOffset": [0.14, 0.14], "metallic": 0.8, "roughness": 0.3})
     return {"assets": {"textures": textures, "materials": materials}}
 
 
@@ -291,49 +265,34 @@ def garage_view():
 
     def car(c):
         n = c + 1
-        L, W, (cw, ch, cl, cz) = CAR_LOOKS[c]
-        wheel = lambda name, x, z: obj(name, [comp("MeshRenderer", {"mesh": "Wheel", "materials": ["Car%dRim" % n]})],
-                                       position=[x, 0.32, z], scale=[0.7, 0.64, 0.64])
-        wx, wz = W / 2 - 0.12, L / 2 - 0.8
-        stickers = obj("Stickers", children=[
-            obj("Sticker%d" % k, [comp("MeshRenderer", {"mesh": "Quad", "materials": ["Sticker%dMat" % k]})],
-                id_="g%d_s%d" % (n, k), active=False, position=[0, 0.93, L / 2 - 0.9], rotation=[90, 0, 0],
-                scale=[1.1, 1.1, 1]) for k in range(1, STICKERS + 1)])
+        model = CAR_MODELS[c]
+        body = M.part("Body", model, "Body", ["Car%dWhite" % n], id_="g%d_body" % n,
+                      children=[M.part("TailLights", model, "TailLights")])
+        wheels = [M.wheel("Wheel" + s, model, s, ["Car%dRim" % n]) for s in ("FL", "FR", "RL", "RR")]
+        # Stickers lie flat at the model's sticker anchor, no larger than the flat patch there.
+        anchor_at, anchor_rot = M.pose(model, "StickerAnchor")
+        size = lib.r3(min(M.node(model, "StickerAnchor")["extras"]["stickerSize"]) * 0.85)
+        stickers = obj("Stickers", position=anchor_at, rotation=anchor_rot, children=[
+            lib.use("CarSticker", id_="g%d_s${i}" % n, position=(0, 0.008, 0), repeat=STICKERS, start=1,
+                    scale=lib.vec(size, size, 1))])
         return obj("Car%d" % n, [comp("SelectionCameraRotation", {"GunRootPos": "g%d" % n}, enabled=False)], [
-            box3("Body", [0, 0.62, 0], [W, 0.6, L], "Car%dWhite" % n, id_="g%d_body" % n),
-            box3("Cabin", [0, 0.92 + ch / 2, cz], [cw, ch, cl], "GlassMat"),
-            box3("LampL", [-W / 2 + 0.3, 0.7, L / 2 + 0.01], [0.35, 0.14, 0.06], "HeadlightMat"),
-            box3("LampR", [W / 2 - 0.3, 0.7, L / 2 + 0.01], [0.35, 0.14, 0.06], "HeadlightMat"),
-            wheel("WheelFL", -wx, wz), wheel("WheelFR", wx, wz), wheel("WheelRL", -wx, -wz), wheel("WheelRR", wx, -wz),
-            stickers,
-        ], id_="g%d" % n, active=c == 0, position=[0, 0.05, 0])
+            body,
+            M.part("Cabin", model, "Glass"),
+            M.part("HeadLights", model, "HeadLights", ["HeadlightMat"]),
+        ] + wheels + [stickers], id_="g%d" % n, active=c == 0, position=[0, 0.05, 0])
 
     def anchor(name, id_, p, r=(0, 0, 0)):
         return obj(name, id_=id_, position=list(p), rotation=list(r))
 
+    # The driver model; the costume code shows one hair style, hat or pair of glasses at a time
+    # and swaps the shirt material's picture.
+    figure = lambda name, id_=None, materials=None: M.part(name, "driver", name, materials, id_=id_, active=id_ is None)
     driver = obj("Driver", [comp("PlayerConstumeHandler", {
         "shirtMat": "ShirtMat", "playerShirts": ["Shirt%dTex" % k for k in range(3)],
         "playerhairs": ["hair1", "hair2"], "playerHats": ["hat1", "hat2"], "playerGlasses": ["glasses1"]})], [
-        obj("Legs", [comp("MeshRenderer", {"mesh": "Box", "materials": ["TrousersMat"]})], position=[0, 0.45, 0],
-            scale=[0.5, 0.9, 0.3]),
-        obj("Shirt", [comp("MeshRenderer", {"mesh": "Box", "materials": ["ShirtMat"]})], position=[0, 1.2, 0],
-            scale=[0.62, 0.65, 0.34]),
-        obj("ArmL", [comp("MeshRenderer", {"mesh": "Box", "materials": ["ShirtMat"]})], position=[-0.4, 1.15, 0],
-            scale=[0.16, 0.6, 0.18]),
-        obj("ArmR", [comp("MeshRenderer", {"mesh": "Box", "materials": ["ShirtMat"]})], position=[0.4, 1.15, 0],
-            scale=[0.16, 0.6, 0.18]),
-        obj("Head", [comp("MeshRenderer", {"mesh": "Sphere", "materials": ["SkinMat"]})], position=[0, 1.75, 0],
-            scale=[0.38, 0.42, 0.38]),
-        obj("Hair1", [comp("MeshRenderer", {"mesh": "Sphere", "materials": ["HairMat"]})], id_="hair1", active=False,
-            position=[0, 1.88, -0.02], scale=[0.4, 0.24, 0.4]),
-        obj("Hair2", [comp("MeshRenderer", {"mesh": "Box", "materials": ["HairBlondMat"]})], id_="hair2", active=False,
-            position=[0, 1.86, -0.05], scale=[0.42, 0.22, 0.42]),
-        obj("Hat1", [comp("MeshRenderer", {"mesh": "Cylinder", "materials": ["HatMat"]})], id_="hat1", active=False,
-            position=[0, 1.98, 0.02], scale=[0.4, 0.08, 0.46]),
-        obj("Hat2", [comp("MeshRenderer", {"mesh": "Sphere", "materials": ["HelmetMat"]})], id_="hat2", active=False,
-            position=[0, 1.85, 0], scale=[0.48, 0.46, 0.48]),
-        obj("Glasses", [comp("MeshRenderer", {"mesh": "Box", "materials": ["LensMat"]})], id_="glasses1", active=False,
-            position=[0, 1.78, 0.19], scale=[0.32, 0.07, 0.04]),
+        figure("Legs"), figure("Shirt", materials=["ShirtMat"]), figure("Hands"), figure("Head"),
+        figure("Hair1", "hair1"), figure("Hair2", "hair2"), figure("Hat1", "hat1"), figure("Hat2", "hat2"),
+        figure("Glasses", "glasses1"),
     ], id_="driver", active=False, position=[0, 0.05, 0], rotation=[0, 180, 0])
 
     floor_fx = obj("FloorEffects", children=[
@@ -356,15 +315,9 @@ def garage_view():
                                            "clearColor": [0.08, 0.1, 0.18, 1]})],
             id_="mainCamera", active=False, position=[0, 9, -14], rotation=[30, 0, 0]),
         obj("Light", [comp("Light", {"intensity": 1.1})], position=[0, 10, 0], rotation=[50, -30, 0]),
-        obj("Floor", [comp("MeshRenderer", {"mesh": "Plane", "materials": ["FloorMat"]})], scale=[3, 1, 3]),
-        obj("BackWall", [comp("MeshRenderer", {"mesh": "Box", "materials": ["WallMat"]})], position=[0, 3, 9],
-            scale=[30, 6, 0.3]),
-        obj("SpotLeft", [comp("MeshRenderer", {"mesh": "Box", "materials": ["SpotMat"]})], position=[-4, 5.8, 8.8],
-            scale=[2.5, 0.2, 0.2]),
-        obj("SpotRight", [comp("MeshRenderer", {"mesh": "Box", "materials": ["SpotMat"]})], position=[4, 5.8, 8.8],
-            scale=[2.5, 0.2, 0.2]),
+        obj("GarageRoom", children=M.parts("garage_room")),
         obj("Turntable", [comp("AutoRotator", {"angularSpeed": [0, 20, 0]})], [
-            obj("Disc", [comp("MeshRenderer", {"mesh": "Cylinder", "materials": ["TurntableMat"]})], scale=[6, 0.05, 6]),
+            M.part("Disc", "turntable", "Disc", position=(0, -0.05, 0)),
         ] + [car(c) for c in range(CARS)], id_="garageCars", position=[0, 0.05, 0]),
         floor_fx,
         driver,
@@ -378,11 +331,29 @@ def garage_view():
     ]
 
 
+def showroom_props():
+    """The standard banner's loader and the showroom's moving props: a display tyre spinning on
+    its stand beside the garage car, a marquee of arrows scrolling along the wall behind it and a
+    stripe of arrows running across the floor in front of it."""
+    return [
+        obj("BannerLoader", [comp("SceneStartCalls", {"onStart": [call("MainMenuHandler.LoadBanner")]})]),
+        # A root object: nothing above it moves, so its spin is all its own.
+        obj("TyreStand", [lib.mesh("Cylinder", "StandMat")], position=(4.2, 0, 3.2), scale=(0.9, 0.9, 0.9)),
+        obj("DisplayTyre", [lib.mesh("Wheel", "DisplayTyreMat"), comp("Rotate")], position=(4.2, 1.45, 3.2),
+            scale=(1.1, 1.1, 1.1)),
+        obj("Marquee", [lib.mesh("Plane", "MarqueeMat"),
+                        comp("OffsetMove", {"scrollSpeed": 0.4, "OffsetX": True, "OffsetY": False})],
+            position=(0, 3.6, 9), rotation=(-90, 0, 0), scale=(2.4, 1, 0.08)),
+        obj("EntranceStripe", [lib.mesh("Plane", "StripeMat"), comp("OffsetMover", {"scrollSpeed": 0.25})],
+            position=(0, 0.02, -3.3), scale=(0.5, 1, 0.06)),
+    ]
+
+
 def price_tag(coins, amount):
-    return obj("Price", [rt((0, 0), (1, 0), (0, 2), (0, 22), (0.5, 0))], [
-        icon("Icon", "Coin" if coins else "Diamond", rt((0, 0.5), None, (12, 0), (18, 18)),
+    return obj("Price", [rt((0, 0), (0, 2), (0, 22), (0.5, 0), anchor_max=(1, 0))], [
+        icon("Icon", "Coin" if coins else "Diamond", rt((0, 0.5), (12, 0), (18, 18)),
              GOLD if coins else [0.45, 0.85, 1, 1]),
-        obj("Amount", [rt((0, 0), (1, 1), (10, 0), (-20, 0)), text(str(amount), 17, WHITE, bold=True)]),
+        obj("Amount", [rt((0, 0), (10, 0), (-20, 0), anchor_max=(1, 1)), text(str(amount), 17, WHITE, bold=True)]),
     ])
 
 
@@ -391,24 +362,29 @@ def item_button(kind, i, picture, onclick, price):
     cols, size, gap = 4, 76, 80
     x = (i % cols - (cols - 1) / 2) * gap
     y = -(i // cols) * gap
-    return obj("%s%d" % (kind, i), [rt((0.5, 1), None, (x, y), (size, size), (0.5, 1)), image(WHITE, "FrameDark"),
+    return obj("%s%d" % (kind, i), [rt((0.5, 1), (x, y), (size, size), (0.5, 1)), image(WHITE, "FrameDark"),
                                      comp("Button", {"onClick": [onclick]})], [
-        obj("Picture", [rt((0.5, 1), None, (0, -5), (50, 50), (0.5, 1)), image(WHITE, picture, raycast=False)]),
+        obj("Picture", [rt((0.5, 1), (0, -5), (50, 50), (0.5, 1)), image(WHITE, picture, raycast=False)]),
         price_tag(*price),
-        obj("Blocked", [full(), image([0, 0, 0, 0.55], "Round", raycast=False)], active=False),
-        obj("Pointer", [rt((1, 1), None, (6, 6), (34, 34), (1, 1)), image(GOLD, "Arrow", raycast=False)],
+        obj("Blocked", [stretch(), image([0, 0, 0, 0.55], "Round", raycast=False)], active=False),
+        obj("Pointer", [rt((1, 1), (6, 6), (34, 34), (1, 1)), image(GOLD, "Arrow", raycast=False)],
             id_="%s%d_hand" % (kind, i), active=False),
-        icon("Lock", "Lock", rt((0, 1), None, (4, -4), (24, 24), (0, 1)), [1, 1, 1, 0.95], id_="%s%d_lock" % (kind, i)),
-        icon("Unlocked", "Check", rt((0, 1), None, (4, -4), (24, 24), (0, 1)), GREEN, id_="%s%d_open" % (kind, i),
-             active=False),
+        icon("Lock", "Lock", rt((0, 1), (4, -4), (24, 24), (0, 1)), [1, 1, 1, 0.95], id_="%s%d_lock" % (kind, i)),
+        # Owned: "OWNED" over the price row, and a white tick on a dark dot in front of the picture.
+        obj("Unlocked", [stretch()], [
+            obj("Owned", [rt((0, 0), (0, 2), (0, 22), (0.5, 0), anchor_max=(1, 0)), image(BOX, "Round", raycast=False)],
+                [label("OWNED", 14)]),
+            obj("Tick", [rt((0, 1), (4, -4), (24, 24), (0, 1)), image([0, 0, 0, 0.7], "Circle", raycast=False)],
+                [icon("Check", "Check", rt((0.5, 0.5), (0, 0), (18, 18)))]),
+        ], id_="%s%d_open" % (kind, i), active=False),
     ], id_="%s%d" % (kind, i))
 
 
 def item_panel(name, id_, kind, items, active):
     # The panel scrolls its list; the first child is the list's clipping mask.
-    return obj(name, [rt((0.5, 1), None, (0, -76), (360, 322), (0.5, 1)), comp("ScrollView", {"scrollEnabled": True}),
+    return obj(name, [rt((0.5, 1), (0, -76), (360, 322), (0.5, 1)), comp("ScrollView", {"scrollEnabled": True}),
                       comp("PanelAnimator")], [
-        obj("Viewport", [full(), image([0, 0, 0, 0.01], None, raycast=False), comp("Mask", {"showMaskGraphic": False})],
+        obj("Viewport", [stretch(), image([0, 0, 0, 0.01], None, raycast=False), comp("Mask", {"showMaskGraphic": False})],
             items),
     ], id_=id_, active=active)
 
@@ -423,13 +399,13 @@ def garage_panel():
                 for i in range(STICKERS + 1)]
 
     def tab(name, id_, caption, x, actions, mark_id, marked):
-        return obj(name, [rt((0.5, 1), None, (x, -12), (112, 52), (0.5, 1)), image(GREY, "Round"),
+        return obj(name, [rt((0.5, 1), (x, -12), (112, 52), (0.5, 1)), image(GREY, "Round"),
                           comp("Button", {"onClick": actions})], [
-            obj("Mark", [full(), image(ORANGE, "Round", raycast=False)], id_=mark_id, active=marked),
+            obj("Mark", [stretch(), image(ORANGE, "Round", raycast=False)], id_=mark_id, active=marked),
             label(caption, 19),
         ], id_=id_)
 
-    customize = obj("Customize", [rt((1, 0.5), None, (-24, 20), (380, 480), (1, 0.5)), image(BOX, "Round")], [
+    customize = obj("Customize", [rt((1, 0.5), (-24, 20), (380, 480), (1, 0.5)), image(BOX, "Round")], [
         tab("RimsTab", "tabRims", "RIMS", -120, [call("Customization.RimPannel", "garage"),
                                                  call("CameraBlending.RimsBtnPress", "cameraRig")], "rimMark", False),
         tab("PaintTab", "tabPaint", "PAINT", 0, [call("Customization.ColorsPannel", "garage"),
@@ -440,54 +416,54 @@ def garage_panel():
         item_panel("RimPanel", "rimPanel", "rim", rims, False),
         item_panel("PaintPanel", "paintPanel", "paint", paints, True),
         item_panel("StickerPanel", "stickerPanel", "sticker", stickers, False),
-        obj("Outline", [full(), image([1, 1, 1, 0.04], "Round", raycast=False), comp("PanelAnimator")], id_="outline"),
-        button("BuyButton", "BUY", rt((0.5, 0), None, (0, 14), (200, 58), (0.5, 0)),
+        obj("Outline", [stretch(), image([1, 1, 1, 0.04], "Round", raycast=False), comp("PanelAnimator")], id_="outline"),
+        button("BuyButton", "BUY", rt((0.5, 0), (0, 14), (200, 58), (0.5, 0)),
                call("Customization.BuyCarItemBtn", "garage"), color=ORANGE, size=32, id_="buyBtn", active=False),
     ], id_="customizeBox")
 
-    car_ui = obj("CarView", [full()], [
-        button("LeftArrow", "", rt((0, 0.5), None, (36, 30), (86, 86), (0, 0.5)), call("Customization.LeftArrowBtn", "garage"),
+    car_ui = obj("CarView", [stretch()], [
+        button("LeftArrow", "", rt((0, 0.5), (36, 30), (86, 86), (0, 0.5)), call("Customization.LeftArrowBtn", "garage"),
                color=WHITE, sprite="Back", id_="arrowLeft"),
-        button("RightArrow", "", rt((1, 0.5), None, (-430, 30), (86, 86), (1, 0.5)),
+        button("RightArrow", "", rt((1, 0.5), (-430, 30), (86, 86), (1, 0.5)),
                call("Customization.RightArrowBtn", "garage"), color=WHITE, sprite="Arrow", id_="arrowRight"),
         customize,
-        button("DriverButton", "DRIVER", rt((0, 0), None, (40, 145), (240, 70), (0, 0)),
+        button("DriverButton", "DRIVER", rt((0, 0), (40, 145), (240, 70), (0, 0)),
                call("Customization.GarageBack", "garage"), color=[0.55, 0.3, 0.9, 1], size=36),
     ], id_="carView")
-    driver_ui = obj("DriverView", [full()], [
-        obj("Caption", [rt((0.5, 1), None, (0, -120), (900, 50), (0.5, 1)), text("YOUR DRIVER", 36, WHITE, bold=True)]),
-        button("CarsButton", "CARS", rt((0, 0), None, (40, 145), (240, 70), (0, 0)),
+    driver_ui = obj("DriverView", [stretch()], [
+        obj("Caption", [rt((0.5, 1), (0, -120), (900, 50), (0.5, 1)), text("YOUR DRIVER", 36, WHITE, bold=True)]),
+        button("CarsButton", "CARS", rt((0, 0), (40, 145), (240, 70), (0, 0)),
                call("Customization.PlayerCustomizeNextBtn", "garage"), color=[0.55, 0.3, 0.9, 1], size=36),
     ], id_="driverView", active=False)
-    notice = obj("Notice", [rt((0.5, 1), None, (0, -110), (660, 96), (0.5, 1)), image([0.05, 0.07, 0.12, 0.94], "Round"),
+    notice = obj("Notice", [rt((0.5, 1), (0, -110), (660, 96), (0.5, 1)), image([0.05, 0.07, 0.12, 0.94], "Round"),
                             comp("PanelAnimator")], [
-        obj("Text", [full(), text("", 30, GOLD, bold=True)], id_="noticeText"),
+        obj("Text", [stretch(), text("", 30, GOLD, bold=True)], id_="noticeText"),
     ], id_="notice", active=False)
-    guide = obj("RewardGuide", [full()], [
-        obj("Hint", [rt((0.5, 0), None, (-160, 150), (700, 40), (0.5, 0)), text("A FREE LOOK FOR YOUR CAR", 28, GOLD, bold=True)]),
-        obj("RimsHint", [rt((0.5, 0), None, (-160, 190), (700, 34), (0.5, 0)), text("Try the new rims", 24, WHITE)],
+    guide = obj("RewardGuide", [stretch()], [
+        obj("Hint", [rt((0.5, 0), (-160, 150), (700, 40), (0.5, 0)), text("A FREE LOOK FOR YOUR CAR", 28, GOLD, bold=True)]),
+        obj("RimsHint", [rt((0.5, 0), (-160, 190), (700, 34), (0.5, 0)), text("Try the new rims", 24, WHITE)],
             id_="guideRims"),
-        obj("PaintHint", [rt((0.5, 0), None, (-160, 190), (700, 34), (0.5, 0)), text("Try a new paint", 24, WHITE)],
+        obj("PaintHint", [rt((0.5, 0), (-160, 190), (700, 34), (0.5, 0)), text("Try a new paint", 24, WHITE)],
             id_="guidePaint", active=False),
-        obj("StickerHint", [rt((0.5, 0), None, (-160, 190), (700, 34), (0.5, 0)), text("Try a sticker", 24, WHITE)],
+        obj("StickerHint", [rt((0.5, 0), (-160, 190), (700, 34), (0.5, 0)), text("Try a sticker", 24, WHITE)],
             id_="guideStickers", active=False),
-        button("GuideBuy", "BUY", rt((0.5, 0), None, (-160, 40), (220, 80), (0.5, 0)),
+        button("GuideBuy", "BUY", rt((0.5, 0), (-160, 40), (220, 80), (0.5, 0)),
                [call("Customization.BuyCarItemBtn", "garage"), call("RewardNavigation.NextNavigationPress")],
                color=ORANGE, size=34, id_="guideBuy", active=False),
-        button("GuideNext", "NEXT ITEM", rt((0.5, 0), None, (-160, 40), (220, 80), (0.5, 0)),
+        button("GuideNext", "NEXT ITEM", rt((0.5, 0), (-160, 40), (220, 80), (0.5, 0)),
                call("RewardNavigation.NextNavigationPress"), color=GREEN, size=30, id_="guideNext", active=False),
-        button("GuideSelect", "SELECT", rt((0.5, 0), None, (-160, 40), (220, 80), (0.5, 0)),
+        button("GuideSelect", "SELECT", rt((0.5, 0), (-160, 40), (220, 80), (0.5, 0)),
                call("RewardNavigation.NextNavigationPress"), color=GREEN, size=34, id_="guideSelect", active=False),
-        button("GuideBack", "", rt((0, 1), None, (16, -110), (64, 64), (0, 1)), call("MainMenuHandler.BackMenuBtn"),
+        button("GuideBack", "", rt((0, 1), (16, -110), (64, 64), (0, 1)), call("MainMenuHandler.BackMenuBtn"),
                color=RED, sprite="Back", id_="guideBack"),
     ], id_="rewardGuide", active=False)
-    return obj("CarSelection", [full()], [
+    return obj("CarSelection", [stretch()], [
         title("GARAGE"),
         car_ui,
         driver_ui,
-        button("NextButton", "NEXT", rt((1, 0), None, (-40, 40), (260, 90), (1, 0)), call("MainMenuHandler.NextMenuBtn"),
+        button("NextButton", "NEXT", rt((1, 0), (-40, 40), (260, 90), (1, 0)), call("MainMenuHandler.NextMenuBtn"),
                color=GREEN, size=44, id_="garageNext"),
-        button("DriveButton", "DRIVE", rt((0, 0), None, (40, 40), (240, 90), (0, 0)), call("Customization.GarageNext", "garage"),
+        button("DriveButton", "DRIVE", rt((0, 0), (40, 40), (240, 90), (0, 0)), call("Customization.GarageNext", "garage"),
                color=BLUE, size=40),
         guide,
         notice,
@@ -549,39 +525,39 @@ def reward_fields():
 # ---- UI --------------------------------------------------------------------------------------
 
 def top_bar():
-    counter = lambda name, sprite, id_, x, color: obj(name, [rt((1, 1), None, (x, -16), (210, 56), (1, 1)),
+    counter = lambda name, sprite, id_, x, color: obj(name, [rt((1, 1), (x, -16), (210, 56), (1, 1)),
                                                           image([0, 0, 0, 0.45], "Round")], [
-        icon("Icon", sprite, rt((0, 0.5), None, (30, 0), (44, 44)), color),
-        obj("Value", [rt((0, 0), (1, 1), (22, 0), (-60, 0)), text("0", 30, WHITE, "MiddleRight", True)], id_=id_),
+        icon("Icon", sprite, rt((0, 0.5), (30, 0), (44, 44)), color),
+        obj("Value", [rt((0, 0), (22, 0), (-60, 0), anchor_max=(1, 1)), text("0", 30, WHITE, "MiddleRight", True)], id_=id_),
     ])
-    return obj("TopBar", [rt((0, 1), (1, 1), (0, 0), (0, 90), (0.5, 1))], [
-        obj("ExitBtn", [rt((0, 1), None, (16, -14), (64, 64), (0, 1)), image(RED, "Cross"),
+    return obj("TopBar", [rt((0, 1), (0, 0), (0, 90), (0.5, 1), anchor_max=(1, 1))], [
+        obj("ExitBtn", [rt((0, 1), (16, -14), (64, 64), (0, 1)), image(RED, lib.icon_sprite("exit")),
                         comp("Button", {"onClick": [call("MainMenuHandler.BackMenuBtn")]})], id_="exitBtn"),
         counter("Coins", "Coin", "coinsText", -250, GOLD),
         counter("Diamonds", "Diamond", "diamondText", -24, [0.45, 0.85, 1, 1]),
-        button("SettingBtn", "", rt((0, 1), None, (96, -14), (64, 64), (0, 1)), call("MainMenuHandler.SettingBtnPress"),
+        button("SettingBtn", "", rt((0, 1), (96, -14), (64, 64), (0, 1)), call("MainMenuHandler.SettingBtnPress"),
                color=GREY, sprite="Circle", id_="settingBtn",
-               children=[icon("Gear", "Star", rt((0.5, 0.5), None, (0, 0), (40, 40)), [0.15, 0.17, 0.22, 1])]),
+               children=[icon("Gear", lib.icon_sprite("settings"), rt((0.5, 0.5), (0, 0), (40, 40)), [0.15, 0.17, 0.22, 1])]),
     ], id_="topBar")
 
 
 def start_screen():
     side = lambda name, caption, y, onclick, color, sprite_icon, extra=None: button(
-        name, "", rt((0, 0.5), None, (40, y), (250, 72), (0, 0.5)), onclick, color=color,
-        children=[icon("Icon", sprite_icon, rt((0, 0.5), None, (38, 0), (46, 46))),
-                  obj("Label", [rt((0, 0), (1, 1), (30, 0), (-60, 0)), text(caption, 26, WHITE, bold=True)])] + (extra or []))
+        name, "", rt((0, 0.5), (40, y), (250, 72), (0, 0.5)), onclick, color=color,
+        children=[icon("Icon", sprite_icon, rt((0, 0.5), (38, 0), (46, 46))),
+                  obj("Label", [rt((0, 0), (30, 0), (-60, 0), anchor_max=(1, 1)), text(caption, 26, WHITE, bold=True)])] + (extra or []))
     right = lambda name, caption, y, onclick, color, sprite_icon: button(
-        name, "", rt((1, 0.5), None, (-40, y), (250, 72), (1, 0.5)), onclick, color=color,
-        children=[icon("Icon", sprite_icon, rt((0, 0.5), None, (38, 0), (46, 46))),
-                  obj("Label", [rt((0, 0), (1, 1), (30, 0), (-60, 0)), text(caption, 24, WHITE, bold=True)])])
-    return obj("StartScreen", [full()], [
-        obj("Title", [rt((0.5, 1), None, (0, -96), (900, 110), (0.5, 1)), text("CAR PARK", 96, GOLD, bold=True)]),
-        obj("Subtitle", [rt((0.5, 1), None, (0, -196), (900, 40), (0.5, 1)),
+        name, "", rt((1, 0.5), (-40, y), (250, 72), (1, 0.5)), onclick, color=color,
+        children=[icon("Icon", sprite_icon, rt((0, 0.5), (38, 0), (46, 46))),
+                  obj("Label", [rt((0, 0), (30, 0), (-60, 0), anchor_max=(1, 1)), text(caption, 24, WHITE, bold=True)])])
+    return obj("StartScreen", [stretch()], [
+        obj("Title", [rt((0.5, 1), (0, -96), (680, 130), (0.5, 1)), text("CAR PARK", 96, GOLD, bold=True)]),
+        obj("Subtitle", [rt((0.5, 1), (0, -232), (680, 44), (0.5, 1)),
                          text("PARKING SIMULATOR", 30, [0.85, 0.9, 1, 1], bold=True)]),
-        button("PlayButton", "PLAY", rt((0.5, 0), None, (0, 50), (340, 100), (0.5, 0)),
+        button("PlayButton", "PLAY", rt((0.5, 0), (0, 50), (340, 100), (0.5, 0)),
                call("MainMenuHandler.NextMenuBtn"), color=GREEN, size=54),
-        side("DailyRewardBtn", "DAILY REWARD", 150, call("MainMenuHandler.DailyRewardBtnPress"), ORANGE, "Star",
-             [obj("Countdown", [rt((0.5, 0), None, (0, -22), (250, 30)), text("", 22, GOLD, bold=True)],
+        side("DailyRewardBtn", "DAILY REWARD", 170, call("MainMenuHandler.DailyRewardBtnPress"), ORANGE, "Star",
+             [obj("Countdown", [rt((0.5, 0), (0, -17), (250, 30)), text("", 22, GOLD, bold=True)],
                   id_="dailyButtonTime")]),
         side("RateBtn", "RATE US", 50, call("MainMenuHandler.RateUsPress"), BLUE, "Heart"),
         side("MoreGamesBtn", "MORE GAMES", -50, call("MainMenuHandler.MoreGamesBtnPress"), [0.55, 0.3, 0.9, 1], "Triangle"),
@@ -594,47 +570,89 @@ def start_screen():
 
 def mode_panel():
     entries = []
-    for k, (mode, caption, x, color) in enumerate([(0, "PARKING", -380, GREEN), (1, "REVERSE\nPARKING", 0, BLUE),
-                                                    (3, "VERTICAL\nPARKING", 380, ORANGE)]):
-        entries.append(obj(["Parking", "ReverseParking", "VerticalParking"][k],
-                           [rt((0.5, 0.5), None, (x, 10), (320, 340)), image(color, "Round"),
+    looks = [(-380, GREEN, MODE_PICTURES[0]), (0, BLUE, MODE_PICTURES[1]), (380, ORANGE, MODE_PICTURES[3])]  # x, colour, icon
+    assert len(looks) == len(MENU_MODES)
+    for m, (x, color, picture) in zip(MENU_MODES, looks):
+        mode, caption = m["mode"], m["menu"]["title"].replace(" ", "\n")
+        entries.append(obj(m["name"],
+                           [rt((0.5, 0.5), (x, 10), (320, 340)), image(color, "Round"),
                             comp("Button", {"onClick": [call("ModeSelection.selectMode", "modePanel", mode)]})], [
-            icon("Selected", "Check", rt((1, 1), None, (-14, -14), (78, 78), (1, 1)), GOLD, active=mode == 0),
-            icon("Icon", ["Triangle", "Arrow", "Diamond"][k], rt((0.5, 0.5), None, (0, 60), (120, 120))),
-            obj("Label", [rt((0.5, 0.5), None, (0, -90), (300, 110)), text(caption, 34, WHITE, bold=True)]),
+            icon("Selected", "Check", rt((1, 1), (-14, -14), (78, 78), (1, 1)), GOLD, active=mode == 0),
+            icon("Icon", picture, rt((0.5, 0.5), (0, 60), (120, 120))),
+            obj("Label", [rt((0.5, 0.5), (0, -90), (300, 110)), text(caption, 34, WHITE, bold=True)]),
         ], id_="mode%d" % mode))
     return panel("ModePanel", "modePanel", [title("SELECT MODE")] + entries + [
-        button("NextButton", "NEXT", rt((1, 0), None, (-40, 40), (260, 90), (1, 0)),
+        button("NextButton", "NEXT", rt((1, 0), (-40, 40), (260, 90), (1, 0)),
                call("MainMenuHandler.OnModeSelectionNext"), color=GREEN, size=44),
     ], color=[0.05, 0.07, 0.13, 0.93],
-        components=[comp("ModeSelection", {"ParkingMode": "mode0", "ReverseParkingMode": "mode1", "VerticalParkingMode": "mode3"})])
+        components=[comp("ModeSelection", {m["name"] + "Mode": "mode%d" % m["mode"] for m in MENU_MODES})])
 
 
-def grid_panel(mode, prefix, name, caption, count):
-    cols = 5
+# The drawn picture of each parking mode by its number (the menu has no Spiral Parking entry).
+MODE_PICTURES = {0: lib.icon_sprite("mode-parking"), 1: lib.icon_sprite("mode-reverse"), 3: lib.icon_sprite("mode-vertical")}
+MODE_TIPS = {0: "Tip: brake early, then creep into the bay.",
+             1: "Tip: the rear view and R show you the way back.",
+             3: "Tip: take the ramps slowly, the walls are close."}
+
+LEVEL_COLS = 5
+LEVEL_BUTTON = (150, 70)  # size
+LEVEL_PITCH = (175, 84)   # between neighbouring buttons
+VIDEO_TAG_OFFSET = (40, 15)  # from the centre of the button it sits on: inside its top right corner
+
+
+def whole(v):
+    """A grid coordinate as the whole number a template expression gives."""
+    assert v == int(v), v
+    return int(v)
+
+
+def grid_templates():
+    """A level button (its index i: Level{i+1}, caption i+1) and the red video tag; the grids
+    place them and bind them."""
+    return {
+        "LevelButton": button("Level${i+1}", "${i+1}", rt((0.5, 0.5), (0, 0), LEVEL_BUTTON), [], color=WHITE,
+                              sprite="LevelLocked", size=34, interactable=False),
+        "VideoTag": button("Video${i+1}", "", rt((0.5, 0.5), (0, 0), (52, 34)),
+                           call("MainMenuHandler.ShowRewardedAd_unlockLevel"), color=RED, active=False,
+                           children=[icon("Play", "Triangle", rt((0.5, 0.5), (0, 0), (26, 26)))]),
+    }
+
+
+def grid_panel(m):
+    mode, count = m["mode"], m["levelCount"]
+    prefix, name, caption, select = (m["menu"][k] for k in ("buttonPrefix", "grid", "title", "select"))
+    cols = LEVEL_COLS
     rows = (count + cols - 1) // cols
-    w, h, gx, gy = 150, 76, 175, 92
-    top = (rows - 1) * gy / 2 + 10
-    pos = lambda i: ((i % cols - (cols - 1) / 2) * gx, top - (i // cols) * gy)
-    buttons = []
-    for i in range(count):
-        x, y = pos(i)
-        buttons.append(button("Level%d" % (i + 1), "%d" % (i + 1), rt((0.5, 0.5), None, (x, y), (w, h)),
-                              call("MainMenuHandler." + SELECT[mode], arg=i), color=WHITE, sprite="LevelLocked",
-                              size=34, id_="%s%d" % (prefix, i), interactable=False))
-    videos = []
-    for i in range(count):
-        # The video shown at the highest open level unlocks the next one: it sits on that next button.
-        x, y = pos(min(i + 1, count - 1))
-        videos.append(button("Video%d" % (i + 1), "", rt((0.5, 0.5), None, (x + 48, y + 22), (52, 38)),
-                             call("MainMenuHandler.ShowRewardedAd_unlockLevel"), color=RED, id_="%sv%d" % (prefix, i),
-                             active=False, children=[icon("Play", "Triangle", rt((0.5, 0.5), None, (0, 0), (26, 26)))]))
+    gx, gy = LEVEL_PITCH
+    left = whole(-(cols - 1) * gx / 2)
+    top = whole((rows - 1) * gy / 2 + 10)
+
+    def at(cell, dx=0, dy=0):
+        # The anchored position of grid cell `cell` (an expression over i), shifted by (dx, dy).
+        return {"anchoredPosition": ["${((%s)%%%d)*%d%+d}" % (cell, cols, gx, left + dx),
+                                     "${%d-((%s)/%d)*%d}" % (top + dy, cell, cols, gy)]}
+
+    buttons = lib.use("LevelButton", id_=prefix + "${i}", repeat=count, overrides={
+        "RectTransform": at("i"),
+        "Button": {"onClick": [call("MainMenuHandler." + select, arg="${i}")]}})
+    # The video shown at the highest open level unlocks the next one: it sits on that next button
+    # (the last one's on the last button).
+    videos = lib.use("VideoTag", id_=prefix + "v${i}", repeat=count - 1, overrides={
+        "RectTransform": at("i+1", *VIDEO_TAG_OFFSET)})
+    # At full progress the grid shows the last video object: it reads "all levels open" (a tick on
+    # the last button) and offers no video.
+    last = count - 1
+    all_open = obj("AllOpen", [rt((0.5, 0.5), ((last % cols) * gx + left + VIDEO_TAG_OFFSET[0],
+                                               top + VIDEO_TAG_OFFSET[1] - (last // cols) * gy), (34, 34)),
+                               image(GREEN, "Circle", raycast=False)],
+                   [icon("Tick", "Check", rt((0.5, 0.5), (0, 0), (24, 24)))], id_=prefix + "v%d" % last, active=False)
     return panel(name, "grid%d" % mode, [
         title(caption),
-        obj("Levels", [rt((0.5, 0.5), None, (0, 10), (900, 480))], buttons + videos),
-        obj("Hint", [rt((0.5, 0), None, (0, 112), (900, 36)),
-                     text("Pick a level. The red play tag unlocks the next one with a video.", 22, [0.8, 0.85, 0.95, 1])]),
-        button("PlayButton", "PLAY", rt((1, 0), None, (-40, 40), (260, 90), (1, 0)), call("MainMenuHandler.OnlevelNext"),
+        # Between the title and the hint line; the hint stops short of PLAY.
+        obj("Levels", [rt((0.5, 0.5), (0, -30), (900, 440))], [buttons, videos, all_open]),
+        obj("Hint", [rt((0.5, 0), (-10, 58), (660, 36)),
+                     text("Pick a level. The red tag opens the next one.", 22, [0.8, 0.85, 0.95, 1])]),
+        button("PlayButton", "PLAY", rt((1, 0), (-40, 40), (260, 90), (1, 0)), call("MainMenuHandler.OnlevelNext"),
                color=GREEN, size=44),
     ], color=[0.05, 0.07, 0.13, 0.93],
         components=[comp("ParkingLevelSelection", {"levelButtons": ["%s%d" % (prefix, i) for i in range(count)],
@@ -642,80 +660,93 @@ def grid_panel(mode, prefix, name, caption, count):
 
 
 def loading_panel():
+    """The loading panel: the title, the chosen mode's picture, the progress line and a tip."""
+    pictures = [icon("Mode%d" % mode, sprite, rt((0.5, 0.5), (0, 40), (150, 150)), GOLD, id_="loadingMode%d" % mode,
+                     active=False) for mode, sprite in sorted(MODE_PICTURES.items())]
     return panel("ParkingLoadingPanel", "loadingPanel", [
-        obj("Title", [rt((0.5, 0.5), None, (0, 90), (900, 110)), text("CAR PARK", 80, GOLD, bold=True)]),
-        obj("LoadingText", [rt((0.5, 0.5), None, (0, -30), (600, 80)), text("Loading...", 48, WHITE, bold=True)],
+        obj("Title", [rt((0.5, 1), (0, -60), (700, 110), (0.5, 1)), text("CAR PARK", 80, GOLD, bold=True)]),
+        obj("Pictures", [stretch()], pictures),
+        obj("LoadingText", [rt((0.5, 0.5), (0, -90), (600, 70)), text("Loading...", 44, WHITE, bold=True)],
             id_="loadingText"),
+        obj("Tip", [rt((0.5, 0), (0, 70), (900, 44)), text("", 26, [0.8, 0.85, 0.95, 1], bold=True)], id_="loadingTip"),
     ], color=[0.04, 0.05, 0.1, 1],
-        components=[comp("LoadingBarScript", {"LoadingSceneName": "Gameplay", "loadingText": "loadingText"})])
+        components=[comp("LoadingBarScript", {"LoadingSceneName": "Gameplay", "loadingText": "loadingText"}),
+                    comp("ModeShowcase", {"pictures": [("loadingMode%d" % m) if m in MODE_PICTURES else None
+                                                       for m in range(4)],
+                                          "tips": [MODE_TIPS.get(m, "") for m in range(4)], "tipText": "loadingTip"})])
 
 
 def settings_panel():
     def row(caption, y, children):
-        return obj(caption.title().replace(" ", ""), [rt((0.5, 1), None, (0, y), (620, 70), (0.5, 1))], [
-            obj("Caption", [rt((0, 0), (0.5, 1), (0, 0), (0, 0)), text(caption, 30, WHITE, "MiddleLeft", True)])] + children)
+        return obj(caption.title().replace(" ", ""), [rt((0.5, 1), (0, y), (620, 70), (0.5, 1))], [
+            obj("Caption", [rt((0, 0), (0, 0), (0, 0), anchor_max=(0.5, 1)), text(caption, 30, WHITE, "MiddleLeft", True)])] + children)
 
     toggle = lambda name, onclick, on_id, off_id: button(
-        name, "", rt((1, 0.5), None, (0, 0), (200, 60), (1, 0.5)), call(onclick), color=GREY, children=[
-            obj("On", [full(), image(GREEN, "Round")], [label("ON", 30)], id_=on_id),
-            obj("Off", [full(), image(RED, "Round")], [label("OFF", 30)], id_=off_id, active=False)])
-    quality = button("QualityBtn", "", rt((1, 0.5), None, (0, 0), (200, 60), (1, 0.5)), call("MainMenuHandler.GameQualityBtnPress"),
+        name, "", rt((1, 0.5), (0, 0), (200, 60), (1, 0.5)), call(onclick), color=GREY, children=[
+            obj("On", [stretch(), image(GREEN, "Round")], [label("ON", 30)], id_=on_id),
+            obj("Off", [stretch(), image(RED, "Round")], [label("OFF", 30)], id_=off_id, active=False)])
+    quality = button("QualityBtn", "", rt((1, 0.5), (0, 0), (200, 60), (1, 0.5)), call("MainMenuHandler.GameQualityBtnPress"),
                      color=GREY, children=[
-                         obj("High", [full(), image(GREEN, "Round")], [label("HIGH", 28)], id_="highQuality"),
-                         obj("Medium", [full(), image(ORANGE, "Round")], [label("MEDIUM", 28)], id_="medQuality", active=False),
-                         obj("Low", [full(), image(RED, "Round")], [label("LOW", 28)], id_="lowQuality", active=False)])
+                         obj("High", [stretch(), image(GREEN, "Round")], [label("HIGH", 28)], id_="highQuality"),
+                         obj("Medium", [stretch(), image(ORANGE, "Round")], [label("MEDIUM", 28)], id_="medQuality", active=False),
+                         obj("Low", [stretch(), image(RED, "Round")], [label("LOW", 28)], id_="lowQuality", active=False)])
     control = lambda name, caption, x, onclick, hid: button(
-        name, "", rt((1, 0.5), None, (x, 0), (150, 60), (1, 0.5)), call(onclick), color=GREY, children=[
-            obj("Highlight", [full(), image(BLUE, "Round")], id_=hid, active=False), label(caption, 26)])
+        name, "", rt((1, 0.5), (x, 0), (150, 60), (1, 0.5)), call(onclick), color=GREY, children=[
+            obj("Highlight", [stretch(), image(BLUE, "Round")], id_=hid, active=False), label(caption, 26)])
     gui = box("SettingGui", (720, 580), [
-        title("SETTINGS", -24),
+        title("SETTINGS", -24, width=500),
         row("MUSIC", -100, [toggle("MusicBtn", "MainMenuHandler.MusicBtnPress", "musicOn", "musicOff")]),
         row("SOUND", -185, [toggle("SoundBtn", "MainMenuHandler.SoundBtnPress", "soundOn", "soundOff")]),
         row("QUALITY", -270, [quality]),
         row("CONTROLS", -355, [control("ArrowsBtn", "ARROWS", -160, "MainMenuHandler.ArrowsPress", "arrowsHilighter"),
                                control("SteerBtn", "WHEEL", 0, "MainMenuHandler.SteerPress", "steerHilighter")]),
-        button("CloseBtn", "", rt((1, 1), None, (-12, -12), (56, 56), (1, 1)), call("MainMenuHandler.SettingBtnBack"),
+        button("CloseBtn", "", rt((1, 1), (-12, -12), (56, 56), (1, 1)), call("MainMenuHandler.SettingBtnBack"),
                color=RED, sprite="Cross"),
-        button("OkBtn", "OK", rt((0.5, 0), None, (0, 24), (200, 64), (0.5, 0)), call("MainMenuHandler.SettingPannelOff"),
+        button("OkBtn", "OK", rt((0.5, 0), (0, 24), (200, 64), (0.5, 0)), call("MainMenuHandler.SettingPannelOff"),
                color=GREEN, size=32),
     ], id_="settingGui", components=[comp("PanelAnimator")])
-    return panel("SettingPanel", "settingPanel", [gui])
+    # The medium-rectangle banner shows while the settings panel is open.
+    return panel("SettingPanel", "settingPanel", [gui], components=[comp("NativeBannerAdSCript")])
+
+
+def day_templates():
+    """A day cell of the daily reward (its index i is the day) with a coin or a diamond prize; each
+    use adds the prize's amount and the claimed mark."""
+    def cell(prize, color):
+        return obj("Day${i}", [rt((0.5, 0.5), ("${(i-4)*150}", 40), (134, 190)), image([0.18, 0.22, 0.34, 1], "Round"),
+                               comp("DailyRewardUI", {"claimedSprit": "claimed${i}"}),
+                               comp("PanelAnimator", enabled=False)], [
+            obj("Label", [rt((0.5, 1), (0, -10), (130, 36), (0.5, 1)), text("DAY ${i}", 26, GOLD, bold=True)]),
+            icon("Prize", prize, rt((0.5, 0.5), (0, 6), (64, 64)), color),
+            # A warm glow over the whole cell marks the prize that is ready.
+            icon("Highlight", "Round", rt((0.5, 0.5), (0, 0), (134, 190)), [1, 0.55, 0.12, 0.35], active=False),
+        ], id_="day${i}")
+    return {"CoinDay": cell("Coin", GOLD), "DiamondDay": cell("Diamond", [0.45, 0.85, 1, 1])}
 
 
 def daily_panel():
-    cells = []
-    for d in range(1, 8):
-        coins = d % 2 == 1
-        x = (d - 4) * 150
-        cells.append(obj("Day%d" % d, [rt((0.5, 0.5), None, (x, 40), (134, 190)), image([0.18, 0.22, 0.34, 1], "Round"),
-                                        comp("DailyRewardUI", {"claimedSprit": "claimed%d" % d}),
-                                        comp("PanelAnimator", enabled=False)], [
-            obj("Label", [rt((0.5, 1), None, (0, -10), (130, 36), (0.5, 1)), text("DAY %d" % d, 26, GOLD, bold=True)]),
-            icon("Prize", "Coin" if coins else "Diamond", rt((0.5, 0.5), None, (0, 6), (64, 64)),
-                 GOLD if coins else [0.45, 0.85, 1, 1]),
-            # A warm glow over the whole cell marks the prize that is ready.
-            icon("Highlight", "Round", rt((0.5, 0.5), None, (0, 0), (134, 190)), [1, 0.55, 0.12, 0.35], active=False),
-            obj("Amount", [rt((0.5, 0), None, (0, 14), (130, 36), (0.5, 0)), text(str(PRIZES[d - 1]), 28, WHITE, bold=True)]),
-            icon("Claimed", "Check", rt((0.5, 0.5), None, (0, 0), (110, 110)), GREEN, id_="claimed%d" % d, active=False),
-        ], id_="day%d" % d))
+    cells = [lib.use("CoinDay" if d % 2 == 1 else "DiamondDay", start=d, children=[
+        obj("Amount", [rt((0.5, 0), (0, 14), (130, 36), (0.5, 0)), text(str(PRIZES[d - 1]), 28, WHITE, bold=True)]),
+        icon("Claimed", "Check", rt((0.5, 0.5), (0, 0), (110, 110)), GREEN, id_="claimed%d" % d, active=False),
+    ]) for d in range(1, 8)]
     popup = panel("RewardPopup", "rewardPopup", [
         box("Box", (560, 300), [
             title("CONGRATULATIONS", -24, 38),
-            obj("Text", [rt((0.5, 0.5), None, (0, 10), (520, 80)), text("", 36, WHITE, bold=True)], id_="rewardText"),
-            button("OkBtn", "OK", rt((0.5, 0), None, (0, 24), (200, 64), (0.5, 0)),
+            obj("Text", [rt((0.5, 0.5), (0, 10), (520, 80)), text("", 36, WHITE, bold=True)], id_="rewardText"),
+            button("OkBtn", "OK", rt((0.5, 0), (0, 24), (200, 64), (0.5, 0)),
                    call("DailyRewardsInterface.OnCloseRewardsClick", "dailySystem"), color=GREEN, size=32),
         ])])
     return panel("DailyRewardPanel", "dailyPanel", [
         box("Box", (1180, 560), [
             title("DAILY REWARD", -24),
-            obj("Cells", [rt((0.5, 0.5), None, (0, 0), (1100, 260))], cells),
-            button("ClaimBtn", "CLAIM", rt((0.5, 0), None, (0, 40), (280, 84), (0.5, 0)),
+            obj("Cells", [rt((0.5, 0.5), (0, 0), (1100, 260))], cells),
+            button("ClaimBtn", "CLAIM", rt((0.5, 0), (0, 40), (280, 84), (0.5, 0)),
                    call("DailyRewardsInterface.OnClaimClick", "dailySystem"), color=GREEN, size=40, id_="claimBtn"),
-            obj("TimeDue", [rt((0.5, 0), None, (0, 60), (900, 44), (0.5, 0)), text("", 30, WHITE, bold=True)],
+            obj("TimeDue", [rt((0.5, 0), (0, 60), (900, 44), (0.5, 0)), text("", 30, WHITE, bold=True)],
                 id_="timeDue", active=False),
-            obj("PanelTime", [rt((0.5, 0), None, (0, 22), (300, 32), (0.5, 0)), text("", 24, GOLD, bold=True)],
+            obj("PanelTime", [rt((0.5, 0), (0, 22), (300, 32), (0.5, 0)), text("", 24, GOLD, bold=True)],
                 id_="panelTime"),
-            button("CloseBtn", "", rt((1, 1), None, (-12, -12), (56, 56), (1, 1)), call("MainMenuHandler.DailyRewardBack"),
+            button("CloseBtn", "", rt((1, 1), (-12, -12), (56, 56), (1, 1)), call("MainMenuHandler.DailyRewardBack"),
                    color=RED, sprite="Cross"),
         ]),
         popup,
@@ -725,9 +756,9 @@ def daily_panel():
 def dialog(name, id_, heading, message, yes, no, yes_caption="YES", no_caption="NO", components=None, active=False):
     return panel(name, id_, [box("Box", (640, 340), [
         title(heading, -24, 40),
-        obj("Message", [rt((0.5, 0.5), None, (0, 20), (580, 110)), text(message, 28, WHITE, bold=True)]),
-        button("Yes", yes_caption, rt((0.5, 0), None, (-130, 30), (220, 72), (0.5, 0)), yes, color=GREEN, size=32),
-        button("No", no_caption, rt((0.5, 0), None, (130, 30), (220, 72), (0.5, 0)), no, color=RED, size=32),
+        obj("Message", [rt((0.5, 0.5), (0, 20), (580, 110)), text(message, 28, WHITE, bold=True)]),
+        button("Yes", yes_caption, rt((0.5, 0), (-130, 30), (220, 72), (0.5, 0)), yes, color=GREEN, size=32),
+        button("No", no_caption, rt((0.5, 0), (130, 30), (220, 72), (0.5, 0)), no, color=RED, size=32),
     ])], components=components, active=active)
 
 
@@ -735,30 +766,33 @@ def confirm_popup():
     # The popup panel is the first child of the object carrying PopUpManager; the manager fills
     # the texts and the answers of each kind.
     inner = panel("Panel", None, [box("Box", (680, 360), [
-        obj("Heading", [rt((0.5, 1), None, (0, -24), (640, 64), (0.5, 1)), text("", 42, GOLD, bold=True)], id_="popupHeading"),
-        obj("Description", [rt((0.5, 0.5), None, (0, 20), (620, 120)), text("", 28, WHITE, bold=True)], id_="popupDescription"),
-        button("Yes", "YES", rt((0.5, 0), None, (-140, 30), (230, 76), (0.5, 0)), [], color=GREEN, size=34, id_="popupYes"),
-        button("No", "NO", rt((0.5, 0), None, (140, 30), (230, 76), (0.5, 0)), [], color=RED, size=34, id_="popupNo"),
+        obj("Heading", [rt((0.5, 1), (0, -24), (640, 64), (0.5, 1)), text("", 42, GOLD, bold=True)], id_="popupHeading"),
+        obj("Description", [rt((0.5, 0.5), (0, 20), (620, 120)), text("", 28, WHITE, bold=True)], id_="popupDescription"),
+        button("Yes", "YES", rt((0.5, 0), (-140, 30), (230, 76), (0.5, 0)), [], color=GREEN, size=34, id_="popupYes"),
+        button("No", "NO", rt((0.5, 0), (140, 30), (230, 76), (0.5, 0)), [], color=RED, size=34, id_="popupNo"),
     ])])
-    return obj("PopUp", [full(), comp("PopUpManager", {"yes": "popupYes", "no": "popupNo", "heading": "popupHeading",
+    return obj("PopUp", [stretch(), comp("PopUpManager", {"yes": "popupYes", "no": "popupNo", "heading": "popupHeading",
                                                        "description": "popupDescription"})], [inner])
 
 
 def canvas():
-    grids = [grid_panel(*g) for g in GRIDS]
+    grids = [grid_panel(m) for m in MENU_MODES]
     return obj("Canvas", [comp("Canvas", {"referenceResolution": [1280, 720]})], [
+        # The 3D view keeps clear of the banners too: the cameras draw in the canvas's area.
+        obj("SceneView", [stretch(), comp("CameraInset", {"cameras": ["carCamera", "mainCamera"]})]),
         start_screen(),
         garage_panel(),
         mode_panel(),
         # The level screens' shared frame; the grids stand on their own.
-        obj("LevelSelection", [full()], id_="levelPanel", active=False),
+        obj("LevelSelection", [stretch()], id_="levelPanel", active=False),
     ] + grids + [
         top_bar(),
         settings_panel(),
         daily_panel(),
         dialog("RateUsPanel", "rateUsPanel", "RATE US", "Do you like parking with us?",
                [call("MainMenuHandler.RateUsBack"), call("MainMenuHandler.RateUsBtnPress")],
-               call("MainMenuHandler.RateUsBack"), "RATE", "LATER"),
+               call("MainMenuHandler.RateUsBack"), "RATE", "LATER",
+               components=[comp("RateUSPanelAd")]),  # shows the banner when it opens
         dialog("WatchVideoPanel", "watchVideoPanel", "FREE COINS", "Watch a video to get 200 coins?",
                [call("MainMenuHandler.watchVideoNo"), call("MainMenuHandler.ShowRewardedAd")],
                call("MainMenuHandler.watchVideoNo"), "WATCH", "NO"),
@@ -772,30 +806,43 @@ def canvas():
 def menu_fields():
     f = {
         "mainMenuStartPannel": "startScreen", "carSelectionPannel": "garagePanel", "modeSelectionPannel": "modePanel",
-        "levelSelectionPannel": "levelPanel", "parkingLevelSelection": "grid0", "ReverseParkingLevelSelection": "grid1",
-        "VerticalParkingLevelSelection": "grid3", "ParkingLoadingPanel": "loadingPanel", "garageCars": "garageCars",
+        "levelSelectionPannel": "levelPanel", "ParkingLoadingPanel": "loadingPanel", "garageCars": "garageCars",
         "MainCamera": "mainCamera", "CarSelectionCamera": "carCamera", "topBar": "topBar", "exitBtn": "exitBtn",
-        "exitSprite": "Cross", "backSprite": "Back", "settingBtn": "settingBtn", "coinsTextUI": "coinsText",
+        "exitSprite": lib.icon_sprite("exit"), "backSprite": lib.icon_sprite("back"), "settingBtn": "settingBtn", "coinsTextUI": "coinsText",
         "diamondTextUI": "diamondText", "settingPannel": "settingPanel", "settingGuiPannel": "settingGui",
         "dailyRewardPannel": "dailyPanel", "rateUsPannel": "rateUsPanel", "vedioPanel_level_unlock": "videoUnlockPanel",
         "watchVideoPannel": "watchVideoPanel", "mainMenuMusic": "mainMusic", "levelMenuMusic": "levelMusic",
-        "selectBtnSound": "clickSound", "parkingLevelSelectionScript": ["grid0", "grid1", None, "grid3"],
+        "selectBtnSound": "clickSound",
+        # Every mode's grid by mode value (none for a mode the menu never offers).
+        "parkingLevelSelectionScript": ["grid%d" % m["mode"] if m["menu"] else None for m in MODES],
         "clearLevelSprite": "LevelClear", "selectedLevelSprite": "LevelSelected",
         "carRimSelector": "rimPanel", "carColorSelector": "paintPanel", "carStickerSelector": "stickerPanel",
         "outline": "outline",
     }
+    for m in MENU_MODES:
+        f[m["menu"]["field"]] = "grid%d" % m["mode"]
     for k in ("musicOn", "musicOff", "soundOn", "soundOff", "highQuality", "medQuality", "lowQuality",
               "arrowsHilighter", "steerHilighter"):
         f[k] = k
     return f
 
 
+def templates():
+    t = {
+        "CarSticker": lib.car_sticker(),
+    }
+    t.update(grid_templates())
+    t.update(day_templates())
+    return t
+
+
 def scene():
     music = lambda name, id_, clip: obj(name, [comp("AudioSource", {"clip": clip, "loop": True, "volume": 0.6})],
                                         id_=id_, active=False)
-    return {
+    doc = {
         "scene": "MainMenu",
         "assets": assets(),
+        "templates": templates(),
         "objects": [
             obj("Garage", [comp("Customization", garage_fields()), comp("Car_Selection", car_selection_fields())],
                 id_="garage"),
@@ -806,7 +853,7 @@ def scene():
                 "dailyRewardCells": ["day%d" % d for d in range(1, 8)], "dailyRewardsPanel": "dailyPanel",
                 "panelReward": "rewardPopup", "txtReward": "rewardText", "btnClaim": "claimBtn", "txtTimeDue": "timeDue",
                 "dailyrewardbtntime": "panelTime", "DailyRewardBtnText": "dailyButtonTime"})], id_="dailySystem"),
-        ] + garage_view() + [
+        ] + garage_view() + showroom_props() + [
             music("MainMenuMusic", "mainMusic", "MenuMusic"),
             music("LevelMenuMusic", "levelMusic", "LevelMenuMusic"),
             obj("ClickSound", [comp("AudioSource", {"clip": "Click", "playOnAwake": False})], id_="clickSound"),
@@ -818,39 +865,17 @@ def scene():
             canvas(),
         ],
     }
+    doc["assets"]["meshes"] += M.mesh_assets(doc)
+    return doc
 
-
-def dump(v, depth=0):
-    # Short values on one line, longer ones opened up one level at a time.
-    flat = json.dumps(v, separators=(", ", ": "))
-    if len(flat) + depth <= 110 or not isinstance(v, (dict, list)):
-        return flat
-    pad = " " * (depth + 1)
-    if isinstance(v, dict):
-        items = [pad + json.dumps(k) + ": " + dump(x, depth + 1) for k, x in v.items()]
-        return "{\n" + ",\n".join(items) + "\n" + " " * depth + "}"
-    return "[\n" + ",\n".join(pad + dump(x, depth + 1) for x in v) + "\n" + " " * depth + "]"
-
-scene = (lambda build: lambda: __import__("services_parts").apply(build()))(scene)  # services: tools/menu/services_parts.py
 
 def render():
-    return dump(scene()) + "\n"
+    return lib.dump(scene()) + "\n"
 
 
 def main():
-    outputs = [(OUT, render()), (SHARED_OUT, dump(shared_assets()) + "\n")]
-    if "--check" in sys.argv:
-        for path, out in outputs:
-            with open(path) as f:
-                if f.read() != out:
-                    print("assets/scenes/%s is not what tools/menu/make_menu.py gives; run it" % os.path.basename(path),
-                          file=sys.stderr)
-                    return 1
-        return 0
-    for path, out in outputs:
-        with open(path, "w") as f:
-            f.write(out)
-    return 0
+    outputs = [(OUT, render()), (SHARED_OUT, lib.dump(shared_assets()) + "\n")]
+    return lib.write_or_check(outputs, sys.argv[1:], "tools/menu/make_menu.py")
 
 
 if __name__ == "__main__":

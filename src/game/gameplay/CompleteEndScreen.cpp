@@ -59,7 +59,7 @@ void CompleteEndScreen::double_reward() {
 
 void CompleteEndScreen::double1() {
   if (reward_val) reward_val->text = "Reward : 2000";
-  Prefs::writeInt(PrefKeys::Coins, Prefs::readInt(PrefKeys::Coins) + kDoubledCoins);
+  Prefs::addInt(PrefKeys::Coins, kDoubledCoins);
   show(equipRewardPannel);
 }
 

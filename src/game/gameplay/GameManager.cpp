@@ -1,5 +1,6 @@
 #include "game/gameplay/GameManager.h"
 
+#include <iterator>
 #include <string>
 
 #include "engine/Device.h"
@@ -15,6 +16,7 @@
 #include "game/state/GameMode.h"
 #include "game/state/GameRandom.h"
 #include "game/state/MainMenuHandler.h"
+#include "game/state/ModeTable.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/Prefs.h"
 #include "platform/AdService.h"
@@ -53,6 +55,8 @@ void GameManager::Reflect(TypeBuilder<GameManager>& t) {
       .field("VerticalParkingWorld", &GameManager::VerticalParkingWorld)
       .field("levelCompletePannel", &GameManager::levelCompletePannel)
       .field("levelFailedPannel", &GameManager::levelFailedPannel)
+      .field("failedReasonText", &GameManager::failedReasonText)
+      .field("hitsTaken", &GameManager::hitsTaken)
       .field("playerCars", &GameManager::playerCars)
       .field("playerCarsBodies", &GameManager::playerCarsBodies)
       .field("playerCars_Material_1", &GameManager::playerCars_Material_1)
@@ -117,25 +121,30 @@ void GameManager::Reflect(TypeBuilder<GameManager>& t) {
       .method("CarSoundDisable", &GameManager::CarSoundDisable);
 }
 
+namespace {
+
+// GameManager's fields of each mode's world and level list, by mode value: the mode table names
+// them (ModeFacts::world, ModeFacts::levelList) and the game tests hold the two together.
+struct ModeFields {
+  Ref<GameObject> GameManager::*world;
+  std::vector<Ref<GameObject>> GameManager::*levels;
+};
+constexpr ModeFields kModeFields[] = {
+    {&GameManager::ParkingWorld, &GameManager::ParkingLevels},
+    {&GameManager::ReverseParkingWorld, &GameManager::ReverseParkingLevels},
+    {&GameManager::SpiralParkingWorld, &GameManager::SpiralParkingLevels},
+    {&GameManager::VerticalParkingWorld, &GameManager::VerticalParkingLevels},
+};
+static_assert(std::size(kModeFields) == size_t(kModeCount), "a world and a level list per mode");
+
+}  // namespace
+
 std::optional<GameManager::ModeSlot> GameManager::modeSlot(int mode) {
-  using M = MainMenuHandler;
-  namespace K = PrefKeys;
-  switch (mode) {
-    case GameMode::Parking:
-      return ModeSlot{&ParkingWorld, &ParkingLevels, &M::ParkinglevelIndex, "MainMenuHandler.ParkinglevelIndex",
-                      K::ParkingLevelsCompleted, 23};
-    case GameMode::ReverseParking:
-      return ModeSlot{&ReverseParkingWorld, &ReverseParkingLevels, &M::ReversParkinglevelIndex,
-                      "MainMenuHandler.ReversParkinglevelIndex", K::ReverseParkingLevelsCompleted, 8};
-    case GameMode::SpiralParking:
-      return ModeSlot{nullptr, &SpiralParkingLevels, &M::SpiralParkinglevelIndex, "MainMenuHandler.SpiralParkinglevelIndex",
-                      K::SpiralParkingLevelsCompleted, 8};
-    case GameMode::VerticalParking:
-      return ModeSlot{&VerticalParkingWorld, &VerticalParkingLevels, &M::VerticalParkinglevelIndex,
-                      "MainMenuHandler.VerticalParkinglevelIndex", K::VerticalParkingLevelsCompleted, 8};
-    default:
-      return std::nullopt;
-  }
+  const ModeFacts* facts = modeFacts(mode);
+  if (!facts) return std::nullopt;
+  const ModeFields& fields = kModeFields[facts->mode];
+  return ModeSlot{facts->worldShown ? &(this->*fields.world) : nullptr, &(this->*fields.levels), facts->levelIndex,
+                  facts->levelIndexName, facts->progressKey, facts->progressLimit};
 }
 
 GameObject* GameManager::levelAt(const ModeSlot& slot, int index, const char* what) {
@@ -282,6 +291,7 @@ void GameManager::placeCar() {
 
 void GameManager::CarHitObstacle() {
   --hitCounter;
+  ++hitsTaken;
   if (hitCounterText) hitCounterText->text = str(hitCounter);
   if (hitCounter <= 0)
     LevelFailed();
@@ -297,13 +307,16 @@ Routine GameManager::GameplayNotify(std::string mytext) {
 }
 
 void GameManager::LevelFailed() {
+  // Said before the panel shows: its reveal starts as it does.
+  if (Text* why = failedReasonText.get())
+    why->text = hitCounter <= 0 ? str(hitsTaken) + (hitsTaken == 1 ? " hit" : " hits") : "Off limits";
   show(mobileUI, false);
   show(levelFailedPannel, true);
 }
 
 void GameManager::LevelCompleteReward() {
-  Prefs::writeInt(PrefKeys::Coins, Prefs::readInt(PrefKeys::Coins) + kRewardCoins);
-  Prefs::writeInt(PrefKeys::Diamonds, Prefs::readInt(PrefKeys::Diamonds) + kRewardDiamonds);
+  Prefs::addInt(PrefKeys::Coins, kRewardCoins);
+  Prefs::addInt(PrefKeys::Diamonds, kRewardDiamonds);
 }
 
 void GameManager::unlockLevels(int mode) {

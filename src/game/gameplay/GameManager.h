@@ -50,6 +50,8 @@ class GameManager : public Behaviour {
   Ref<GameObject> VerticalParkingWorld;
   Ref<GameObject> levelCompletePannel;
   Ref<GameObject> levelFailedPannel;
+  Ref<Text> failedReasonText;  // on the failed panel: why the level was lost ("3 hits"); optional
+  int hitsTaken = 0;           // obstacles hit in this run
   // Per-car lists, indexed by Customization::selectedCar.
   std::vector<Ref<GameObject>> playerCars;
   std::vector<Ref<GameObject>> playerCarsBodies;  // each with a MeshRenderer

@@ -16,11 +16,12 @@ namespace cp {
 
 namespace {
 
-// "HH:MM:SS" of the hours, minutes and seconds parts of a positive span.
+// "HH:MM:SS" of a positive span, counting whole hours: a full day still to wait reads
+// "24:00:00" (the hours part of a day alone would read as if the prize were ready).
 std::string clockText(std::int64_t ticks) {
   const std::int64_t total = ticks / DateTime::kTicksPerSecond;
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", int((total / 3600) % 24), int((total / 60) % 60), int(total % 60));
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02lld:%02d:%02d", static_cast<long long>(total / 3600), int((total / 60) % 60), int(total % 60));
   return buf;
 }
 

@@ -1,5 +1,6 @@
 #include "game/state/MainMenuHandler.h"
 
+#include <array>
 #include <string>
 
 #include "engine/Device.h"
@@ -10,6 +11,7 @@
 #include "game/menu/PopUpManager.h"
 #include "game/state/Customization.h"
 #include "game/state/GameMode.h"
+#include "game/state/ModeTable.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/Prefs.h"
 #include "game/state/SettingsModel.h"
@@ -38,14 +40,13 @@ bool MainMenuHandler::isRewardNavigation = false;
 int MainMenuHandler::rewardedCarIndex = 0;
 
 const MenuMode* menuMode(int mode) {
-  namespace K = PrefKeys;
-  static const MenuMode modes[GameMode::Count] = {
-      {GameMode::Parking, K::ParkingLevelsCompleted, 24, &MainMenuHandler::ParkinglevelIndex},
-      {GameMode::ReverseParking, K::ReverseParkingLevelsCompleted, 9, &MainMenuHandler::ReversParkinglevelIndex},
-      {GameMode::SpiralParking, K::SpiralParkingLevelsCompleted, 9, &MainMenuHandler::SpiralParkinglevelIndex},
-      {GameMode::VerticalParking, K::VerticalParkingLevelsCompleted, 9, &MainMenuHandler::VerticalParkinglevelIndex},
-  };
-  return mode >= 0 && mode < GameMode::Count ? &modes[mode] : nullptr;
+  static const auto modes = [] {
+    std::array<MenuMode, kModeCount> out{};
+    for (const ModeFacts& m : kModeTable) out[size_t(m.mode)] = {m.mode, m.progressKey, m.levelCount - 1, m.levelIndex};
+    return out;
+  }();
+  const ModeFacts* facts = modeFacts(mode);
+  return facts ? &modes[size_t(facts->mode)] : nullptr;
 }
 
 void MainMenuHandler::resetStatics() {
@@ -588,14 +589,12 @@ void MainMenuHandler::WatchAd_10Reward() { Addiamonds(kVideoDiamonds); }
 void MainMenuHandler::WatchAd_200Coins() {}
 
 void MainMenuHandler::AdCash(int reward) {
-  const int total = Prefs::readInt(PrefKeys::Coins) + reward;
-  Prefs::writeInt(PrefKeys::Coins, total);
+  const int total = Prefs::addInt(PrefKeys::Coins, reward);
   if (coinsTextUI) coinsTextUI->text = std::to_string(total);
 }
 
 void MainMenuHandler::Addiamonds(int reward) {
-  const int total = Prefs::readInt(PrefKeys::Diamonds) + reward;
-  Prefs::writeInt(PrefKeys::Diamonds, total);
+  const int total = Prefs::addInt(PrefKeys::Diamonds, reward);
   if (diamondTextUI) diamondTextUI->text = std::to_string(total);
 }
 
@@ -604,7 +603,7 @@ void MainMenuHandler::UnlockLevel_Next() {
   const int mode = ModeSelected;
   if (mode != GameMode::Parking && mode != GameMode::ReverseParking && mode != GameMode::VerticalParking) return;
   const MenuMode* m = menuMode(mode);
-  Prefs::writeInt(m->progressKey, Prefs::readInt(m->progressKey) + 1);
+  Prefs::addInt(m->progressKey, 1);
   ParkingLevelSelection* grid =
       mode < int(parkingLevelSelectionScript.size()) ? parkingLevelSelectionScript[std::size_t(mode)].get() : nullptr;
   if (grid)
