@@ -32,6 +32,7 @@ struct LevelView {
   UiSystem ui;
   Engine engine;
   std::unique_ptr<Window> window;
+  double skyCaptureMs = 0;  // the sky's capture and filtering when the level's sun first showed
 
   explicit LevelView(std::string& error) {
     static bool registered = false;
@@ -61,6 +62,7 @@ struct LevelView {
       window->pumpEvents(engine.input());
       engine.tick(1.f / 60.f);
       window->render(engine);  // textures, meshes, text and the sky made once
+      if (window->stats().skyCaptureMs > 0) skyCaptureMs = window->stats().skyCaptureMs;
     }
   }
   ~LevelView() { engine.removeSystem(&ui); }
@@ -83,6 +85,7 @@ void measure(benchmark::State& state, QualityFeatures features) {
   state.counters["frame_ms"] = state.iterations() ? frameMs / double(state.iterations()) : 0.0;
   state.counters["draw_calls"] = view.window->stats().drawCalls;
   state.counters["shadow_draw_calls"] = view.window->stats().shadowDrawCalls;
+  state.counters["sky_capture_ms"] = view.skyCaptureMs;
 }
 
 QualityFeatures highWithout(void (*off)(QualityFeatures&)) {

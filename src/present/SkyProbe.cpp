@@ -13,7 +13,7 @@
 namespace cp {
 namespace {
 
-constexpr int kSamples = 64;  // per texel of a rough level (the shader's array size)
+constexpr int kSamples = 32;  // per texel of a rough level (at most the shader's array size, 64)
 
 GLuint makeCube(int size, int levels) {
   GLuint t = 0;
@@ -106,6 +106,7 @@ bool SkyProbe::update(glm::vec3 sunToward, glm::vec3 sunLight) {
   if (captured_ && glm::all(glm::lessThan(glm::abs(sunToward - sunToward_), glm::vec3(1e-4f))) &&
       glm::all(glm::lessThan(glm::abs(sunLight - sunLight_), glm::vec3(1e-4f))))
     return false;
+  glFinish();  // the time below is the capture's own, not the frame's queued work
   auto t0 = std::chrono::steady_clock::now();
   sunToward_ = sunToward;
   sunLight_ = sunLight;
