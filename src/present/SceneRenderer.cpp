@@ -325,7 +325,8 @@ void SceneRenderer::drawShadowMap(const Camera& cam, glm::ivec2 size, RenderStat
   glUniform1i(s_.tex, kColorUnit);
   glActiveTexture(GL_TEXTURE0 + kColorUnit);
   glBindSampler(kColorUnit, surfaceSampler_);
-  for (const Group& g : groups_) {
+  cull(shadowFit_.lightViewProj);  // only casters inside the map's box
+  for (const Group& g : visibleGroups_) {
     if (!g.casts) continue;
     const Material* m = g.material;
     const bool textured = m->mainTexture && !m->mainTexture->source.empty();
@@ -333,7 +334,7 @@ void SceneRenderer::drawShadowMap(const Camera& cam, glm::ivec2 size, RenderStat
     if (textured) glBindTexture(GL_TEXTURE_2D, gpu_.surface(m->mainTexture.get()).id);
     glUniform1f(s_.alpha, m->color.a);
     glUniform4f(s_.uvST, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y);
-    drawGroup(g, instanceVbo_, stats);
+    drawGroup(g, visibleVbo_, stats);
     stats.shadowDrawCalls++;
     stats.shadowTriangles += g.mesh->triangles * g.count;
   }
