@@ -26,6 +26,7 @@
 namespace cp {
 
 class Input;
+class PhysicsQuery;
 
 // A subsystem the engine steps (physics, for one). Hooks run on the main thread.
 class System {
@@ -65,6 +66,9 @@ class Engine {
 
   void addSystem(System* s);
   void removeSystem(System* s);
+  // Ray and disc casts against the physics world (null when no physics system is installed).
+  const PhysicsQuery* physicsQuery() const { return physicsQuery_; }
+  void setPhysicsQuery(const PhysicsQuery* q) { physicsQuery_ = q; }
 
   // Objects.
   // An empty object in the active scene (active, at the origin; under `parent` when given).
@@ -102,13 +106,13 @@ class Engine {
 
   // Contacts, delivered by the physics system after its step: calls the callback on every
   // enabled behaviour of `receiver` whose object is active.
-  void DeliverCollisionEnter(GameObject& receiver, GameObject& other);
-  void DeliverTriggerEnter(GameObject& receiver, GameObject& other);
-  void DeliverTriggerExit(GameObject& receiver, GameObject& other);
+  void deliverCollisionEnter(GameObject& receiver, GameObject& other);
+  void deliverTriggerEnter(GameObject& receiver, GameObject& other);
+  void deliverTriggerExit(GameObject& receiver, GameObject& other);
 
   // Calls "Class.Method" (or "Method" on the first behaviour that has it) on an object.
   // False with `error` set when no such method.
-  bool CallMethod(GameObject& target, std::string_view classDotMethod, const Value& arg, std::string& error);
+  bool callMethod(GameObject& target, std::string_view classDotMethod, const Value& arg, std::string& error);
 
   // --- engine internals (GameObject, Behaviour, SceneManager, the scene loader) ---
   void onComponentAttached(Component& c);
@@ -138,6 +142,7 @@ class Engine {
   void forgetComponent(Component& c);
   // Inside tick() or a lifecycle callback (scene switches must then wait for the end of the frame).
   bool insideFrame() const;
+  const PhysicsQuery* physicsQuery_ = nullptr;
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Time time_;

@@ -46,6 +46,17 @@ void endTouch(std::vector<Touch>& touches, int fingerId, glm::vec2 pos) {
 
 }  // namespace
 
+bool Input::anythingPressed() const {
+  if (pointerPressed_) return true;
+  for (const auto& [name, bits] : keys_)
+    if (bits & kPressed) return true;
+  for (bool b : buttonsPressed_)
+    if (b) return true;
+  for (const Touch& t : touches_)
+    if (t.phase == TouchPhase::Began) return true;
+  return false;
+}
+
 void Input::beginFrame() {
   std::erase_if(touches_, isOver);
   for (Touch& t : touches_) {

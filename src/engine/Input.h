@@ -44,6 +44,8 @@ class Input {
   void setPointer(glm::vec2 pos);  // mouse motion (moves finger 0 while the button is held)
   void pointerDown(glm::vec2 pos);
   void pointerUp(glm::vec2 pos);
+  // The touch that drives the pointer while it is held; -1 when none (other fingers are free).
+  int pointerFinger() const { return pointerHeld_ ? pointerFinger_ : -1; }
 
   // Keys by name ("Left", "Right", "Up", "Down", "A", "W", "Space", "Escape", "Return", "R", "F11", ...).
   void keyDown(std::string_view key);
@@ -51,6 +53,9 @@ class Input {
   bool key(std::string_view key) const;          // held
   bool keyPressed(std::string_view key) const;   // went down this frame
   bool keyReleased(std::string_view key) const;  // went up this frame
+
+  // Whether anything went down this frame: a key, a pad button, the pointer or a finger.
+  bool anythingPressed() const;
 
   // Gamepad.
   void setAxis(PadAxis a, float v) { axes_[int(a)] = v; }

@@ -21,6 +21,7 @@
 // Draw order: root canvases by sortingOrder, then scene order; inside a canvas, hierarchy order
 // (parents before children, children in order). Later items are on top.
 #include <glm/glm.hpp>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -235,7 +236,9 @@ bool isPointerOverUi(Engine& engine);
 // Routes the pointer to the controls each frame (register with Engine::addSystem):
 // press and release over the same Button = click (onClick), over the same Toggle = flip;
 // a Slider follows the pointer along its direction while held; a ScrollView (or a control inside one, once the
-// pointer moved a few pixels) scrolls its content while dragged.
+// pointer moved a few pixels) scrolls its content while dragged. Every other finger on a touch
+// screen presses and holds a Button of its own (the pedals and the steering arrows at once) and
+// clicks it when lifted over it.
 class UiSystem final : public System {
  public:
   void frameStart(Engine& engine) override;
@@ -244,7 +247,9 @@ class UiSystem final : public System {
   void press(Engine& engine, glm::vec2 point, glm::vec2 windowSize);
   void drag(Engine& engine, glm::vec2 point, glm::vec2 windowSize);
   void release(Engine& engine, glm::vec2 point, glm::vec2 windowSize);
+  void routeOtherFingers(Engine& engine, glm::vec2 windowSize);
   Ref<Behaviour> target_;        // the control pressed
+  std::map<int, Ref<Button>> fingerButtons_;  // finger id -> the Button it holds (not the pointer's)
   Ref<ScrollView> scrolling_;    // the scroll view taking the drag
   glm::vec2 pressPoint_{0.f};
   glm::vec2 lastPoint_{0.f};

@@ -85,7 +85,7 @@ void runBindings(Engine& engine, const BindingList& bindings, GameObject& owner)
   for (const Binding& b : copy) {
     GameObject& target = b.target ? *b.target : owner;
     std::string error;
-    if (!engine.CallMethod(target, b.method, b.arg ? *b.arg : Value(), error))
+    if (!engine.callMethod(target, b.method, b.arg ? *b.arg : Value(), error))
       Log::error("UI action " + b.method + " on " + target.path() + " failed: " + error);
   }
 }
@@ -96,6 +96,42 @@ void UiSystem::frameStart(Engine& engine) {
   if (in.pointerPressedThisFrame()) press(engine, point, window);
   if (in.pointerHeld() || in.pointerReleasedThisFrame()) drag(engine, point, window);
   if (in.pointerReleasedThisFrame()) release(engine, point, window);
+  routeOtherFingers(engine, window);
+}
+
+void UiSystem::routeOtherFingers(Engine& engine, glm::vec2 window) {
+  const Input& in = engine.input();
+  for (const Touch& t : in.touches()) {
+    auto held = fingerButtons_.find(t.fingerId);
+    if (t.phase == TouchPhase::Began) {
+      if (t.fingerId == in.pointerFinger()) continue;
+      auto* b = dynamic_cast<Button*>(hitTest(engine, t.position, window).control);
+      if (!b || !usable(*b)) continue;
+      b->setPressed(true);
+      fingerButtons_[t.fingerId].reset(b);
+      continue;
+    }
+    if (held == fingerButtons_.end()) continue;
+    Button* b = held->second.get();
+    const bool over = b && usable(*b) && hitTest(engine, t.position, window).control == b;
+    if (t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary) {
+      if (b) b->setPressed(over);
+      continue;
+    }
+    if (b) b->setPressed(false);
+    fingerButtons_.erase(held);
+    if (b && over && t.phase == TouchPhase::Ended) activate(*b, t.position, window);
+  }
+  // Fingers gone without an end (a new input frame dropped them) let go of their buttons.
+  for (auto it = fingerButtons_.begin(); it != fingerButtons_.end();) {
+    const bool present = std::any_of(in.touches().begin(), in.touches().end(), [&](const Touch& t) { return t.fingerId == it->first; });
+    if (present) {
+      ++it;
+      continue;
+    }
+    if (Button* b = it->second.get()) b->setPressed(false);
+    it = fingerButtons_.erase(it);
+  }
 }
 
 void UiSystem::press(Engine& engine, glm::vec2 point, glm::vec2 window) {

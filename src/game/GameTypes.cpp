@@ -13,7 +13,9 @@
 #include "game/gameplay/GearLever.h"
 #include "game/gameplay/HoldButton.h"
 #include "game/gameplay/LevelDecider.h"
+#include "game/gameplay/BayGuide.h"
 #include "game/gameplay/LevelHandler.h"
+#include "game/gameplay/ParkingBay.h"
 #include "game/gameplay/LightIndicator.h"
 #include "game/gameplay/MyUIManager.h"
 #include "game/gameplay/PauseEndScreen.h"
@@ -22,7 +24,7 @@
 #include "game/garage/CameraOrbit.h"
 #include "game/garage/Car_Selection.h"
 #include "game/garage/PlayerConstumeHandler.h"
-#include "game/garage/RewardNavigation.h"
+#include "game/menu/RewardNavigation.h"
 #include "game/garage/SelectionCameraRotation.h"
 #include "game/menu/DailyRewardUI.h"
 #include "game/menu/DailyRewards.h"
@@ -32,10 +34,10 @@
 #include "game/menu/PopUpManager.h"
 #include "game/menu/SettingPanel.h"
 #include "game/menu/SettingsHandler.h"
-#include "game/state/Customization.h"
-#include "game/state/LoadingBarScript.h"
-#include "game/state/MainMenuHandler.h"
-#include "game/state/SplashScreen.h"
+#include "game/garage/Customization.h"
+#include "game/behaviours/LoadingBarScript.h"
+#include "game/menu/MainMenuHandler.h"
+#include "game/behaviours/SplashScreen.h"
 #include "game/services/BannerPanels.h"
 #include "game/services/CloudServicesManager.h"
 #include "game/services/CrashTestTrigger.h"
@@ -63,6 +65,8 @@ void RegisterGameTypes() {
   r.add<GameManager>();
   r.add<LevelHandler>();
   r.add<LevelDecider>();
+  r.add<ParkingBay>();
+  r.add<BayGuide>();
   r.add<MyUIManager>();
   r.add<CompleteEndScreen>();
   r.add<FailedEndScreen>();

@@ -78,6 +78,13 @@ void CloudService::VerifyPrerequisites(CheckDone done) {
   // The worker gets copies: it touches nothing of the service but its own check.
   const std::filesystem::path dir = dataDir_;
   const std::optional<DependencyStatus> forced = forced_;
+#ifdef __EMSCRIPTEN__
+  // The browser build has no worker threads: the check runs now and its completion waits on the
+  // main thread for the frame its delay ends, in real time as in simulated time.
+  check->realTime = false;
+  check->status = runCheck(dir, forced);
+  check->finished = true;
+#else
   Check* c = check.get();
   check->thread = std::thread([this, c, dir, forced] {
     if (c->realTime) {
@@ -90,6 +97,7 @@ void CloudService::VerifyPrerequisites(CheckDone done) {
     c->status = status;
     c->finished = true;
   });
+#endif
   checks_.push_back(std::move(check));
 }
 

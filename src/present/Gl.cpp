@@ -5,7 +5,24 @@
 
 namespace cp::gl {
 
-static GLuint compile(GLenum kind, const char* src, std::string& error) {
+#ifdef __EMSCRIPTEN__
+const char* const kShaderPreamble = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
+const char* const kShaderPreamble = "#version 330 core\n";
+#endif
+
+std::string withPreamble(const char* src) {
+  std::string body(src);
+  if (body.rfind("#version", 0) == 0) {
+    const std::size_t eol = body.find('\n');
+    body.erase(0, eol == std::string::npos ? body.size() : eol + 1);
+  }
+  return kShaderPreamble + body;
+}
+
+static GLuint compile(GLenum kind, const char* rawSrc, std::string& error) {
+  const std::string full = withPreamble(rawSrc);
+  const char* src = full.c_str();
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &src, nullptr);
   glCompileShader(s);

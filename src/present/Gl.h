@@ -1,12 +1,27 @@
 #pragma once
-// OpenGL 3.3 core through libepoxy, and small helpers. Inside present/ only.
+// OpenGL 3.3 core through libepoxy on the desktop, OpenGL ES 3.0 (WebGL 2) in the browser, and
+// small helpers. Inside present/ only. The renderers use the subset both share; shaders are
+// written as "#version 330 core" and buildProgram() gives them the browser's version line.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <string>
 
 namespace cp::gl {
 
-// Compiles and links a program; 0 with `error` set on failure.
+// The first lines of every shader on this platform: the version and, for OpenGL ES, the
+// default precisions (GLSL ES has no default float precision in fragment shaders).
+extern const char* const kShaderPreamble;
+
+// Replaces a leading "#version ..." line of `src` with kShaderPreamble (prepends it when the
+// source has none).
+std::string withPreamble(const char* src);
+
+// Compiles and links a program from desktop-style sources (see withPreamble); 0 with `error`
+// set on failure.
 GLuint buildProgram(const char* vertexSrc, const char* fragmentSrc, std::string& error);
 
 // Uploads RGBA8 rows given top first, so that v = 1 is the image's top (the convention of every

@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "present/AppIcon.h"
 #include "present/Gl.h"
 #include "present/Fxaa.h"
 #include "present/GpuResources.h"
@@ -24,32 +25,14 @@ namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
 
-// The window icon, drawn here: a white "P" on a blue rounded square.
+// The window icon (AppIcon.h) at 64 px.
 SDL_Surface* makeIcon() {
   const int S = 64;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, S, S, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
-  auto* px = static_cast<Uint8*>(s->pixels);
+  const std::vector<std::uint8_t> px = drawAppIcon(S);
   for (int y = 0; y < S; ++y)
-    for (int x = 0; x < S; ++x) {
-      float fx = (float(x) + 0.5f) / S, fy = (float(y) + 0.5f) / S;
-      // Rounded square.
-      float qx = std::max(std::abs(fx - 0.5f) - 0.3f, 0.f), qy = std::max(std::abs(fy - 0.5f) - 0.3f, 0.f);
-      bool inBox = std::sqrt(qx * qx + qy * qy) < 0.18f;
-      // The letter: a stem and a bowl.
-      bool stem = fx > 0.3f && fx < 0.42f && fy > 0.2f && fy < 0.8f;
-      float bx = fx - 0.5f, by = fy - 0.38f;
-      float r = std::sqrt(bx * bx + by * by);
-      bool bowl = (r > 0.1f && r < 0.2f && fx > 0.36f) || (fx > 0.36f && fx < 0.5f && (std::abs(fy - 0.24f) < 0.06f || std::abs(fy - 0.52f) < 0.06f));
-      Uint8* p = px + y * s->pitch + x * 4;
-      if (!inBox) {
-        p[0] = p[1] = p[2] = p[3] = 0;
-      } else if (stem || bowl) {
-        p[0] = p[1] = p[2] = p[3] = 255;
-      } else {
-        p[0] = 30, p[1] = 90, p[2] = 200, p[3] = 255;
-      }
-    }
+    std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch, &px[std::size_t(y) * S * 4], std::size_t(S) * 4);
   return s;
 }
 

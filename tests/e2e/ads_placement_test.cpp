@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BayDrive.h"
 #include "DriverProcess.h"
 
 namespace cp::test {
@@ -91,16 +92,9 @@ TEST(AdsPlacement, EveryInterstitialPlacementFiresAtItsStep) {
   EXPECT_EQ(game.value({{"cmd", "scene"}})["index"], 2);
 
   // Row 1: parked, then 3 s of game time later the interstitial and the level-complete panel.
-  const json spot = game.value({{"cmd", "pose"}, {"path", "GameManager.ParkingLevels[0].LevelHandler.ParkingPoint"}});
-  const double yaw = spot["yaw"].get<double>() * M_PI / 180.0;
-  game.value({{"cmd", "teleport"}, {"x", spot["x"].get<double>() - std::sin(yaw) * 7.0},
-              {"z", spot["z"].get<double>() - std::cos(yaw) * 7.0}, {"yaw", spot["yaw"]}});
-  game.value({{"cmd", "input"}, {"throttle", 0.35}});
-  double t = 0;
-  for (; t < 12 && !game.value({{"cmd", "get"}, {"path", "GameManager.player.LevelDecider.isCarHasParked"}}).get<bool>(); t += 0.1)
-    game.value(advance(0.1));
-  ASSERT_LT(t, 12) << "the car never reached its spot";
-  game.value({{"cmd", "input"}, {"throttle", 0}, {"brake", 1}});
+  BayDrive bay(game, "GameManager.ParkingLevels[0].LevelHandler.ParkingPoint");
+  bay.drive({});
+  ASSERT_TRUE(bay.parked()) << "the car never parked in its bay";
   const int parked = game.value({{"cmd", "ads"}})["ShowInterstitial"];
   game.value(advance(2.9));
   EXPECT_EQ(game.value({{"cmd", "ads"}})["ShowInterstitial"].get<int>(), parked);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "BayDrive.h"
 #include "DriverProcess.h"
 
 namespace cp::test {
@@ -50,12 +51,9 @@ TEST_F(GameplayDrive, ParkingTheCarPaysShowsThePanelsAndNextOpensTheNextLevel) {
   play(0, "ParkinglevelIndex", 0);
   const int coins = pref("Coins"), diamonds = pref("Diamonds");
   ASSERT_EQ(pref("ParkingLevelsCompleted"), 0);
-  teleportBehind(car->value({{"cmd", "pose"}, {"path", "GameManager.ParkingLevels[0].LevelHandler.ParkingPoint"}}), 7.0);
-  car->value({{"cmd", "input"}, {"throttle", 0.35}});
-  double t = 0;
-  for (; t < 12 && !get("GameManager.player.LevelDecider.isCarHasParked").get<bool>(); t += 0.1) advance(0.1);
-  ASSERT_LT(t, 12) << "the car never reached its spot";
-  car->value({{"cmd", "input"}, {"throttle", 0}, {"brake", 1}});
+  // Drive in and stop; the car counts as parked once it stands still in the bay.
+  BayDrive(*car, "GameManager.ParkingLevels[0].LevelHandler.ParkingPoint").drive({});
+  ASSERT_TRUE(get("GameManager.player.LevelDecider.isCarHasParked").get<bool>()) << "the car never parked in its bay";
 
   EXPECT_EQ(pref("Coins"), coins + 1000);
   EXPECT_EQ(pref("Diamonds"), diamonds + 20);
@@ -103,6 +101,35 @@ TEST_F(GameplayDrive, VerticalParkingCutsceneSetsTheCarDownIndoors) {
   EXPECT_NEAR(pose["z"].get<double>(), second["z"].get<double>(), 0.5);
   EXPECT_TRUE(active("GameManager.VerticalParkingInteriorLevels[0]"));
   EXPECT_FALSE(active("GameManager.PlaneEnv"));
+}
+
+// What scripts read on the shipped scenes: the first-run defaults in one frame, in order; the
+// garage camera's Animator flags; the judge of the one active car among six; Escape pausing.
+TEST_F(GameplayDrive, ShippedScenesAnswerDefaultsFlagsTheJudgeAndThePause) {
+  const json writes = car->value({{"cmd", "prefwrites"}});
+  ASSERT_GE(writes.size(), 3u);
+  EXPECT_EQ(writes[0]["key"], "Coins");
+  EXPECT_EQ(writes[0]["value"], 500);
+  EXPECT_EQ(writes[1]["key"], "Diamonds");
+  std::size_t marker = 0;
+  while (marker < writes.size() && writes[marker]["key"] != "IsGameStartedFirstTime") ++marker;
+  ASSERT_LT(marker, writes.size()) << "the first-run marker was never written";
+  for (std::size_t i = 0; i <= marker; ++i) EXPECT_EQ(writes[i]["frame"], writes[0]["frame"]) << writes[i];
+
+  EXPECT_EQ(get("/CameraRig.Animator.FirstState"), false);
+
+  play(0, "ParkinglevelIndex", 0);
+  ASSERT_EQ(car->value({{"cmd", "find"}, {"type", "LevelDecider"}}).size(), 6u);
+  EXPECT_EQ(get("LevelDecider.isCarHasParked"), false);
+
+  auto timeScale = [&] { return car->value({{"cmd", "time"}})["timeScale"].get<double>(); };
+  ASSERT_EQ(timeScale(), 1.0);
+  car->value({{"cmd", "key"}, {"key", "Escape"}, {"action", "tap"}});
+  car->value({{"cmd", "frames"}, {"count", 2}});
+  EXPECT_EQ(timeScale(), 0.0);
+  car->value({{"cmd", "key"}, {"key", "Escape"}, {"action", "tap"}});
+  car->value({{"cmd", "frames"}, {"count", 2}});
+  EXPECT_EQ(timeScale(), 1.0);
 }
 
 }  // namespace

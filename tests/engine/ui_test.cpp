@@ -266,6 +266,37 @@ TEST_F(Ui, PressAndReleaseOverTheSameButtonClicksAndShowsPressedWhileHeld) {
   EXPECT_EQ(tint(), glm::vec4(0.78f, 0, 0, 0.5f));
 }
 
+TEST_F(Ui, EachFingerHoldsAButtonOfItsOwnAndClicksItWhenLiftedOverIt) {
+  Button& gas = *button("Gas", *canvasObject, {400, -200}, {120, 160}).GetComponent<Button>();
+  Button& right = *button("Right", *canvasObject, {-400, -200}, {150, 150}).GetComponent<Button>();
+  Button& left = *button("Left", *canvasObject, {-200, -200}, {150, 150}).GetComponent<Button>();
+  const glm::vec2 gasAt{1040, 560}, rightAt{240, 560}, leftAt{440, 560};
+  frame([&](Input& in) { in.touchDown(1, gasAt); });  // the pointer's finger
+  frame([&](Input& in) { in.touchDown(2, rightAt); });
+  EXPECT_TRUE(gas.pressed());
+  EXPECT_TRUE(right.pressed());
+  frame([](Input&) {});  // held on: both stay pressed
+  EXPECT_TRUE(gas.pressed());
+  EXPECT_TRUE(right.pressed());
+
+  frame([&](Input& in) { in.touchMove(2, leftAt); });  // slid off onto another button: not pressed
+  EXPECT_FALSE(right.pressed());
+  EXPECT_FALSE(left.pressed());
+  frame([&](Input& in) { in.touchMove(2, rightAt); });
+  EXPECT_TRUE(right.pressed());
+  frame([&](Input& in) { in.touchUp(2, rightAt); });
+  EXPECT_FALSE(right.pressed());
+  EXPECT_TRUE(gas.pressed());
+  EXPECT_EQ(counter->clicks, 1);  // the second finger's tap on Right
+
+  frame([&](Input& in) { in.touchDown(3, leftAt); });
+  frame([&](Input& in) { in.touchUp(3, {640, 100}); });  // lifted elsewhere: no click
+  EXPECT_EQ(counter->clicks, 1);
+  frame([&](Input& in) { in.touchUp(1, gasAt); });
+  EXPECT_FALSE(gas.pressed());
+  EXPECT_EQ(counter->clicks, 2);  // the pointer's own click
+}
+
 TEST_F(Ui, ToggleFlipsShowsItsGraphicAndNotifies) {
   GameObject& t = box("Music", *canvasObject, {0, 0}, {100, 100});
   t.AddComponent<Image>();

@@ -9,6 +9,9 @@
 #include "LevelScene.h"
 #include "engine/Director.h"
 #include "engine/PhysicsData.h"
+#include "engine/Render.h"
+#include "engine/UI.h"
+#include "game/gameplay/BayGuide.h"
 #include "game/gameplay/MyUIManager.h"
 #include "game/state/GameMode.h"
 #include "game/state/PrefKeys.h"
@@ -17,6 +20,11 @@
 namespace cp::test {
 
 inline constexpr int kCutscenes = 10;
+// The bay of the "ParkingTrigger" volume: its centre, its axis (toward EndLine) and its size;
+// the cars' body collider.
+inline const glm::vec3 kBayCentre{50.f, 0.5f, 40.f};
+inline constexpr float kBayYaw = 90.f, kBayWidth = 3.f, kBayLength = 5.4f;
+inline constexpr float kCarWidth = 1.9f, kCarLength = 4.4f;
 inline float cutsceneDuration(int i) { return 4.f + 0.5f * float(i); }
 inline glm::vec3 secondPosition(int mode, int index) { return {float(600 + mode * 20 + index), 0.f, 40.f}; }
 inline float secondYaw(int index) { return float(100 + index); }
@@ -45,6 +53,9 @@ inline void buildGameplayScene(Engine& e, Scene& s) {
     rear.AddComponent<Camera>();
     rear.SetActive(false);
     GameObject& lights = addObject(e, s, "Lights", &car);
+    GameObject& collider = addObject(e, s, "PlayerCollider", &car);
+    collider.tag = "PlayerCollider";
+    collider.AddComponent<Collider>().setBox({kCarWidth, 1.4f, kCarLength});
     addObject(e, s, "HeadLights", &lights);
     addObject(e, s, "BrakeLights", &lights).SetActive(false);
     addObject(e, s, "ReverseLights", &lights).SetActive(false);
@@ -111,10 +122,32 @@ inline void buildGameplayScene(Engine& e, Scene& s) {
   for (int i = 0; i < 3; ++i) hud.renders.push_back(Ref<GameObject>(&addObject(e, s, "Render" + std::to_string(i))));
 
   // One volume or obstacle per tag the judge knows.
+  GameObject* bay = nullptr;
   for (const char* tag : {"ParkingTrigger", "Failed", "isKinematic", "CrashActivator", "PlayCutscene", "SpeedUp"}) {
     GameObject& o = addObject(e, s, std::string(tag) + "Volume");
     o.tag = tag;
+    if (o.tag == "ParkingTrigger") bay = &o;
   }
+  GameObject& spot = *bay;
+  spot.transform().setPosition(kBayCentre);
+  spot.transform().setRotation(quatFromYaw(kBayYaw));
+  addObject(e, s, "LeftLine", &spot).transform().setLocalPosition({-kBayWidth / 2, -0.49f, 0.f});
+  addObject(e, s, "RightLine", &spot).transform().setLocalPosition({kBayWidth / 2, -0.49f, 0.f});
+  addObject(e, s, "EndLine", &spot).transform().setLocalPosition({0.f, -0.49f, kBayLength / 2});
+  // The bay's guidance: an outline and a fill with materials of their own, the HUD label, the arrow.
+  BayGuide& guide = spot.AddComponent<BayGuide>();
+  GameObject& outline = addObject(e, s, "BayGlow", &spot);
+  for (const char* bar : {"Left", "Right"}) addObject(e, s, bar, &outline).AddComponent<MeshRenderer>().setMaterial(material("BayGlowMat"));
+  outline.children()[1]->GetComponent<MeshRenderer>()->setMaterial(outline.children()[0]->GetComponent<MeshRenderer>()->material());
+  GameObject& fill = addObject(e, s, "BayFill", &spot);
+  fill.AddComponent<MeshRenderer>().setMaterial(material("BayFillMat"));
+  GameObject& label = addObject(e, s, "BayHint");
+  label.AddComponent<Text>();
+  GameObject& pointer = addObject(e, s, "GuidePointer", &spot);
+  guide.outline.reset(&outline);
+  guide.fill.reset(&fill);
+  guide.label.reset(&label);
+  guide.pointer.reset(&pointer);
   GameObject& gate = addObject(e, s, "Gate");
   gate.AddComponent<Animator>();
   for (int i = 0; i < 3; ++i) addObject(e, s, "Obstacle" + std::to_string(i), &gate).tag = "Obstacle";
@@ -143,9 +176,20 @@ class Gameplay : public Level {
   MyUIManager& hud() { return *MyUIManager::instance; }
   GameObject& lights(int child) { return *player().GetComponent<LevelDecider>()->Headlights->children().at(std::size_t(child)); }
   GameObject& rearCamera() { return *player().children().at(1); }
-  void enter(const std::string& volume) { engine->DeliverTriggerEnter(player(), object(volume)); }
-  void leave(const std::string& volume) { engine->DeliverTriggerExit(player(), object(volume)); }
-  void hit(const std::string& obstacle) { engine->DeliverCollisionEnter(player(), object(obstacle)); }
+  // Puts the car at a pose relative to the bay (`across` toward RightLine, `along` toward
+  // EndLine, `yaw` from the bay's axis) and lets it touch the bay's trigger.
+  void standInBay(float across, float along, float yaw) {
+    const float r = glm::radians(kBayYaw);
+    const glm::vec3 axis(std::sin(r), 0.f, std::cos(r)), right(std::cos(r), 0.f, -std::sin(r));
+    player().transform().setPosition(kBayCentre * glm::vec3(1, 0, 1) + right * across + axis * along);
+    player().transform().setRotation(quatFromYaw(kBayYaw + yaw));
+    enter("ParkingTriggerVolume");
+  }
+  // Parks the car properly: centred, straight, rear first in Reverse Parking.
+  void park() { standInBay(0.f, 0.f, MainMenuHandler::ModeSelected == GameMode::ReverseParking ? 180.f : 0.f); }
+  void enter(const std::string& volume) { engine->deliverTriggerEnter(player(), object(volume)); }
+  void leave(const std::string& volume) { engine->deliverTriggerExit(player(), object(volume)); }
+  void hit(const std::string& obstacle) { engine->deliverCollisionEnter(player(), object(obstacle)); }
   GameObject& celebration(std::vector<Ref<GameObject>>& levels, int index) {
     return *levels.at(std::size_t(index))->GetComponent<LevelHandler>()->ParkingPoint->children().at(3);
   }

@@ -1,11 +1,13 @@
 // The 45 playable levels of the shipped gameplay scene, read from the scene file itself: for each
 // level the car can get from its start pose to its goal on a 0.25 m grid with the car's clearance
-// (obstacles grown by 1.1 m), and the level keeps the content rules: the parking trigger is a
-// small box at the centre of its bay lines, the start pose has room to move, no collider lies
+// (obstacles grown by 1.1 m), and the level keeps the content rules: the parking trigger covers
+// its bay and carries the bay's sizes, the start pose has room to move, no collider lies
 // beyond 500 units, and each indoor area of Vertical Parking stands apart from every outdoor level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iomanip>
 #include <climits>
 #include <cmath>
 #include <deque>
@@ -25,14 +27,20 @@
 #include "engine/SceneFile.h"
 #include "game/GameTypes.h"
 #include "game/gameplay/GameManager.h"
+#include "game/gameplay/BayGuide.h"
 #include "game/gameplay/LevelHandler.h"
+#include "game/gameplay/ParkingBay.h"
 #include "platform/PlatformTypes.h"
+#include "platform/VehicleController.h"
+#include "platform/VehicleModel.h"
+#include "ManoeuvreSearch.h"
 
 namespace cp {
 namespace {
+using test::Manoeuvre;
+using test::ManoeuvreProblem;
+using test::searchManoeuvre;
 
-constexpr float kCell = 0.25f;
-constexpr float kClearance = 1.1f;  // half the car's width and a little
 constexpr float kCarWidth = 2.0f, kCarLength = 4.5f;
 
 // A collider's footprint in the ground plane.
@@ -97,49 +105,40 @@ struct Leg {
   std::vector<Shape> solids;
 };
 
-// Grows every solid by the car's clearance on a grid around the leg and searches a path.
-bool pathExists(const Leg& leg, std::string& why) {
-  glm::vec2 lo = glm::min(leg.start, leg.goal), hi = glm::max(leg.start, leg.goal);
+// What a leg's manoeuvre must reach: the judge's rule in a bay, or any touch of a trigger box.
+struct LegGoal {
+  BayFrame area;
+  bool parkInIt = true;       // false: touching the area is enough (the building's door)
+  bool rearTowardEnd = false;
+};
+
+// The car the searches drive: the first player car's body collider and turning radius.
+struct SearchCar {
+  float halfWidth = 0.f, halfLength = 0.f, wheelbase = 0.f, turningRadius = 0.f;
+};
+
+// Searches the leg's manoeuvre over (x, z, yaw) with the car's turning radius, forward and
+// reverse, to its goal.
+Manoeuvre manoeuvreFor(const Leg& leg, const LegGoal& goal, const SearchCar& car) {
+  ManoeuvreProblem<Shape> p;
+  p.start = leg.start;
+  p.startYaw = leg.yaw;
+  p.halfWidth = car.halfWidth;
+  p.halfLength = car.halfLength;
+  p.wheelbase = car.wheelbase;
+  p.turningRadius = car.turningRadius;
+  p.lo = glm::min(leg.start, goal.area.centre) - glm::vec2(24.f);
+  p.hi = glm::max(leg.start, goal.area.centre) + glm::vec2(24.f);
   for (const Shape& s : leg.solids) {
-    lo = glm::min(lo, s.c - glm::vec2(s.reach()));
-    hi = glm::max(hi, s.c + glm::vec2(s.reach()));
+    const glm::vec2 e = s.extent();
+    if (s.c.x + e.x < p.lo.x || s.c.x - e.x > p.hi.x || s.c.y + e.y < p.lo.y || s.c.y - e.y > p.hi.y) continue;
+    p.solids.push_back(s);
   }
-  lo -= glm::vec2(6.f);
-  hi += glm::vec2(6.f);
-  const int w = int(std::ceil((hi.x - lo.x) / kCell)), h = int(std::ceil((hi.y - lo.y) / kCell));
-  std::vector<char> blocked(std::size_t(w) * std::size_t(h), 0);
-  auto centre = [&](int x, int y) { return lo + glm::vec2((float(x) + 0.5f) * kCell, (float(y) + 0.5f) * kCell); };
-  for (const Shape& s : leg.solids) {
-    float r = s.reach() + kClearance;
-    int x0 = std::max(0, int((s.c.x - r - lo.x) / kCell)), x1 = std::min(w - 1, int((s.c.x + r - lo.x) / kCell));
-    int y0 = std::max(0, int((s.c.y - r - lo.y) / kCell)), y1 = std::min(h - 1, int((s.c.y + r - lo.y) / kCell));
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x)
-        if (s.distance(centre(x, y)) < kClearance) blocked[std::size_t(y) * std::size_t(w) + std::size_t(x)] = 1;
-  }
-  auto cellOf = [&](glm::vec2 p) { return std::pair{int((p.x - lo.x) / kCell), int((p.y - lo.y) / kCell)}; };
-  auto [sx, sy] = cellOf(leg.start);
-  auto [gx, gy] = cellOf(leg.goal);
-  auto idx = [&](int x, int y) { return std::size_t(y) * std::size_t(w) + std::size_t(x); };
-  if (blocked[idx(sx, sy)]) return why = "the start is within the clearance of an obstacle", false;
-  if (blocked[idx(gx, gy)]) return why = "the goal is within the clearance of an obstacle", false;
-  std::vector<char> seen(blocked.size(), 0);
-  std::deque<std::pair<int, int>> open{{sx, sy}};
-  seen[idx(sx, sy)] = 1;
-  while (!open.empty()) {
-    auto [x, y] = open.front();
-    open.pop_front();
-    if (x == gx && y == gy) return true;
-    const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
-    for (int k = 0; k < 4; ++k) {
-      int nx = x + dx[k], ny = y + dy[k];
-      if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[idx(nx, ny)] || blocked[idx(nx, ny)]) continue;
-      seen[idx(nx, ny)] = 1;
-      open.push_back({nx, ny});
-    }
-  }
-  why = "no path from the start to the goal";
-  return false;
+  p.towards = goal.area.centre;
+  p.goal = [&](const CarFootprint& f) {
+    return goal.parkInIt ? judgeBay(goal.area, f, 0.f, goal.rearTowardEnd) == BayRule::Parked : overlapsBay(goal.area, f);
+  };
+  return searchManoeuvre(p);
 }
 
 // The car at its start pose, with 3 m free ahead of it or behind it.
@@ -155,6 +154,50 @@ bool roomToStart(const Leg& leg) {
   };
   float half = kCarLength / 2;
   return clear(-half, half + 3.f) || clear(-half - 3.f, half);
+}
+
+// The release build searches every level and writes docs/levels.md; the slower sanitizer build
+// searches the first and the last level of each mode.
+#ifdef NDEBUG
+constexpr bool kSearchEveryLevel = true;
+#else
+constexpr bool kSearchEveryLevel = false;
+#endif
+
+struct LevelRecord {
+  int mode, level;
+  Manoeuvre drive, inside;  // inside: the indoor leg of Vertical Parking
+  int changes() const { return drive.directionChanges + inside.directionChanges; }
+  float clearance() const { return inside.found ? std::min(drive.leastClearance, inside.leastClearance) : drive.leastClearance; }
+};
+
+// Within a mode no level is easier than the one before: fewer direction changes and more room
+// at once. Writes the table to docs/levels.md when every level was searched.
+void checkAndWriteDifficulty(const std::vector<LevelRecord>& records, const SearchCar& car) {
+  for (std::size_t k = 1; k < records.size(); ++k) {
+    const LevelRecord &a = records[k - 1], &b = records[k];
+    if (a.mode != b.mode || b.level != a.level + 1) continue;
+    EXPECT_FALSE(b.changes() < a.changes() && b.clearance() > a.clearance() + 0.05f)
+        << "mode " << b.mode << " level " << b.level << " is easier than level " << a.level << ": "
+        << b.changes() << " direction changes and " << b.clearance() << " m of room against " << a.changes()
+        << " and " << a.clearance();
+  }
+  if (!kSearchEveryLevel) return;
+  std::ofstream doc(std::string(CARPARK_SOURCE_DIR) + "/docs/levels.md");
+  const char* names[] = {"Parking", "Reverse Parking", "", "Vertical Parking"};
+  doc << "# The levels' manoeuvres\n\n"
+      << "Written by `tests/game/levels_test.cpp` (release build): for each level, a search over the car's\n"
+      << "position and heading, moving forward and in reverse along arcs of the first player car's turning\n"
+      << "radius (" << std::fixed << std::setprecision(2) << car.turningRadius << " m at the rear axle; body "
+      << 2.f * car.halfWidth << " x " << 2.f * car.halfLength << " m), from the start pose until the parking\n"
+      << "judge would accept the car (Vertical Parking: to the building's door, then from the pose indoors\n"
+      << "into the bay). Direction changes are those of the manoeuvre found; the least room is the smallest\n"
+      << "gap between the car and a solid along it (to 0.2 m). Within a mode no level is easier than the\n"
+      << "one before: fewer direction changes and more room at once.\n\n"
+      << "| Mode | Level | Direction changes | Least room (m) |\n|---|---|---|---|\n";
+  for (const LevelRecord& r : records)
+    doc << "| " << names[r.mode] << " | " << r.level << " | " << r.changes() << " | " << std::setprecision(2)
+        << r.clearance() << " |\n";
 }
 
 class Levels : public ::testing::Test {
@@ -197,8 +240,9 @@ class Levels : public ::testing::Test {
   std::vector<Collider*> colliders;
 };
 
-// The parking spot: a small box trigger at its own pivot, halfway between its two side lines
-// (children 0 and 1), which leave room for the car; child 3 the hidden celebration effect.
+// The parking spot: a box trigger over the whole bay at its own pivot, halfway between its two
+// side lines (children 0 and 1), which leave room for the car; its ParkingBay sizes agree with
+// the painted lines and the judge can read it; child 3 the hidden celebration effect.
 void expectParkingSpot(const GameObject& spot) {
   EXPECT_EQ(spot.tag, "ParkingTrigger");
   const Collider* col = spot.GetComponent<Collider>();
@@ -207,12 +251,24 @@ void expectParkingSpot(const GameObject& spot) {
   EXPECT_EQ(col->shape(), ColliderShape::Box);
   EXPECT_EQ(col->center(), glm::vec3(0.f));
   Shape s = shapeOf(*col);
-  EXPECT_LE(std::max(s.half.x, s.half.y), 0.5f) << "the trigger is not small";
   ASSERT_GE(spot.children().size(), 4u);
   glm::vec2 left = plane(*spot.children()[0]), right = plane(*spot.children()[1]);
   EXPECT_LT(glm::distance((left + right) * 0.5f, s.c), 0.05f) << "the trigger is not at the centre of the bay";
   EXPECT_GE(glm::distance(left, right), kCarWidth + 0.5f) << "the bay is narrower than the car";
   EXPECT_GE(spot.children()[0]->transform().lossyScale().z, kCarLength) << "the bay is shorter than the car";
+  const ParkingBay* sizes = spot.GetComponent<ParkingBay>();
+  ASSERT_NE(sizes, nullptr) << "the bay has no sizes from the level table";
+  EXPECT_NEAR(sizes->width, glm::distance(left, right), 0.01f);
+  EXPECT_NEAR(sizes->length, spot.children()[0]->transform().lossyScale().z, 0.01f);
+  EXPECT_GE(sizes->tolerance, 0.f);
+  EXPECT_LE(sizes->tolerance, ParkingBay::kDefaultTolerance);
+  EXPECT_NEAR(s.half.x * 2.f, sizes->width, 0.01f) << "the trigger does not cover the bay";
+  EXPECT_NEAR(s.half.y * 2.f, sizes->length, 0.01f) << "the trigger does not cover the bay";
+  BayFrame frame;
+  std::string why;
+  EXPECT_TRUE(readBay(spot, frame, why)) << why;
+  EXPECT_NEAR(frame.halfWidth * 2.f, sizes->width, 0.01f);
+  EXPECT_NE(spot.GetComponent<BayGuide>(), nullptr);
   const GameObject& effect = *spot.children()[3];
   EXPECT_NE(effect.GetComponent<ParticleSystem>(), nullptr);
   EXPECT_FALSE(effect.activeSelf());
@@ -251,6 +307,19 @@ TEST_F(Levels, EveryPlayableLevelIsDrivableAndKeepsTheContentRules) {
     return b;
   };
 
+  // The searches drive the first player car: its body collider and its turning radius at full lock.
+  ASSERT_FALSE(gm->playerCars.empty());
+  SearchCar car;
+  {
+    CarFootprint f;
+    ASSERT_TRUE(readFootprint(*gm->playerCars[0], f));
+    const auto* v = gm->playerCars[0]->GetComponent<VehicleController>();
+    ASSERT_NE(v, nullptr);
+    car = {f.halfWidth, f.halfLength, v->wheelbase,
+           v->wheelbase / std::tan(glm::radians(VehicleModel::maxSteerFor(0.f, v->wheelbase)))};
+  }
+  std::vector<LevelRecord> records;
+
   for (const Mode& m : modes) {
     ASSERT_NE(m.world, nullptr);
     ASSERT_EQ(m.levels->size(), m.count) << "mode " << m.mode;
@@ -287,8 +356,29 @@ TEST_F(Levels, EveryPlayableLevelIsDrivableAndKeepsTheContentRules) {
         drive.goal = plane(spot);
       }
       EXPECT_EQ(triggersShown(shown, "ParkingTrigger").size(), m.mode == 3 ? 0u : 1u);
-      std::string why;
-      EXPECT_TRUE(pathExists(drive, why)) << why;
+      LegGoal driveGoal;
+      if (m.mode == 3) {
+        // Any touch of the door's trigger starts the cutscene.
+        auto doors = triggersShown(shown, "PlayCutscene");
+        const Shape door = shapeOf(*doors[0]);
+        driveGoal.area.centre = door.c;
+        const float r = glm::radians(door.yaw);
+        driveGoal.area.axis = {std::sin(r), std::cos(r)};
+        driveGoal.area.right = {driveGoal.area.axis.y, -driveGoal.area.axis.x};
+        driveGoal.area.halfWidth = door.half.x;
+        driveGoal.area.halfLength = door.half.y;
+        driveGoal.parkInIt = false;
+      } else {
+        std::string why;
+        ASSERT_TRUE(readBay(spot, driveGoal.area, why)) << why;
+        driveGoal.rearTowardEnd = m.mode == 1;
+      }
+      const bool searched = kSearchEveryLevel || i == 0 || i + 1 == m.count;
+      LevelRecord record{m.mode, int(i) + 1, {}, {}};
+      if (searched) {
+        record.drive = manoeuvreFor(drive, driveGoal, car);
+        EXPECT_TRUE(record.drive.found) << "no manoeuvre from the start to the goal";
+      }
       EXPECT_TRUE(roomToStart(drive)) << "the car has no room to start moving";
       outdoor.push_back(bounds(drive.solids, *level, level->path()));
       std::size_t count = drive.solids.size();
@@ -312,11 +402,18 @@ TEST_F(Levels, EveryPlayableLevelIsDrivableAndKeepsTheContentRules) {
         inside.solids = solidsShown(shown);
         EXPECT_TRUE(shownIn(&spot, shown));
         EXPECT_EQ(triggersShown(shown, "ParkingTrigger").size(), 1u);
-        EXPECT_TRUE(pathExists(inside, why)) << "indoors: " << why;
+        LegGoal insideGoal;
+        std::string why;
+        ASSERT_TRUE(readBay(spot, insideGoal.area, why)) << why;
+        if (searched) {
+          record.inside = manoeuvreFor(inside, insideGoal, car);
+          EXPECT_TRUE(record.inside.found) << "indoors: no manoeuvre from the second pose into the bay";
+        }
         EXPECT_TRUE(roomToStart(inside)) << "indoors: the car has no room to start moving";
         indoor.push_back(bounds(inside.solids, *interior, interior->path()));
         count += inside.solids.size();
       }
+      if (searched) records.push_back(record);
       glm::vec2 offset = plane(spot) - drive.start;
       layouts.insert({int(std::lround(offset.x)), int(std::lround(offset.y)), count});
       obstacleCounts.push_back(count);
@@ -326,6 +423,8 @@ TEST_F(Levels, EveryPlayableLevelIsDrivableAndKeepsTheContentRules) {
     auto sum = [&](std::size_t from) { return obstacleCounts[from] + obstacleCounts[from + 1] + obstacleCounts[from + 2]; };
     EXPECT_GT(sum(m.count - 3), sum(0)) << "mode " << m.mode;
   }
+
+  checkAndWriteDifficulty(records, car);
 
   // Each indoor area in its own place: 20 m clear of every outdoor level, 5 m of the other indoor areas.
   auto apart = [](const Box& a, const Box& b, float gap) {

@@ -7,6 +7,9 @@ in its mode's world.
   start     (x, z, yaw) of the car
   bay       (x, z, yaw, width): the bay's centre, the direction from its open end to its closed
             end, and its width between the painted side lines (the length is BAY_LENGTH)
+  tolerance how far a parked car may stand over the bay's lines (BAY_TOLERANCE unless the row
+            narrows it); the judge also wants the car within 15 degrees of the bay's axis (rear
+            toward the closed end in Reverse Parking) and slower than 0.5 m/s
   obstacles a list of (kind, x, z, yaw, extra) with kind one of
               cone     extra unused
               barrier  extra unused (a 2 m striped road barrier)
@@ -37,6 +40,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from modes import MODES  # noqa: E402
 
 BAY_LENGTH = 5.4
+# How far a parked car may stand over the bay's lines (m); a row's "tolerance" may narrow it.
+BAY_TOLERANCE = 0.25
 CAR_HALF_WIDTH = 0.95
 
 # Building of the Vertical Parking plots: its block, and the door in the middle of its front.
@@ -47,12 +52,17 @@ DOOR_WIDTH = 5.0
 # The indoor area of each Vertical Parking level: a walled floor of this size around its origin.
 INDOOR_WIDTH = 34.0   # x
 INDOOR_DEPTH = 30.0   # z
+INDOOR_HEIGHT = 6.2   # floor to ceiling: the gameplay camera stays below it
 
 
 SPECIALS = ("guide_arrow", "ai_car", "footbridge")
 
 
 def _row(row, specials):
+    specials = dict(specials)
+    row["tolerance"] = float(specials.pop("tolerance", BAY_TOLERANCE))
+    if not 0 <= row["tolerance"] <= BAY_TOLERANCE:
+        raise ValueError("a bay's tolerance is between 0 and %g m" % BAY_TOLERANCE)
     unknown = set(specials) - set(SPECIALS)
     if unknown:
         raise ValueError("unknown level specials: " + ", ".join(sorted(unknown)))
@@ -284,7 +294,7 @@ def _reverse():
         + cone_line(-6, 18, 6, 18, 5))
     b = (0, -14, 180, 3.05)
     add((0, 8, 0), b, flank(b, 1) + [bay_end_wall(b)] + box_walls(0, -2, 30, 30, gaps=(("n", 0, 8),))
-        + cone_line(-6, -4, -2.5, -4, 3) + cone_line(2.5, 2, 6, 2, 3) + [pillar(-10, 6), pillar(10, 6)])
+        + cone_line(-6, -4, -1.8, -4, 3) + cone_line(1.8, 2, 6, 2, 3) + [pillar(-10, 6), pillar(10, 6)])
     b, row = row_with_bay(8, -14, 180, 5, 1, 3.0, first_paint=1)
     add((-10, 12, 90), b, row + box_walls(0, 0, 36, 36) + [wall(8, -16.8, 90, 16), wall(-4, -2, 90, 20)]
         + cars_row(-12, -14, 180, 3, 3.0, first_paint=2) + [pillar(4, 6), pillar(12, 6)])
@@ -362,6 +372,18 @@ PARKING = _parking()
 REVERSE = _reverse()
 VERTICAL = _vertical()
 SPIRAL = _spiral()
+
+
+def _narrow_last(rows, tolerances):
+    """The last levels of a mode leave less room over the lines: one tolerance per level, the
+    mode's last level last."""
+    for row, tol in zip(rows[-len(tolerances):], tolerances):
+        row["tolerance"] = tol
+
+
+_narrow_last(PARKING, (0.2, 0.2, 0.15, 0.15, 0.1))
+_narrow_last(REVERSE, (0.2, 0.15, 0.1))
+_narrow_last(VERTICAL, (0.2, 0.15, 0.1))
 
 # The rows of each mode, by the mode's name in tools/content/modes.json.
 BY_MODE = {"Parking": PARKING, "ReverseParking": REVERSE, "SpiralParking": SPIRAL, "VerticalParking": VERTICAL}

@@ -94,7 +94,12 @@ def assets():
         {"name": "GroundMat", "mainTexture": "Ground1", "mainTextureScale": [40, 40]},
         {"name": "RoadMat", "mainTexture": "RoadTex", "mainTextureScale": [1, 12]},
         {"name": "LineMat", "color": [0.95, 0.95, 0.95, 1], "shader": "unlit"},
-        {"name": "BayMat", "color": [0.2, 0.9, 0.3, 0.35], "shader": "transparent"},
+        {"name": "BayMat", "color": [1, 0.82, 0.2, 0.25], "shader": "transparent"},
+        # The bay's outline; BayGuide sets both colours as the car comes near.
+        {"name": "BayGlowMat", "color": [1, 0.82, 0.2, 1], "emissive": [1, 0.82, 0.2, 1], "shader": "emissive"},
+        {"name": "CeilingMat", "mainTexture": "ConcreteTex", "color": [0.62, 0.62, 0.6, 1]},
+        {"name": "IndoorWallMat", "mainTexture": "ConcreteTex", "color": [0.72, 0.72, 0.7, 1]},
+        {"name": "CeilingLampMat", "color": [1, 0.97, 0.88, 1], "emissive": [1, 0.97, 0.88, 1], "shader": "emissive"},
         {"name": "ConeMat", "color": [1, 0.45, 0.05, 1]},
         {"name": "ConeBandMat", "color": [0.95, 0.95, 0.95, 1]},
         {"name": "HazardMat", "mainTexture": "HazardTex", "mainTextureScale": [2, 1]},
@@ -203,8 +208,6 @@ def templates():
         comp("PathFollower", {"speed": 7, "faceAlongPath": True}), comp("BlobShadow", {"size": [2.1, 4.6]})],
         children=wheels + [body, cabin] + lamps)
     t["CarSticker"] = lib.car_sticker()
-    body, cabin, wheels, lamps = car_model(CAR_LOOKS[0]["model"], "Car1Paint", "Car1Rim")
-    t["CutsceneCar"] = obj("CutsceneCar", children=[body, cabin] + wheels + lamps)
     return t
 
 
@@ -234,27 +237,57 @@ def obstacle_objects(obstacles):
 
 
 def guide_arrow():
-    """A scrolling arrow on the ground in front of the bay's open end, pointing into it."""
-    return obj("GuideArrow", position=(0, -0.47, -(T.BAY_LENGTH / 2 + 2.5)), rotation=(0, 90, 0),
+    """A scrolling arrow on the ground in front of the bay's open end, pointing into it (the
+    arrow picture points along the plane's local +x)."""
+    return obj("GuideArrow", position=(0, -0.47, -(T.BAY_LENGTH / 2 + 2.5)), rotation=(0, -90, 0),
                scale=(0.3, 1, 0.12), components=[mesh("Plane", "GuideArrowMat"), comp("Arrow", {"arrowSpeed": 0.02})])
 
 
-def parking_spot(spot_id, bay, local_origin=(0, 0), guided=False):
-    """The parking spot: a small trigger at the bay's centre. Children 0..2 are the painted lines,
-    3 the celebration effect (shown after parking), 4 the bay's tint, 5 the guide arrow of a
-    guided level."""
-    x, z, yaw, w = bay
+def bay_outline(spot_id, w, L):
+    """The bay's glowing outline: four bars just inside the painted lines, one material."""
+    inner_w, inner_l = w - 0.2, L - 0.2
+    bars = [("Left", (-inner_w / 2, 0, 0), (0.1, 0.02, inner_l)), ("Right", (inner_w / 2, 0, 0), (0.1, 0.02, inner_l)),
+            ("End", (0, 0, inner_l / 2), (inner_w, 0.02, 0.1)), ("Open", (0, 0, -inner_l / 2), (inner_w, 0.02, 0.1))]
+    return obj("BayGlow", position=(0, -0.485, 0), id_=spot_id + "_glow", children=[
+        obj(name, position=pos, scale=size, components=[mesh("Box", "BayGlowMat")]) for name, pos, size in bars])
+
+
+def guide_pointer(spot_id):
+    """The arrow on the ground ahead of the car that points to the bay (BayGuide places it)."""
+    return obj("GuidePointer", position=(0, -0.47, 0), id_=spot_id + "_pointer", active=False, children=[
+        obj("Arrow", rotation=(0, -90, 0), scale=(0.3, 1, 0.16), components=[mesh("Plane", "GuideArrowMat")])])
+
+
+def bay_line(name, x, z, length, across=False, width=0.12, y=-0.485):
+    """A painted line (the bay-line decal, 0.12 m x 1 m along z, scaled to `length` and `width`),
+    at height `y` above its parent; `across` turns it along x."""
+    return obj(name, [M.renderer("bay_line", "Line")], position=(x, y, z), rotation=(0, 90, 0) if across else None,
+               scale=(r3(width / 0.12), 1, length))
+
+
+def parking_spot(spot_id, row, local_origin=(0, 0), guided=False):
+    """The parking spot: a trigger over the whole bay, with the bay's sizes (ParkingBay) and its
+    guidance (BayGuide). Children 0..2 are the painted lines, 3 the celebration effect (shown
+    after parking), 4 the bay's tint (the guidance's fill), 5 its outline, 6 the pointer arrow,
+    7 the guide arrow of a guided level."""
+    x, z, yaw, w = row["bay"]
     L = T.BAY_LENGTH
     return obj("ParkingSpot", position=(x - local_origin[0], 0.5, z - local_origin[1]), rotation=(0, yaw, 0), tag="ParkingTrigger",
-               id_=spot_id, components=[box_collider((0.5, 1, 0.5), trigger=True)], children=[
-                   obj("LeftLine", position=(-w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
-                   obj("RightLine", position=(w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
-                   obj("EndLine", position=(0, -0.49, L / 2), scale=(w + 0.12, 0.02, 0.12), components=[mesh("Box", "LineMat")]),
+               id_=spot_id, components=[
+                   box_collider((w, 1, L), trigger=True),
+                   comp("ParkingBay", {"width": w, "length": L, "tolerance": row["tolerance"]}),
+                   comp("BayGuide", {"outline": spot_id + "_glow", "fill": spot_id + "_fill", "label": "bayHint",
+                                     "pointer": spot_id + "_pointer"}),
+               ], children=[
+                   bay_line("LeftLine", -w / 2, 0, L), bay_line("RightLine", w / 2, 0, L),
+                   bay_line("EndLine", 0, L / 2, w + 0.12, across=True),
                    obj("Celebration", position=(0, 0.5, 0), active=False, components=[comp("ParticleSystem", {
                        "count": 80, "color": [1, 0.85, 0.2, 1], "speed": 6, "lifetime": 2, "size": 0.3,
                        "gravity": 5, "playOnAwake": True})]),
-                   obj("BayTint", position=(0, -0.495, 0), scale=(w / 10 * 0.9, 1, L / 10 * 0.95),
+                   obj("BayTint", position=(0, -0.495, 0), scale=(w / 10 * 0.9, 1, L / 10 * 0.95), id_=spot_id + "_fill",
                        components=[mesh("Plane", "BayMat")]),
+                   bay_outline(spot_id, w, L),
+                   guide_pointer(spot_id),
                ] + ([guide_arrow()] if guided else []))
 
 
@@ -268,8 +301,9 @@ def slot_lines(obstacles):
         for side in (-1.3, 1.3):
             dx, dz = rot2(side, 0, yaw)
             k += 1
-            out.append(obj("Line%d" % k, position=(x + dx, 0.01, z + dz), rotation=(0, yaw, 0), scale=(0.1, 0.02, T.BAY_LENGTH),
-                           components=[mesh("Box", "LineMat")]))
+            line = bay_line("Line%d" % k, x + dx, z + dz, T.BAY_LENGTH, width=0.1, y=0.012)
+            line["rotation"] = vec(0, yaw, 0)
+            out.append(line)
     return out
 
 
@@ -290,7 +324,7 @@ def level_object(name, level_id, plot, row, spot_id):
     start_id = level_id + "_start"
     kids = [
         obj("CarStart", position=(sx, 0, sz), rotation=(0, syaw, 0), id_=start_id),
-        parking_spot(spot_id, row["bay"], guided=row["guide_arrow"]),
+        parking_spot(spot_id, row, guided=row["guide_arrow"]),
         obj("Obstacles", children=obstacle_objects(row["obstacles"])),
         obj("Markings", children=slot_lines(row["obstacles"])),
     ]
@@ -373,11 +407,40 @@ def vertical_level_object(i, row):
                        obj("Floor", position=(0, 0.005, 0), scale=(W / 10 + 0.02, 1, D / 10 + 0.02),
                            components=[M.renderer("indoor_floor", "Floor")]),
                        obj("Walls", children=obstacle_objects(T.box_walls(0, 0, W, D))),
-                       parking_spot(level_id + "_spot", row["bay"]),
+                       indoor_shell(W, D),
+                       parking_spot(level_id + "_spot", row),
                        obj("Obstacles", children=obstacle_objects(row["indoor"])),
                        obj("Markings", children=slot_lines(row["indoor"])),
                    ])
     return level, interior
+
+
+def indoor_shell(W, D):
+    """What closes the indoor area: full-height walls over the low concrete ones, pillars along
+    them, the ceiling and its lamps (drawn only; the low walls collide)."""
+    H = T.INDOOR_HEIGHT
+    walls = [obj("WallN", position=(0, H / 2, D / 2 + 0.25), scale=(W + 1, H, 0.3)),
+             obj("WallS", position=(0, H / 2, -D / 2 - 0.25), scale=(W + 1, H, 0.3)),
+             obj("WallW", position=(-W / 2 - 0.25, H / 2, 0), scale=(0.3, H, D + 1)),
+             obj("WallE", position=(W / 2 + 0.25, H / 2, 0), scale=(0.3, H, D + 1))]
+    for w in walls:
+        w["components"] = [mesh("Box", "IndoorWallMat")]
+    pillars = []
+    for k, x in enumerate([-W / 2 + 0.3, W / 2 - 0.3]):
+        for j in range(5):
+            z = -D / 2 + D * (j + 0.5) / 5
+            pillars.append(obj("Pillar%d" % (k * 5 + j + 1), position=(x, H / 2, z), scale=(0.6, H, 0.8),
+                               components=[mesh("Box", "PillarMat")]))
+    lamps = []
+    for j in range(3):
+        for k in range(4):
+            lamps.append(obj("Lamp%d" % (j * 4 + k + 1), position=(-W / 2 + W * (k + 0.5) / 4, H - 0.08, -D / 2 + D * (j + 0.5) / 3),
+                             scale=(2.4, 0.06, 0.5), components=[mesh("Box", "CeilingLampMat")]))
+    return obj("Shell", children=walls + [
+        obj("Ceiling", position=(0, H + 0.1, 0), scale=(W + 1, 0.2, D + 1), components=[mesh("Box", "CeilingMat")]),
+        obj("Pillars", children=pillars),
+        obj("CeilingLamps", children=lamps),
+    ])
 
 
 def cutscene_object(i, row):
@@ -404,7 +467,16 @@ def cutscene_object(i, row):
         obj("CutsceneCamera", position=(cam[0] - door[0], cam[1], cam[2] - door[2]),
             rotation=look_rotation(cam, (door[0], 1.2, door[2] - 3)),
             components=[comp("Camera", {"depth": 3, "fieldOfView": 50})]),
-        use("CutsceneCar", "CutsceneCar", (0, 0, -12)),
+        # The level's own building is hidden while this runs: the cutscene brings a copy of its
+        # front, the door the car drives through.
+        obj("CutsceneBuilding", position=(0, 6, T.BUILDING_DEPTH / 2), scale=(T.BUILDING_WIDTH, 12, T.BUILDING_DEPTH),
+            components=[mesh("Box", "BuildingMat")]),
+        obj("CutsceneDoor", position=(0, 1.6, -0.02), scale=(T.DOOR_WIDTH, 3.2, 1), components=[mesh("Quad", "DoorMat")]),
+        obj("CutsceneSign", position=(0, 4.2, -0.05), scale=(T.DOOR_WIDTH + 1, 0.8, 0.1), components=[mesh("Box", "HazardMat")]),
+        # Cutscene_Handler puts a copy of the player's car (paint, rims, sticker) here.
+        obj("CutsceneCar", position=(0, 0, -12), id_="cut%d_car" % n, components=[
+            comp("Cutscene_Handler", {"CarPosition": "cut%d_car" % n,
+                                      "PlayerCars": ["car%d" % (c + 1) for c in range(CARS)]})]),
     ])
 
 
@@ -418,9 +490,8 @@ def spiral_level_object(i, row):
     x, z, yaw, w = row["bay"]
     L = T.BAY_LENGTH
     spot = obj("ParkingSpot", position=(x, 0.5, z), rotation=(0, yaw, 0), id_=level_id + "_spot", children=[
-        obj("LeftLine", position=(-w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
-        obj("RightLine", position=(w / 2, -0.49, 0), scale=(0.12, 0.02, L), components=[mesh("Box", "LineMat")]),
-        obj("EndLine", position=(0, -0.49, L / 2), scale=(w + 0.12, 0.02, 0.12), components=[mesh("Box", "LineMat")]),
+        bay_line("LeftLine", -w / 2, 0, L), bay_line("RightLine", w / 2, 0, L),
+        bay_line("EndLine", 0, L / 2, w + 0.12, across=True),
         obj("Celebration", position=(0, 0.5, 0), active=False, components=[comp("ParticleSystem", {"count": 60})]),
     ])
     return obj(spiral["name"] + "Level%d" % n, position=(ox, 0, oz), active=False, id_=level_id, children=[
@@ -471,6 +542,22 @@ def plots_extent(plots):
             max(xs) - min(xs) + PLOT + 20, max(zs) - min(zs) + PLOT + 20)
 
 
+def surrounding_buildings(cx, cz, sx, sz):
+    """Buildings in a row beyond the north and south edges of a world's ground, fronts to the lots
+    (the models face +z: the south row turns to face north)."""
+    kinds = ["building_office", "building_flats", "building_shop"]
+    out = []
+    k = 0
+    for side, z, yaw in (("North", cz + sz / 2 + 12, 180), ("South", cz - sz / 2 - 12, 0)):
+        x = cx - sx / 2 + 12
+        while x < cx + sx / 2 - 12:
+            kind = kinds[k % len(kinds)]
+            k += 1
+            out.append(obj("%s%d" % (side, k), position=(x, 0, z), rotation=(0, yaw, 0), children=prop(kind)))
+            x += M.footprint(kind)[0] + 6
+    return out
+
+
 def outdoor_world(mode, plot):
     """A mode's world of open-air levels, one plot each, on a shared ground with roads."""
     rows = T.BY_MODE[mode["name"]]
@@ -479,7 +566,8 @@ def outdoor_world(mode, plot):
     levels = [level_object("%sLevel%d" % (mode["name"], i + 1), mode_level_id(mode, i), plots[i], row,
                            mode_level_id(mode, i) + "_spot") for i, row in enumerate(rows)]
     return obj(mode["world"], active=False, id_=world_id(mode), children=[
-        ground("Ground", cx, cz, sx, sz), obj("Roads", children=roads(plots, "")), obj("Levels", children=levels)])
+        ground("Ground", cx, cz, sx, sz), obj("Roads", children=roads(plots, "")),
+        obj("Buildings", children=surrounding_buildings(cx, cz, sx, sz)), obj("Levels", children=levels)])
 
 
 def parking_world():
@@ -595,6 +683,11 @@ WHITE_ICON = (1, 1, 1, 0.95)
 
 def gm_call(method):
     return [{"target": "gm", "method": "GameManager." + method}]
+
+
+# The corner buttons, in order, and what the building cutscene hides while it runs.
+CORNER_IDS = ["pauseButton", "settingsButton", "musicButton", "topViewButton", "homeButton"]
+HIDDEN_DURING_CUTSCENE = ["mobileUI", "swipe", "tutorialPanel", "driveHint", "levelBadge", "livesBadge"] + CORNER_IDS
 
 
 def hud_call(method):
@@ -895,16 +988,21 @@ def hud():
                     [{"target": "gameplayCamera", "method": "GameplayCamera.ToggleTopView"}]),
         icon_button("HomeButton", "home", (0, 1), (485, -55), hud_call("HomeBtnPress")),
     ]
+    for b, cid in zip(corner, CORNER_IDS):
+        b["id"] = cid
     return obj("HUD", components=[comp("Canvas", {"referenceResolution": [1280, 720], "sortingOrder": 0})], children=[
         # First, so the end screens and the pause panel cover them.
         drive_hint(),
         tutorial_panel(),
+        # The unmet parking rule, written by the shown bay's BayGuide.
+        label("BayHint", "", (0.5, 0.5), (0, 250), (700, 70), 40, (1, 0.38, 0.1, 1), bold=True, id_="bayHint",
+              active=False),
         reverse_view_frame(),
-        obj("LevelBadge", components=[rt((0, 1), (20, -20), (220, 70), pivot=(0, 1)), image((0, 0, 0, 0.5), "Round")],
+        obj("LevelBadge", id_="levelBadge", components=[rt((0, 1), (20, -20), (220, 70), pivot=(0, 1)), image((0, 0, 0, 0.5), "Round")],
             children=[label("Caption", "LEVEL", (0, 0.5), (70, 0), (120, 60), 30, bold=True),
                       label("LevelText", "1", (0, 0.5), (170, 0), (80, 60), 38, (1, 0.85, 0.2, 1), bold=True,
                             id_="levelText")]),
-        obj("LivesBadge", components=[rt((0, 1), (260, -20), (170, 70), pivot=(0, 1)), image((0, 0, 0, 0.5), "Round")],
+        obj("LivesBadge", id_="livesBadge", components=[rt((0, 1), (260, -20), (170, 70), pivot=(0, 1)), image((0, 0, 0, 0.5), "Round")],
             children=[obj("Heart", components=[rt((0, 0.5), (45, 0), (50, 50)), image((1, 0.25, 0.3, 1), "Heart", False)]),
                       label("LivesText", "3", (0, 0.5), (115, 0), (80, 60), 38, bold=True, id_="livesText")]),
         label("NoticeText", "", (0.5, 0.5), (0, 120), (640, 70), 40, (1, 0.9, 0.3, 1), bold=True, id_="noticeText"),
@@ -925,7 +1023,7 @@ def hud():
 
 def game_manager():
     f = {
-        "swipe_Tutorial": "swipe", "mobileUI": "mobileUI", "hitCounter": 3, "hitCounterText": "livesText",
+        "swipe_Tutorial": "swipe", "mobileUI": "mobileUI", "HiddenDuringCutscene": HIDDEN_DURING_CUTSCENE, "hitCounter": 3, "hitCounterText": "livesText",
         "gameplayNotifyText": "noticeText", "levelText": "levelText", "currentLevel": 0, "currentMode": 0,
         "RateUsPanel": "ratePanel",
         "VerticalParkingInteriorLevels": [mode_level_id(by_name("VerticalParking"), i) + "_in" for i in range(len(T.VERTICAL))],
@@ -979,7 +1077,8 @@ def scene():
             "clip": "Music1", "loop": True, "playOnAwake": True, "volume": 0.5})]),
         # Follows the player's car from behind and above; the HUD's TOP button looks straight down.
         obj("GameplayCamera", position=(0, 4, -8), id_="gameplayCamera", components=[
-            comp("Camera", {"depth": 0, "fieldOfView": 60}), comp("GameplayCamera")]),
+            comp("Camera", {"depth": 0, "fieldOfView": 60}),
+            comp("GameplayCamera", {"roofedArea": "buildingEnv", "roofHeight": T.INDOOR_HEIGHT})]),
         hud_manager(),
         hud(),
         # Escape (pad B) pauses the level, and closes the pause panel again.

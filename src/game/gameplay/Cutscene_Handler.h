@@ -1,6 +1,8 @@
 #pragma once
 // Puts a copy of the player's chosen car into a cutscene, at `CarPosition`, the first time the
-// cutscene is shown. The copy lives as long as the scene.
+// cutscene is shown. The copy lives as long as the scene. It is only for show: a copy of a live
+// player car keeps its paint, rims and sticker, but its driving, judging, sound and physics
+// are switched off, so it never becomes the car the player drives nor touches a trigger.
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -17,6 +19,9 @@ class Cutscene_Handler : public Behaviour {
   std::vector<Ref<GameObject>> PlayerCars;  // car templates, indexed like Customization.selectedCar
 
   void Start() override;
+
+ private:
+  static void forShowOnly(GameObject& copy);
 };
 
 }  // namespace cp

@@ -12,11 +12,11 @@
 #include "engine/Settings.h"
 #include "game/gameplay/LevelDecider.h"
 #include "game/gameplay/LevelHandler.h"
-#include "game/state/Customization.h"
+#include "game/garage/Customization.h"
 #include "game/state/GameMode.h"
 #include "game/state/GameRandom.h"
-#include "game/state/MainMenuHandler.h"
-#include "game/state/ModeTable.h"
+#include "game/menu/MainMenuHandler.h"
+#include "game/menu/ModeTable.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/Prefs.h"
 #include "platform/AdService.h"
@@ -81,6 +81,7 @@ void GameManager::Reflect(TypeBuilder<GameManager>& t) {
       .field("GroundTextures", &GameManager::GroundTextures)
       .field("GroundMat", &GameManager::GroundMat)
       .field("AlCutscenesParent", &GameManager::AlCutscenesParent)
+      .field("HiddenDuringCutscene", &GameManager::HiddenDuringCutscene)
       .field("Cutscenes", &GameManager::Cutscenes)
       .field("VerticalBuilding", &GameManager::VerticalBuilding)
       .field("BuildingLevelsEnvironment", &GameManager::BuildingLevelsEnvironment)
@@ -442,6 +443,12 @@ void GameManager::PlayCutscenes() {
   GameObject* cutscene = verticalAt(Cutscenes, "Cutscenes");
   if (!cutscene) return;
   cutscene->SetActive(true);  // showing it wakes and plays its timeline
+  hiddenByCutscene_.clear();
+  for (const Ref<GameObject>& o : HiddenDuringCutscene)
+    if (o && o->activeSelf()) {
+      o->SetActive(false);
+      hiddenByCutscene_.push_back(o);
+    }
   auto* director = cutscene->GetComponent<PlayableDirector>();
   if (!director) {
     Log::error("building cutscene: " + cutscene->path() + " has no PlayableDirector; the car stays outside");
@@ -452,6 +459,8 @@ void GameManager::PlayCutscenes() {
 
 Routine GameManager::CutSceneDelay(float delay) {
   co_await Wait(delay);
+  for (const Ref<GameObject>& o : hiddenByCutscene_) show(o, true);
+  hiddenByCutscene_.clear();
   show(AlCutscenesParent, false);
   show(PlaneEnv, false);
   show(BuildingLevelsEnvironment, true);

@@ -70,6 +70,9 @@ class GameManager : public Behaviour {
   std::vector<std::shared_ptr<Texture>> GroundTextures;  // at least 6
   std::shared_ptr<Material> GroundMat;                   // optional
   Ref<GameObject> AlCutscenesParent;
+  // The driving HUD and the tips: hidden while the building cutscene runs, and those that were
+  // shown come back when it ends.
+  std::vector<Ref<GameObject>> HiddenDuringCutscene;
   std::vector<Ref<GameObject>> Cutscenes;
   Ref<GameObject> VerticalBuilding;
   Ref<GameObject> BuildingLevelsEnvironment;
@@ -137,6 +140,7 @@ class GameManager : public Behaviour {
   VehicleController* playerCarVehicle(const char* what);
 
  private:
+  std::vector<Ref<GameObject>> hiddenByCutscene_;
   // What the controller uses of one parking mode.
   struct ModeSlot {
     Ref<GameObject>* world;  // null: the mode has no world to show

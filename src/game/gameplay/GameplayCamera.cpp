@@ -1,12 +1,55 @@
 #include "game/gameplay/GameplayCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/PhysicsData.h"
+#include "engine/PhysicsQuery.h"
+#include "engine/Render.h"
 #include "platform/VehicleController.h"
+#include "platform/VehicleInput.h"
 
 namespace cp {
+
+namespace {
+constexpr float kEyeHeight = 1.f;         // the line of sight starts this high over the car
+constexpr float kLeastPull = 0.5f;        // a camera is never pulled closer to the car's centre than this (m)
+// A pulled-in camera rises this much per metre (m/m): close behind a car against a wall it
+// looks down over the roof.
+constexpr float kRisePerMetre = 0.3f;
+// What stands taller than this between car and camera blocks the view (a low wall, a parked
+// car, a barrier: they would fill the lower part of the picture); lower things (cones, kerbs)
+// only when they rise into the line of sight.
+constexpr float kBlockingHeight = 0.9f;
+constexpr float kSightRadius = 0.3f;      // the cast's half width: the camera's near plane and a little
+constexpr float kTopViewMargin = 6.f;     // room around car and bay in the top view (m)
+constexpr float kFlyOverHeight = 14.f;    // the fly-over starts this high ...
+constexpr float kFlyOverBack = 10.f;      // ... and this far before the bay's open end
+
+glm::vec3 flat(const glm::vec3& v) { return {v.x, 0.f, v.z}; }
+
+float smoothstep(float t) {
+  t = std::clamp(t, 0.f, 1.f);
+  return t * t * (3.f - 2.f * t);
+}
+
+// The height of a collider's top. The planar world keeps no heights, so it is read from the
+// shape: a box is as tall as its size.y, standing on its object's height when that is below the
+// box's half height (a wall or a parked car on the ground) and centred on it otherwise (a
+// pillar); a disc is about as tall as it is wide (a cone).
+float topOf(const GameObject& o) {
+  const Collider* c = o.GetComponent<Collider>();
+  const float y = o.transform().position().y;
+  const glm::vec3 scale = glm::abs(o.transform().lossyScale());
+  if (!c) return y + scale.y * 0.5f;
+  if (c->shape() == ColliderShape::Circle) return std::max(y, 0.f) + 2.f * c->radius() * std::max(scale.x, scale.z);
+  const float tall = std::abs(c->size().y) * scale.y;
+  const float base = y + c->center().y * scale.y;
+  return base < tall * 0.5f ? std::max(base, 0.f) + tall : base + tall * 0.5f;
+}
+}  // namespace
 
 void GameplayCamera::Reflect(TypeBuilder<GameplayCamera>& t) {
   t.field("target", &GameplayCamera::target)
@@ -17,8 +60,18 @@ void GameplayCamera::Reflect(TypeBuilder<GameplayCamera>& t) {
       .field("followSharpness", &GameplayCamera::followSharpness)
       .field("topViewHeight", &GameplayCamera::topViewHeight)
       .field("topView", &GameplayCamera::topView)
+      .field("highView", &GameplayCamera::highView)
+      .field("highDistance", &GameplayCamera::highDistance)
+      .field("highHeight", &GameplayCamera::highHeight)
+      .field("highSideDeg", &GameplayCamera::highSideDeg)
+      .field("flyOverSeconds", &GameplayCamera::flyOverSeconds)
+      .field("flyingOver", &GameplayCamera::flyingOver)
+      .field("wallMargin", &GameplayCamera::wallMargin)
+      .field("roofedArea", &GameplayCamera::roofedArea)
+      .field("roofHeight", &GameplayCamera::roofHeight)
       .method("ToggleTopView", &GameplayCamera::ToggleTopView)
-      .method("Snap", &GameplayCamera::Snap);
+      .method("Snap", &GameplayCamera::Snap)
+      .method("StartFlyOver", &GameplayCamera::StartFlyOver);
 }
 
 GameObject* GameplayCamera::followed() const {
@@ -27,9 +80,17 @@ GameObject* GameplayCamera::followed() const {
   return v ? &v->gameObject() : nullptr;
 }
 
-void GameplayCamera::wanted(const GameObject& car, glm::vec3& position, glm::vec3& lookAt, float& yaw) const {
-  // Follow the pose the car is drawn at (between physics steps), so the view does not judder.
-  glm::vec3 p = car.transform().position();
+GameObject* GameplayCamera::goal() {
+  // The shown bay, else the building's door (Vertical Parking before the cutscene).
+  if (GameObject* g = goal_.get(); g && g->activeInHierarchy()) return g;
+  GameObject* g = engine().FindWithTag("ParkingTrigger");
+  if (!g) g = engine().FindWithTag("PlayCutscene");
+  goal_.reset(g);
+  return g;
+}
+
+void GameplayCamera::carPose(const GameObject& car, glm::vec3& p, float& yaw) const {
+  p = car.transform().position();
   glm::quat q = car.transform().rotation();
   if (const Rigidbody* rb = car.GetComponent<Rigidbody>(); rb && !rb->isKinematic && rb->isActiveAndEnabled()) {
     const float alpha = engine().time().fixedInterpolation;
@@ -37,62 +98,175 @@ void GameplayCamera::wanted(const GameObject& car, glm::vec3& position, glm::vec
     q = rb->interpolatedRotation(alpha);
   }
   yaw = yawOf(q);
-  const float r = glm::radians(yaw);
-  const glm::vec3 forward(std::sin(r), 0.f, std::cos(r));
-  if (topView) {
-    position = p + glm::vec3(0.f, topViewHeight, 0.f);
-    lookAt = p;
-  } else {
-    position = p - forward * distance + glm::vec3(0.f, height, 0.f);
-    lookAt = p + forward * lookAhead + glm::vec3(0.f, lookHeight, 0.f);
-  }
 }
 
-void GameplayCamera::place(const glm::vec3& position, const glm::vec3& lookAt, float yaw) {
-  Transform& t = transform();
-  t.setPosition(position);
+GameplayCamera::Pose GameplayCamera::wanted(const GameObject& /*car*/, const glm::vec3& p, float yaw) {
+  const float r = glm::radians(yaw);
+  const glm::vec3 forward(std::sin(r), 0.f, std::cos(r));
+  Pose pose;
   if (topView) {
+    // Above the middle of car and bay, high enough for both with room around them.
+    glm::vec3 centre = p;
+    float reach = 0.f;
+    if (GameObject* g = goal()) {
+      const glm::vec3 b = g->transform().position();
+      centre = (p + glm::vec3(b.x, p.y, b.z)) * 0.5f;
+      reach = glm::length(flat(b - p)) * 0.5f;
+    }
+    float fov = 60.f;
+    if (const auto* cam = GetComponent<Camera>()) fov = cam->fieldOfView;
+    const float needed = (reach + kTopViewMargin) / std::tan(glm::radians(fov) * 0.5f);
+    pose.position = centre + glm::vec3(0.f, std::max(topViewHeight, needed), 0.f);
+    pose.lookAt = centre;
+  } else if (highView) {
+    const float s = glm::radians(yaw + highSideDeg);
+    const glm::vec3 back(-std::sin(s), 0.f, -std::cos(s));
+    pose.position = p + back * highDistance + glm::vec3(0.f, highHeight, 0.f);
+    pose.lookAt = p + forward * 1.5f + glm::vec3(0.f, 0.3f, 0.f);
+  } else {
+    pose.position = p - forward * distance + glm::vec3(0.f, height, 0.f);
+    pose.lookAt = p + forward * lookAhead + glm::vec3(0.f, lookHeight, 0.f);
+  }
+  return pose;
+}
+
+glm::vec3 GameplayCamera::unblocked(const GameObject& car, const glm::vec3& carPosition, const glm::vec3& from) const {
+  const PhysicsQuery* physics = engine().physicsQuery();
+  if (!physics || topView) return from;
+  const glm::vec3 eye = carPosition + glm::vec3(0.f, kEyeHeight, 0.f);
+  const glm::vec3 span = flat(from - eye);
+  const float length = glm::length(span);
+  if (length < kLeastPull) return from;
+  // Walk out from the car: each hit lower than the line of sight there is looked past.
+  glm::vec3 start = eye;
+  const GameObject* ignore = &car;
+  for (int step = 0; step < 8; ++step) {
+    auto hit = physics->cast(start, from, kSightRadius, ignore);
+    if (!hit) return from;
+    const float along = glm::length(flat(hit->point - eye));
+    const float sight = eye.y + (from.y - eye.y) * (along / length);
+    const float top = topOf(*hit->object);
+    if (top > kBlockingHeight || top + 0.1f >= sight) {
+      const float keep = std::max(along - wallMargin, kLeastPull);
+      if (keep >= length) return from;
+      const glm::vec3 pulled = eye + span * (keep / length);
+      // A little higher for each metre pulled in, so the car stays framed from above rather
+      // than filling the picture.
+      return glm::vec3(pulled.x, from.y + kRisePerMetre * (length - keep), pulled.z);
+    }
+    // Past this one: go on from just beyond its hit point.
+    start = hit->point + span / length * 0.05f;
+    start.y = eye.y;
+    ignore = &car;
+  }
+  return from;
+}
+
+void GameplayCamera::place(Pose pose, float yaw) {
+  if (GameObject* roofed = roofedArea.get(); roofed && roofed->activeInHierarchy())
+    pose.position.y = std::min(pose.position.y, roofHeight - 0.5f);
+  Transform& t = transform();
+  t.setPosition(pose.position);
+  if (topView && !flyingOver) {
     // Straight down, the car's nose at the top of the picture.
     t.setEulerAngles(glm::vec3(90.f, yaw, 0.f));
     return;
   }
-  const glm::vec3 d = lookAt - position;
-  const float flat = std::sqrt(d.x * d.x + d.z * d.z);
-  const float pitch = glm::degrees(std::atan2(-d.y, flat));
-  const float lookYaw = glm::degrees(std::atan2(d.x, d.z));
+  const glm::vec3 d = pose.lookAt - pose.position;
+  const float flatLength = std::sqrt(d.x * d.x + d.z * d.z);
+  const float pitch = glm::degrees(std::atan2(-d.y, flatLength));
+  const float lookYaw = flatLength > 1e-3f ? glm::degrees(std::atan2(d.x, d.z)) : yaw;
   t.setEulerAngles(glm::vec3(pitch, lookYaw, 0.f));
 }
 
+bool GameplayCamera::anyInput() const {
+  const DriveCommand c = VehicleInput::player().combined();
+  if (c.throttle > 0.f || c.brake > 0.f || c.steer != 0.f || c.handbrake) return true;
+  return engine().input().anythingPressed();
+}
+
 void GameplayCamera::ToggleTopView() {
-  topView = !topView;
+  if (!topView && !highView) {
+    topView = true;
+  } else if (topView) {
+    topView = false;
+    highView = true;
+  } else {
+    highView = false;
+  }
+  flyingOver = false;
   Snap();
 }
 
 void GameplayCamera::Snap() { snapped_ = false; }
 
-void GameplayCamera::Start() { snapped_ = false; }
+void GameplayCamera::StartFlyOver() {
+  flyOverPending_ = true;
+  flyingOver = false;
+}
+
+void GameplayCamera::Start() {
+  snapped_ = false;
+  flyOverPending_ = flyOverSeconds > 0.f;
+  flyingOver = false;
+}
 
 void GameplayCamera::LateUpdate() {
   const GameObject* car = followed();
   if (!car) return;
-  glm::vec3 position, lookAt;
+  glm::vec3 p;
   float yaw = 0.f;
-  wanted(*car, position, lookAt, yaw);
+  carPose(*car, p, yaw);
+  Pose pose = wanted(*car, p, yaw);
+  const float dt = engine().time().unscaledDeltaTime;
+
+  if (flyOverPending_) {
+    flyOverPending_ = false;
+    if (GameObject* g = goal()) {
+      // From above and before the goal, looking at it.
+      const glm::vec3 b = g->transform().position();
+      const float r = glm::radians(yawOf(g->transform().rotation()));
+      const glm::vec3 axis(std::sin(r), 0.f, std::cos(r));
+      const glm::vec3 ground(b.x, p.y, b.z);
+      flyFrom_.position = ground - axis * kFlyOverBack + glm::vec3(0.f, kFlyOverHeight, 0.f);
+      flyFrom_.lookAt = ground;
+      flyOverTime_ = 0.f;
+      flyingOver = true;
+    }
+  }
+  if (flyingOver) {
+    flyOverTime_ += dt;
+    if (anyInput() || flyOverTime_ >= flyOverSeconds) {
+      flyingOver = false;
+      snapped_ = false;
+    } else {
+      const float k = smoothstep(flyOverTime_ / flyOverSeconds);
+      Pose blend;
+      blend.position = glm::mix(flyFrom_.position, unblocked(*car, p, pose.position), k);
+      blend.lookAt = glm::mix(flyFrom_.lookAt, pose.lookAt, k);
+      last_ = car;
+      place(blend, yaw);
+      return;
+    }
+  }
+
   if (car != last_ || !snapped_) {
     last_ = car;
     snapped_ = true;
-    place(position, lookAt, yaw);
+    pose.position = unblocked(*car, p, pose.position);
+    place(pose, yaw);
     return;
   }
   // Ease towards the wanted position at a rate that does not depend on the frame rate (real
   // time, so the view settles while paused too), then look at the car.
-  const float dt = engine().time().unscaledDeltaTime;
   const float k = 1.f - std::exp(-followSharpness * dt);
   const glm::vec3 from = transform().position();
-  glm::vec3 eased = from + (position - from) * k;
+  glm::vec3 eased = from + (pose.position - from) * k;
   // A big jump (teleport, reappearing indoors) is taken at once.
-  if (glm::length(position - from) > 40.f) eased = position;
-  place(eased, lookAt, yaw);
+  if (glm::length(pose.position - from) > 40.f) eased = pose.position;
+  // Whatever the easing left, nothing solid stands between the camera and the car.
+  pose.position = unblocked(*car, p, eased);
+  place(pose, yaw);
 }
 
 }  // namespace cp

@@ -1,6 +1,12 @@
 #pragma once
-// The gameplay camera: follows the player's car smoothly from behind and above, looking a little
-// ahead of it; ToggleTopView switches to a view straight down on the car and back.
+// The gameplay camera. Three views, cycled by ToggleTopView: the chase view (behind and above
+// the car, looking a little ahead of it), the top view (straight down, framing the car and its
+// bay together) and the high view (a high three-quarter view from behind and to the side).
+//
+// The chase and high views never sit behind a wall or inside an obstacle: a cast from the car
+// to the camera against the solid colliders pulls the camera in front of the first one whose
+// top stands above the line of sight. At a level's start a short fly-over runs from the bay (or
+// the building's door) to the car; any input ends it at once.
 #include "engine/Behaviour.h"
 
 namespace cp {
@@ -16,23 +22,51 @@ class GameplayCamera : public Behaviour {
   float lookAhead = 2.5f;  // the point looked at, ahead of the car
   float lookHeight = 0.8f;
   float followSharpness = 6.f;  // higher follows more tightly (per second)
-  float topViewHeight = 22.f;
+  float topViewHeight = 22.f;   // the least height of the top view
   bool topView = false;
+  bool highView = false;
+  float highDistance = 10.f;   // the high view: this far from the car, behind and to the side
+  float highHeight = 9.f;
+  float highSideDeg = 35.f;    // how far round from straight behind
+  float flyOverSeconds = 2.f;  // unscaled
+  bool flyingOver = false;
+  float wallMargin = 0.5f;     // kept between the camera and what it was pulled in front of (m)
+  // While this area is shown (the indoor levels) the camera stays 0.5 m under its roof.
+  Ref<GameObject> roofedArea;
+  float roofHeight = 0.f;
 
+  // Chase -> top -> high -> chase.
   void ToggleTopView();
   // Jumps to the wanted pose at once (a new target, a teleport).
   void Snap();
+  // Runs the fly-over again from the bay (or the building's door) to the car.
+  void StartFlyOver();
 
   void Start() override;
   void LateUpdate() override;
 
  private:
+  struct Pose {
+    glm::vec3 position{0.f};
+    glm::vec3 lookAt{0.f};
+  };
   GameObject* followed() const;
-  // The wanted camera position and the point it looks at, for the followed object.
-  void wanted(const GameObject& car, glm::vec3& position, glm::vec3& lookAt, float& yaw) const;
-  void place(const glm::vec3& position, const glm::vec3& lookAt, float yaw);
+  GameObject* goal();
+  // The car's drawn pose (between physics steps), so the view does not judder.
+  void carPose(const GameObject& car, glm::vec3& position, float& yaw) const;
+  Pose wanted(const GameObject& car, const glm::vec3& p, float yaw);
+  // `from` pulled in along the line from the car until no solid collider taller than the line
+  // of sight stands between.
+  glm::vec3 unblocked(const GameObject& car, const glm::vec3& carPosition, const glm::vec3& from) const;
+  void place(Pose pose, float yaw);
+  bool anyInput() const;
+
   const GameObject* last_ = nullptr;
   bool snapped_ = false;
+  bool flyOverPending_ = true;
+  float flyOverTime_ = 0.f;
+  Pose flyFrom_;
+  Ref<GameObject> goal_;
 };
 
 }  // namespace cp

@@ -11,7 +11,7 @@
 #include "game/gameplay/LevelHandler.h"
 #include "game/gameplay/MyUIManager.h"
 #include "game/state/GameMode.h"
-#include "game/state/MainMenuHandler.h"
+#include "game/menu/MainMenuHandler.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/Prefs.h"
 #include "platform/AdService.h"
@@ -57,12 +57,48 @@ GameObject* currentLevelOf(GameManager& gm, int mode) {
 void LevelDecider::Reflect(TypeBuilder<LevelDecider>& t) {
   t.field("Headlights", &LevelDecider::Headlights)
       .field("isCarHasParked", &LevelDecider::isCarHasParked)
+      .field("bayRule", &LevelDecider::bayRule)
+      .field("bay", &LevelDecider::bay)
       .method("playParticles", &LevelDecider::playParticles)
       .method("EnableCompletePanneInvoke", &LevelDecider::EnableCompletePanneInvoke)
       .method("OnReduceSpeed", &LevelDecider::OnReduceSpeed);
 }
 
-void LevelDecider::Start() { isCarHasParked = false; }
+void LevelDecider::Start() {
+  isCarHasParked = false;
+  bayRule = BayRule::Outside;
+  bay.reset();
+}
+
+void LevelDecider::FixedUpdate() {
+  if (bay && !isCarHasParked) judgeBayNow();
+}
+
+void LevelDecider::judgeBayNow() {
+  GameObject* spot = bay.get();
+  if (!spot) return;
+  BayFrame frame;
+  CarFootprint car;
+  std::string why;
+  if (!readBay(*spot, frame, why) || !readFootprint(gameObject(), car)) {
+    if (reportedBay_ != spot) {
+      reportedBay_ = spot;
+      if (why.empty()) why = gameObject().path() + " has no box collider to measure the car by";
+      Log::error("parking judge: " + why + "; this car cannot park there");
+    }
+    bayRule = BayRule::Outside;
+    return;
+  }
+  float speed = 0.f;
+  if (const auto* rb = GetComponent<Rigidbody>()) speed = glm::length(rb->velocity());
+  const bool rearFirst = MainMenuHandler::ModeSelected == GameMode::ReverseParking;
+  bayRule = judgeBay(frame, car, speed, rearFirst);
+  if (bayRule == BayRule::Outside) {
+    bay.reset();  // left the bay; the trigger brings it back
+  } else if (bayRule == BayRule::Parked) {
+    parked();
+  }
+}
 
 void LevelDecider::OnCollisionEnter(GameObject& other) {
   GameManager* gm = GameManager::instance.get();
@@ -82,7 +118,10 @@ void LevelDecider::OnCollisionEnter(GameObject& other) {
 void LevelDecider::OnTriggerEnter(GameObject& other) {
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
-  if (other.CompareTag("ParkingTrigger") && !isCarHasParked) parked();
+  if (other.CompareTag("ParkingTrigger") && !isCarHasParked) {
+    bay.reset(&other);
+    judgeBayNow();
+  }
   if (other.CompareTag("Failed")) {
     gm->LevelFailed();
     Log::error("Triggered with failed....");

@@ -1,0 +1,145 @@
+// The gameplay camera through the real binary: the fly-over at a level's start and its end on
+// input, the camera kept in front of the wall behind the car's start in Parking 25 (also after
+// backing into it) and inside the indoor walls and roof, the top view over car and bay, and the
+// cycle of the three views.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "DriverProcess.h"
+
+namespace cp::test {
+namespace {
+
+using nlohmann::json;
+
+class GameplayCameraRun : public ::testing::Test {
+ protected:
+  TempDir data;
+  DriverProcess game{{"--data-dir", data.path().string(), "--seed", "7"}};
+
+  json get(const std::string& path) { return game.value({{"cmd", "get"}, {"path", path}}); }
+  void advance(double s) { game.value({{"cmd", "advance"}, {"seconds", s}}); }
+  json pose(const std::string& path) { return game.value({{"cmd", "pose"}, {"path", path}}); }
+  void play(int level) {
+    advance(10.5);
+    game.value({{"cmd", "set"}, {"path", "MainMenuHandler.ModeSelected"}, {"value", 0}});
+    game.value({{"cmd", "set"}, {"path", "MainMenuHandler.ParkinglevelIndex"}, {"value", level}});
+    game.value({{"cmd", "call"}, {"target", "MainMenuHandler.OnlevelNext"}});
+    for (int i = 0; i < 900 && game.value({{"cmd", "scene"}})["index"] != 2; ++i)
+      game.value({{"cmd", "frames"}, {"count", 1}});
+    ASSERT_EQ(game.value({{"cmd", "scene"}})["index"], 2);
+  }
+  double flatDistance(const json& a, const json& b) {
+    return std::hypot(a["x"].get<double>() - b["x"].get<double>(), a["z"].get<double>() - b["z"].get<double>());
+  }
+};
+
+TEST_F(GameplayCameraRun, FlyOverRunsFromTheBayToTheCarAndAnyInputEndsIt) {
+  play(0);
+  advance(0.1);
+  ASSERT_TRUE(get("GameplayCamera.flyingOver").get<bool>());
+  const json bay = pose("GameManager.ParkingLevels[0].LevelHandler.ParkingPoint");
+  const json car = pose("GameManager.player");
+  // Near the bay first, at the car's shoulder when it ends 2 s later.
+  EXPECT_LT(flatDistance(pose("/GameplayCamera"), bay), flatDistance(pose("/GameplayCamera"), car));
+  advance(2.0);
+  EXPECT_FALSE(get("GameplayCamera.flyingOver").get<bool>());
+  EXPECT_NEAR(flatDistance(pose("/GameplayCamera"), car), 8.0, 0.5);
+
+  game.value({{"cmd", "call"}, {"target", "GameplayCamera.StartFlyOver"}});
+  advance(0.1);
+  ASSERT_TRUE(get("GameplayCamera.flyingOver").get<bool>());
+  game.value({{"cmd", "input"}, {"steer", 0.2}});
+  game.value({{"cmd", "frames"}, {"count", 1}});
+  EXPECT_FALSE(get("GameplayCamera.flyingOver").get<bool>());
+}
+
+TEST_F(GameplayCameraRun, TheCameraStaysInFrontOfTheWallBehindTheCarAlsoAfterAHit) {
+  play(24);  // Parking 25: the plot's south wall stands 4 m behind the car's start
+  advance(2.5);
+  const json car = pose("GameManager.player");
+  const double wallFace = car["z"].get<double>() - 4.0 + 0.2;
+  EXPECT_GT(pose("/GameplayCamera")["z"].get<double>(), wallFace);
+  EXPECT_LT(pose("/GameplayCamera")["z"].get<double>(), car["z"].get<double>());
+
+  // Back into the wall.
+  const int lives = get("GameManager.hitCounter");
+  game.value({{"cmd", "call"}, {"target", "GameManager.player.VehicleController.ShiftGear"}, {"arg", -1}});
+  game.value({{"cmd", "input"}, {"throttle", 0.5}});
+  for (int i = 0; i < 40 && get("GameManager.hitCounter").get<int>() == lives; ++i) advance(0.1);
+  ASSERT_LT(get("GameManager.hitCounter").get<int>(), lives) << "the car never reached the wall";
+  game.value({{"cmd", "input"}, {"throttle", 0}, {"brake", 1}});
+  for (double t : {0.1, 0.5, 1.0}) {
+    SCOPED_TRACE(t);
+    advance(t);
+    const json cam = pose("/GameplayCamera"), now = pose("GameManager.player");
+    EXPECT_GT(cam["z"].get<double>(), wallFace);
+    EXPECT_LT(cam["z"].get<double>(), now["z"].get<double>());  // still behind the car, looking at it
+  }
+}
+
+TEST_F(GameplayCameraRun, TheButtonCyclesChaseTopAndHighViewsAndTheTopViewFramesCarAndBay) {
+  play(24);
+  game.value({{"cmd", "input"}, {"brake", 0.1}});  // ends the fly-over
+  advance(0.5);
+  const json car = pose("GameManager.player");
+  const json bay = pose("GameManager.ParkingLevels[24].LevelHandler.ParkingPoint");
+  struct Row {
+    bool top, high;
+  };
+  for (const Row& r : {Row{true, false}, Row{false, true}, Row{false, false}}) {
+    game.value({{"cmd", "call"}, {"target", "GameplayCamera.ToggleTopView"}});
+    advance(0.5);
+    EXPECT_EQ(get("GameplayCamera.topView").get<bool>(), r.top);
+    EXPECT_EQ(get("GameplayCamera.highView").get<bool>(), r.high);
+    const json cam = pose("/GameplayCamera");
+    if (r.top) {
+      // Over the middle of car and bay, high enough for a 60 degree view to hold both.
+      EXPECT_NEAR(cam["x"].get<double>(), (car["x"].get<double>() + bay["x"].get<double>()) / 2, 0.3);
+      EXPECT_NEAR(cam["z"].get<double>(), (car["z"].get<double>() + bay["z"].get<double>()) / 2, 0.3);
+      EXPECT_GT(cam["y"].get<double>() * std::tan(M_PI / 6), flatDistance(car, bay) / 2 + 2.0);
+    } else if (r.high) {
+      EXPECT_GT(cam["y"].get<double>(), 6.0);
+    } else {
+      EXPECT_LT(cam["y"].get<double>(), 6.0);
+    }
+  }
+}
+
+TEST_F(GameplayCameraRun, IndoorsTheCameraStaysInsideTheWallsAndUnderTheRoofAlsoAfterAHit) {
+  advance(10.5);
+  game.value({{"cmd", "set"}, {"path", "MainMenuHandler.ModeSelected"}, {"value", 3}});
+  game.value({{"cmd", "set"}, {"path", "MainMenuHandler.VerticalParkinglevelIndex"}, {"value", 0}});
+  game.value({{"cmd", "call"}, {"target", "MainMenuHandler.OnlevelNext"}});
+  for (int i = 0; i < 10 && game.value({{"cmd", "scene"}})["index"] != 2; ++i) advance(1.0);
+  ASSERT_EQ(game.value({{"cmd", "scene"}})["index"], 2);
+  // Straight to the indoor part, as the end of the building cutscene leaves it.
+  game.value({{"cmd", "call"}, {"target", "GameManager.CutSceneDelay"}, {"arg", 0.0}});
+  advance(0.5);
+  ASSERT_TRUE(game.value({{"cmd", "active"}, {"path", "GameManager.VerticalParkingInteriorLevels[0]"}}).get<bool>());
+  const json area = pose("GameManager.VerticalParkingInteriorLevels[0]");
+  const double southWall = area["z"].get<double>() - 15.0 + 0.2;  // the indoor area is 30 m deep
+  const double roof = get("GameplayCamera.roofHeight").get<double>();
+  auto inside = [&](const char* when) {
+    const json cam = pose("/GameplayCamera"), car = pose("GameManager.player");
+    EXPECT_GT(cam["z"].get<double>(), southWall) << when;
+    EXPECT_LT(cam["y"].get<double>(), roof) << when;
+    EXPECT_LT(cam["z"].get<double>(), car["z"].get<double>()) << when;  // behind the car, looking at it
+  };
+  game.value({{"cmd", "input"}, {"brake", 0.1}});
+  advance(1.0);
+  inside("at the pose indoors");
+  // Back into the wall behind the car.
+  const int lives = get("GameManager.hitCounter");
+  game.value({{"cmd", "input"}, {"brake", 0}, {"throttle", 0.5}});
+  game.value({{"cmd", "call"}, {"target", "GameManager.player.VehicleController.ShiftGear"}, {"arg", -1}});
+  for (int i = 0; i < 60 && get("GameManager.hitCounter").get<int>() == lives; ++i) advance(0.1);
+  ASSERT_LT(get("GameManager.hitCounter").get<int>(), lives) << "the car never reached the wall";
+  game.value({{"cmd", "input"}, {"throttle", 0}, {"brake", 1}});
+  advance(0.5);
+  inside("after the hit");
+}
+
+}  // namespace
+}  // namespace cp::test

@@ -1,0 +1,288 @@
+#!/usr/bin/env python3
+"""The browser build end to end: the real page (index.html, .js, .wasm, .data) in headless
+Chromium with software WebGL 2, driven through the page's carpark.drive(line) entry point over
+the DevTools protocol. Run: browser_test.py --site build/web-test/site (make test does).
+
+The splash reaches the menu; a touch on the page and a key press reach the game's input; a level
+starts and parking the car completes it; the menu and the level look like themselves; the
+coins earned survive a reload of the page.
+"""
+
+import argparse
+import math
+import os
+import struct
+import sys
+import unittest
+import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "web"))
+from browser import Browser, BrowserError, Site  # noqa: E402
+
+SITE = None
+CLOCK = "2026-12-23T09:00:00%2B01:00"  # the query string's '+'
+CLAIM = "/Canvas/DailyRewardPanel/Box/ClaimBtn"
+
+
+def decode_png(data):
+    """(width, height, RGBA bytes) of an 8-bit RGB or RGBA PNG, with the five row filters."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG")
+    pos, idat, width, height, channels = 8, b"", 0, 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, color = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or color not in (2, 6):
+                raise ValueError(f"unsupported PNG (depth {depth}, colour type {color})")
+            channels = 3 if color == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    out = bytearray(height * stride)
+    prev = bytearray(stride)
+    for y in range(height):
+        f = raw[y * (stride + 1)]
+        row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            a = row[x - channels] if x >= channels else 0
+            b = prev[x]
+            c = prev[x - channels] if x >= channels else 0
+            if f == 1:
+                row[x] = (row[x] + a) & 255
+            elif f == 2:
+                row[x] = (row[x] + b) & 255
+            elif f == 3:
+                row[x] = (row[x] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                row[x] = (row[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        out[y * stride:(y + 1) * stride] = row
+        prev = row
+    if channels == 3:
+        rgba = bytearray()
+        for i in range(0, len(out), 3):
+            rgba += out[i:i + 3] + b"\xff"
+        out = rgba
+    return width, height, bytes(out)
+
+
+def region_mean(png, x0, y0, x1, y1):
+    """Mean (r, g, b) over a rectangle given as fractions of the picture."""
+    w, h, px = png
+    total, n = [0, 0, 0], 0
+    for y in range(int(y0 * h), int(y1 * h), 4):
+        for x in range(int(x0 * w), int(x1 * w), 4):
+            i = (y * w + x) * 4
+            total[0] += px[i]
+            total[1] += px[i + 1]
+            total[2] += px[i + 2]
+            n += 1
+    return tuple(t / n for t in total)
+
+
+class PageCase(unittest.TestCase):
+    """One browser for the class; each test opens its own page (localStorage is shared)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.site = Site(SITE).__enter__()
+        cls.browser = Browser()
+        probe = cls.browser.open("about:blank")
+        has_webgl2 = probe.evaluate("!!document.createElement('canvas').getContext('webgl2')")
+        if not has_webgl2:
+            cls.browser.close()
+            cls.site.__exit__(None, None, None)
+            raise BrowserError("Chromium gives no WebGL 2 context (getContext('webgl2') is null): the page cannot draw. "
+                               "It needs --use-angle=swiftshader --enable-unsafe-swiftshader and a working GL in Chromium.")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.site.__exit__(None, None, None)
+
+    def open(self, query="?drive&seed=11&clock=" + CLOCK):
+        page = self.browser.open("about:blank")
+        page.call("Emulation.setDeviceMetricsOverride", {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
+        page.navigate(self.site.url(query))
+        try:
+            page.wait_ready()
+        except BrowserError as e:
+            log = page.evaluate("window.carpark ? carpark.log.slice(-20).join('\\n') : ''")
+            raise BrowserError(f"the page did not boot: {e}\n{log}") from e
+        return page
+
+    def to_menu(self, page):
+        page.value({"cmd": "advance", "seconds": 10.2})
+        self.assertEqual(page.value({"cmd": "scene"})["name"], "MainMenu")
+
+    def screenshot(self, page, name):
+        page.value({"cmd": "screenshot", "path": f"/tmp/{name}.png"})
+        return decode_png(page.read_file(f"/tmp/{name}.png"))
+
+    def start_parking_level(self, page, level):
+        page.value({"cmd": "set", "path": "MainMenuHandler.ModeSelected", "value": 0})
+        page.value({"cmd": "set", "path": "MainMenuHandler.ParkinglevelIndex", "value": level})
+        page.value({"cmd": "call", "target": "MainMenuHandler.OnlevelNext"})
+        for _ in range(10):
+            if page.value({"cmd": "scene"})["index"] == 2:
+                break
+            page.value({"cmd": "advance", "seconds": 1.0})
+        self.assertEqual(page.value({"cmd": "scene"})["name"], "Gameplay")
+        page.value({"cmd": "advance", "seconds": 0.5})
+
+    def park(self, page, level):
+        spot = page.value({"cmd": "pose", "path": f"GameManager.ParkingLevels[{level}].LevelHandler.ParkingPoint"})
+        r = math.radians(spot["yaw"])
+        page.value({"cmd": "teleport", "x": spot["x"] - math.sin(r) * 7.0, "z": spot["z"] - math.cos(r) * 7.0, "yaw": spot["yaw"]})
+        page.value({"cmd": "input", "throttle": 0.35})
+        for _ in range(120):
+            if page.value({"cmd": "get", "path": "GameManager.player.LevelDecider.isCarHasParked"}):
+                break
+            page.value({"cmd": "advance", "seconds": 0.1})
+        page.value({"cmd": "input", "throttle": 0, "brake": 1})
+        self.assertTrue(page.value({"cmd": "get", "path": "GameManager.player.LevelDecider.isCarHasParked"}), "the car never reached its spot")
+
+    def clear_storage(self, page):
+        page.evaluate("localStorage.clear(), true")
+
+
+class BootAndLook(PageCase):
+    def test_the_splash_reaches_the_menu_on_the_pages_own_frames(self):
+        page = self.open("?seed=11")  # not driven: the page's animation frames run the game
+        answer = None
+        for _ in range(300):
+            answer = page.value({"cmd": "scene"})
+            if answer["name"] == "MainMenu":
+                break
+            page.evaluate("new Promise(r => setTimeout(() => r(true), 100))")
+        self.assertEqual(answer["name"], "MainMenu", "the splash never handed over to the menu")
+        self.assertEqual(page.evaluate("document.getElementById('status').className"), "cover gone")
+
+    def test_the_menu_and_a_level_have_their_colours(self):
+        page = self.open()
+        self.clear_storage(page)
+        self.to_menu(page)
+        page.value({"cmd": "click", "path": "/Canvas/DailyRewardPanel/Box/CloseBtn"})
+        page.value({"cmd": "advance", "seconds": 0.5})
+        menu = self.screenshot(page, "menu")
+        self.assertEqual(menu[:2], (1280, 720))
+        # The green PLAY button at the bottom centre; the orange daily-reward button on the left.
+        r, g, b = region_mean(menu, 0.42, 0.80, 0.58, 0.86)
+        self.assertTrue(g > r + 40 and g > b + 40, f"no green PLAY button: {(r, g, b)}")
+        r, g, b = region_mean(menu, 0.04, 0.22, 0.08, 0.28)
+        self.assertTrue(r > b + 60 and r > 150, f"no orange button on the left: {(r, g, b)}")
+
+        self.start_parking_level(page, 0)
+        level = self.screenshot(page, "level")
+        # Blue sky above the horizon, a grey-brown ground below it (under the level's help overlay).
+        sky = region_mean(level, 0.30, 0.17, 0.45, 0.24)
+        ground = region_mean(level, 0.02, 0.62, 0.15, 0.72)
+        self.assertTrue(sky[2] > sky[0] + 15, f"no blue sky above the horizon: {sky}")
+        self.assertTrue(ground[2] <= ground[0] + 5, f"the ground below is not grey-brown: {ground}")
+        self.assertTrue(30 < sum(ground) / 3 < 220, f"the ground is black or white: {ground}")
+
+
+class Input(PageCase):
+    def test_a_tap_claims_the_daily_reward_and_escape_closes_a_panel(self):
+        page = self.open()
+        self.clear_storage(page)
+        page.reload()
+        page.wait_ready()
+        self.to_menu(page)
+        coins = page.value({"cmd": "pref", "key": "Coins"})
+        rect = page.value({"cmd": "rect", "path": CLAIM})
+        x, y = rect["x"] + rect["w"] / 2, rect["y"] + rect["h"] / 2
+        page.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        page.call("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y, "id": 1}]})
+        page.value({"cmd": "frames", "count": 2})
+        page.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        page.value({"cmd": "frames", "count": 2})
+        self.assertEqual(page.value({"cmd": "pref", "key": "Coins"}), coins + 100, "the tap did not press CLAIM")
+
+        # The daily panel again, closed by the keyboard this time.
+        page.value({"cmd": "call", "target": "MainMenuHandler.DailyRewardBtnPress"})
+        page.value({"cmd": "advance", "seconds": 0.5})
+        self.assertTrue(page.value({"cmd": "active", "path": "/Canvas/DailyRewardPanel"}))
+        page.call("Input.dispatchKeyEvent", {"type": "keyDown", "code": "Escape", "key": "Escape", "windowsVirtualKeyCode": 27})
+        page.value({"cmd": "frames", "count": 2})
+        page.call("Input.dispatchKeyEvent", {"type": "keyUp", "code": "Escape", "key": "Escape", "windowsVirtualKeyCode": 27})
+        page.value({"cmd": "advance", "seconds": 0.5})
+        self.assertFalse(page.value({"cmd": "active", "path": "/Canvas/DailyRewardPanel"}), "Escape did not close the panel")
+
+
+    def test_two_fingers_hold_the_gas_and_steer_at_once(self):
+        page = self.open()
+        self.clear_storage(page)
+        self.to_menu(page)
+        self.start_parking_level(page, 0)
+        page.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+        def centre(name):
+            found = [o["object"] for o in page.value({"cmd": "find", "name": name}) if o["active"] and "/ArrowButtons/" in o["object"]]
+            self.assertEqual(len(found), 1, f"on-screen {name} button: {found}")
+            r = page.value({"cmd": "rect", "path": found[0]})
+            return r["x"] + r["w"] / 2, r["y"] + r["h"] / 2
+
+        def touch(kind, points):
+            page.call("Input.dispatchTouchEvent", {"type": kind, "touchPoints": [{"x": x, "y": y, "id": i} for i, (x, y) in points]})
+            page.value({"cmd": "frames", "count": 2})
+
+        touch("touchStart", [(1, (640, 300))])  # the help overlay goes on the first tap
+        touch("touchEnd", [])
+        page.value({"cmd": "advance", "seconds": 1.0})  # and has faded out
+        self.assertFalse(page.value({"cmd": "active", "path": "/HUD/SwipeTutorial"}))
+        before = page.value({"cmd": "pose", "path": "GameManager.player"})
+        gas, right = centre("Gas"), centre("Right")
+        touch("touchStart", [(1, gas)])
+        touch("touchStart", [(1, gas), (2, right)])
+        page.value({"cmd": "advance", "seconds": 1.5})
+        after = page.value({"cmd": "pose", "path": "GameManager.player"})
+        touch("touchEnd", [(2, right)])
+        touch("touchEnd", [])
+        moved = math.hypot(after["x"] - before["x"], after["z"] - before["z"])
+        turn = (after["yaw"] - before["yaw"] + 540) % 360 - 180
+        self.assertGreater(moved, 0.5, "holding the gas pedal did not move the car")
+        self.assertGreater(turn, 2.0, "holding the right arrow with the gas did not turn the car right")
+
+
+class PlayAndKeep(PageCase):
+    def test_parking_completes_the_level_and_the_coins_survive_a_reload(self):
+        page = self.open()
+        self.clear_storage(page)
+        page.reload()
+        page.wait_ready()
+        self.to_menu(page)
+        coins = page.value({"cmd": "pref", "key": "Coins"})
+        self.start_parking_level(page, 0)
+        self.park(page, 0)
+        self.assertEqual(page.value({"cmd": "pref", "key": "Coins"}), coins + 1000)
+        self.assertEqual(page.value({"cmd": "pref", "key": "ParkingLevelsCompleted"}), 1)
+        page.value({"cmd": "advance", "seconds": 3.2})
+        self.assertTrue(page.value({"cmd": "active", "path": "GameManager.levelCompletePannel"}))
+
+        page.reload()
+        page.wait_ready()
+        self.assertEqual(page.value({"cmd": "pref", "key": "Coins"}), coins + 1000, "the coins did not survive the reload")
+        self.assertEqual(page.value({"cmd": "pref", "key": "ParkingLevelsCompleted"}), 1)
+        self.to_menu(page)
+        self.assertIn(str(coins + 1000), page.value({"cmd": "text", "path": "MainMenuHandler.coinsTextUI"}))
+
+
+def main():
+    global SITE
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--site", required=True, help="the built page's folder (index.html and its files)")
+    args, rest = parser.parse_known_args()
+    SITE = args.site
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
