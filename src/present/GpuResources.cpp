@@ -10,6 +10,7 @@
 #include "engine/Asset.h"
 #include "engine/Log.h"
 #include "present/MeshGen.h"
+#include "present/MeshSimplify.h"
 #include "present/ModelFile.h"
 #include "present/TextureGen.h"
 
@@ -22,6 +23,11 @@ GpuResources::~GpuResources() {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ebo);
+    if (m.shadowVao != m.vao) {
+      glDeleteVertexArrays(1, &m.shadowVao);
+      glDeleteBuffers(1, &m.shadowVbo);
+      glDeleteBuffers(1, &m.shadowEbo);
+    }
   }
   for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
 }
@@ -45,6 +51,26 @@ MeshData transformed(const MeshData& data, const glm::mat4& m) {
   return out;
 }
 
+// A vertex array of `data` in MeshVertex layout (attributes 0 position, 1 normal, 2 uv).
+void uploadBuffers(const MeshData& data, GLuint& vao, GLuint& vbo, GLuint& ebo) {
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glGenBuffers(1, &vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &ebo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(), GL_STATIC_DRAW);
+  const auto stride = GLsizei(sizeof(MeshVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, px)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, nx)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, u)));
+  glBindVertexArray(0);
+}
+
 }  // namespace
 
 void GpuResources::reportOnce(const std::string& what) {
@@ -62,22 +88,17 @@ const GpuMesh& GpuResources::mesh(std::string_view primitive) {
 const GpuMesh& GpuResources::upload(const std::string& key, const MeshData& data, bool doubleSided) {
   if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
   GpuMesh m;
-  glGenVertexArrays(1, &m.vao);
-  glBindVertexArray(m.vao);
-  glGenBuffers(1, &m.vbo);
-  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
-  glGenBuffers(1, &m.ebo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(std::uint32_t)), data.indices.data(), GL_STATIC_DRAW);
-  const auto stride = GLsizei(sizeof(MeshVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, px)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, nx)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, u)));
-  glBindVertexArray(0);
+  uploadBuffers(data, m.vao, m.vbo, m.ebo);
+  const MeshData twin = clusterVertices(data, kShadowCell);
+  if (twin.triangles() < data.triangles()) {
+    uploadBuffers(twin, m.shadowVao, m.shadowVbo, m.shadowEbo);
+    m.shadowIndexCount = GLsizei(twin.indices.size());
+    m.shadowTriangles = twin.triangles();
+  } else {
+    m.shadowVao = m.vao, m.shadowVbo = m.vbo, m.shadowEbo = m.ebo;
+    m.shadowIndexCount = GLsizei(data.indices.size());
+    m.shadowTriangles = data.triangles();
+  }
   m.indexCount = GLsizei(data.indices.size());
   m.triangles = data.triangles();
   m.doubleSided = doubleSided;

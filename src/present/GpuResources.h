@@ -27,6 +27,11 @@ struct GpuMesh {
   glm::vec3 centre{0.f};  // a sphere around every vertex (mesh space), for culling
   float radius = 0.f;
   bool doubleSided = false;  // modelled for both faces: drawn without back-face culling
+  // The low-detail twin the shadow map draws instead (vertex clustering, same vertex layout);
+  // a mesh too small to simplify shares its own buffers here.
+  GLuint shadowVao = 0, shadowVbo = 0, shadowEbo = 0;
+  GLsizei shadowIndexCount = 0;
+  int shadowTriangles = 0;
 };
 
 // One draw of a mesh asset: a primitive is one part; a model's node has a part per glTF

@@ -334,9 +334,13 @@ void SceneRenderer::drawShadowMap(const Camera& cam, glm::ivec2 size, RenderStat
     if (textured) glBindTexture(GL_TEXTURE_2D, gpu_.surface(m->mainTexture.get()).id);
     glUniform1f(s_.alpha, m->color.a);
     glUniform4f(s_.uvST, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y);
-    drawGroup(g, visibleVbo_, stats);
+    // The mesh's low-detail twin: the map needs the outline, not the curves.
+    glBindVertexArray(g.mesh->shadowVao);
+    bindInstances(visibleVbo_, g.first);
+    glDrawElementsInstanced(GL_TRIANGLES, g.mesh->shadowIndexCount, GL_UNSIGNED_INT, nullptr, g.count);
+    stats.drawCalls++;
     stats.shadowDrawCalls++;
-    stats.shadowTriangles += g.mesh->triangles * g.count;
+    stats.shadowTriangles += g.mesh->shadowTriangles * g.count;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindSampler(kColorUnit, 0);
