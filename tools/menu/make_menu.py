@@ -768,8 +768,8 @@ def confirm_popup():
     inner = panel("Panel", None, [box("Box", (680, 360), [
         obj("Heading", [rt((0.5, 1), (0, -24), (640, 64), (0.5, 1)), text("", 42, GOLD, bold=True)], id_="popupHeading"),
         obj("Description", [rt((0.5, 0.5), (0, 20), (620, 120)), text("", 28, WHITE, bold=True)], id_="popupDescription"),
-        button("Yes", "YES", rt((0.5, 0), (-140, 30), (230, 76), (0.5, 0)), [], color=GREEN, size=34, id_="popupYes"),
-        button("No", "NO", rt((0.5, 0), (140, 30), (230, 76), (0.5, 0)), [], color=RED, size=34, id_="popupNo"),
+        button("Yes", "YES", rt((0.5, 0), (-140, 30), (230, 76), (0.5, 0)), [PRESS_CLICK], color=GREEN, size=34, id_="popupYes"),
+        button("No", "NO", rt((0.5, 0), (140, 30), (230, 76), (0.5, 0)), [PRESS_CLICK], color=RED, size=34, id_="popupNo"),
     ])])
     return obj("PopUp", [stretch(), comp("PopUpManager", {"yes": "popupYes", "no": "popupNo", "heading": "popupHeading",
                                                        "description": "popupDescription"})], [inner])
@@ -836,6 +836,14 @@ def templates():
     return t
 
 
+# The menu's methods that play the game's own click (MainMenuHandler::playClick): their buttons get
+# no press click on top.
+# The press click; the popup's answers (set while it shows) go before it.
+PRESS_CLICK = call("AudioSource.Play", "pressSound")
+MENU_OWN_CLICKS = {"MainMenuHandler." + m for m in
+                   ("NextMenuBtn", "BackMenuBtn", "RateUsBtnPress", "MoreGamesBtnPress", "PrivacyBtnPress")}
+
+
 def scene():
     music = lambda name, id_, clip: obj(name, [comp("AudioSource", {"clip": clip, "loop": True, "volume": 0.6})],
                                         id_=id_, active=False)
@@ -857,6 +865,7 @@ def scene():
             music("MainMenuMusic", "mainMusic", "MenuMusic"),
             music("LevelMenuMusic", "levelMusic", "LevelMenuMusic"),
             obj("ClickSound", [comp("AudioSource", {"clip": "Click", "playOnAwake": False})], id_="clickSound"),
+            obj("PressSound", [comp("AudioSource", {"clip": "Click", "playOnAwake": False})], id_="pressSound"),
             # Escape (pad B) goes back, or closes the daily reward panel; Enter (pad A) goes on.
             obj("KeyShortcuts", [comp("KeyShortcuts", {
                 "onEscape": [call("MainMenuHandler.BackMenuBtn")],
@@ -866,6 +875,7 @@ def scene():
         ],
     }
     doc["assets"]["meshes"] += M.mesh_assets(doc)
+    lib.add_press_sound(doc, PRESS_CLICK["target"], MENU_OWN_CLICKS)
     return doc
 
 
