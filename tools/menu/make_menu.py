@@ -210,7 +210,9 @@ def garage_assets():
 
 # The garage camera's views: local position (the rig sits at the origin, so it equals the camera
 # anchor) and pitch/yaw/roll of the camera in each.
-CAM_VIEWS = {"Paint": ((1.7, 2.6, -7.5), (12, 0, 0)),
+# The paint view is also the start screen's: it keeps the turntable between the start screen's
+# left and right button columns and left of the garage's item panel at every layout size.
+CAM_VIEWS = {"Paint": ((0.6, 2.7, -8.2), (12, 0, 0)),
              "Rim": ((1.3, 1.6, -5.6), (10, 0, 0)),
              "Sticker": ((1.2, 2.7, -5.8), (20, 0, 0))}
 CAM_BLEND_SECONDS = 0.8
