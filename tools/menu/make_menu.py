@@ -530,7 +530,8 @@ def top_bar():
     counter = lambda name, sprite, id_, x, color: obj(name, [rt((1, 1), (x, -16), (210, 56), (1, 1)),
                                                           image([0, 0, 0, 0.45], "Round")], [
         icon("Icon", sprite, rt((0, 0.5), (30, 0), (44, 44)), color),
-        obj("Value", [rt((0, 0), (22, 0), (-60, 0), anchor_max=(1, 1)), text("0", 30, WHITE, "MiddleRight", True)], id_=id_),
+        obj("Value", [rt((0, 0), (22, 0), (-60, 0), anchor_max=(1, 1)), text("0", 30, WHITE, "MiddleRight", True),
+                         comp("CountUpText", {"seconds": 0.6})], id_=id_),
     ])
     return obj("TopBar", [rt((0, 1), (0, 0), (0, 90), (0.5, 1), anchor_max=(1, 1))], [
         obj("ExitBtn", [rt((0, 1), (16, -14), (64, 64), (0, 1)), image(RED, lib.icon_sprite("exit")),
