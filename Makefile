@@ -1,13 +1,16 @@
 # carpark: the two commands a player or developer needs.
 #   make play   installs what is missing, builds and starts the game
 #   make test   installs what is missing, builds (normal + sanitizers + browser) and runs every test
+#   make install PREFIX=/usr/local   builds and installs the game, its assets, desktop entry,
+#                icons and AppStream metainfo under PREFIX
 # and the browser's two:
 #   make web        builds the page into build/web (index.html, .js, .wasm, .data)
 #   make serve-web  serves build/web on http://127.0.0.1:8080/ (PORT=...) for a local browser
 .PHONY: play test build build-asan build-fuzz fuzz soak deps configure bench clean run-headless art art-check art-deps \
-        web web-deps web-test-build serve-web test-web install-packages
+        web web-deps web-test-build serve-web test-web install-packages install
 
 BUILD      ?= build/release
+PREFIX     ?= /usr/local
 BUILD_ASAN ?= build/asan
 BUILD_FUZZ ?= build/fuzz
 FUZZ_SECONDS ?= 10
@@ -103,8 +106,8 @@ run-headless: build
 # LP_NUM_THREADS=0: Mesa's software rasteriser draws on the calling thread. Its worker threads
 # otherwise make LeakSanitizer's stop-the-world tracer crash now and then at process exit.
 # Even so, under a fully loaded machine that tracer can still die ("Tracer caught signal 11")
-# after a test passed; the sanitizer run therefore gives a failed test one more run. A real
-# leak or sanitizer error fails both runs.
+# after a test passed; tools/ctest_sanitized.py gives such a test, and only such a test, one
+# more run. Any other failure (a leak, a sanitizer error, a failed expectation) fails at once.
 SAN_ENV := LP_NUM_THREADS=0 \
            ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
            LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
@@ -112,9 +115,12 @@ SAN_ENV := LP_NUM_THREADS=0 \
 
 test: build build-asan web-test-build
 	$(XVFB) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
-	$(SAN_ENV) $(XVFB) ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS) --timeout 600 --repeat until-pass:2
+	$(SAN_ENV) $(XVFB) python3 tools/ctest_sanitized.py $(BUILD_ASAN) -j $(JOBS) --timeout 600
 	python3 tests/web/browser_test.py --site $(WEB_TEST_BUILD)/site
 	$(MAKE) --no-print-directory fuzz
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The long attack: minutes of fuzzing per target, then the kill and saved-value suites with
 # their long counts (CARPARK_SOAK) on both builds.

@@ -18,7 +18,7 @@
 #include "engine/SharedAssets.h"
 #include "engine/UI.h"
 #include "game/GameTypes.h"
-#include "game/state/MainMenuHandler.h"
+#include "game/menu/MainMenuHandler.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/PlatformTypes.h"
 #include "platform/PrefStore.h"

@@ -18,6 +18,7 @@ FIGURES = {
     "BM_store_read": ("store.read", 2.0),
     "BM_bridge_step": ("physics.bridge_step", 1.3),
     "BM_render_draw_calls": ("render.draw_calls", 1.0),
+    "BM_render_level_frame": ("render.level_frame", 3.0),
     "BM_model_load": ("render.model_load", 2.0),
     "BM_game_scene_load": ("game.scene_load", 3.0),
     "BM_game_frame": ("game.frame", 2.0),

@@ -1,6 +1,7 @@
 // render.draw_calls: one frame of 500 boxes sharing 12 materials, plus a small UI (a panel and a
-// label). Reports `ratio` = draw calls per frame / (materials + UI batches): 1 when every
-// material costs exactly one instanced draw. Also `triangles` and `frame_ms` (GPU finished).
+// label), at high quality. Reports `ratio` = draw calls per frame / (materials x passes + UI
+// batches), the passes being the camera's and the sun's shadow map: 1 when every material costs
+// exactly one instanced draw in each pass. Also `triangles` and `frame_ms` (GPU finished).
 // The camera clears to a solid colour: a skybox adds one draw per camera, not per material.
 #include <benchmark/benchmark.h>
 
@@ -90,7 +91,9 @@ void BM_render_draw_calls(benchmark::State& state) {
     frameMs += window->stats().frameMs;
   }
   const RenderStats& s = window->stats();
-  state.counters["ratio"] = double(s.drawCalls) / double(s.materials + s.uiBatches);
+  const int passes = s.shadowDrawCalls > 0 ? 2 : 1;
+  state.counters["ratio"] = double(s.drawCalls) / double(s.materials * passes + s.uiBatches);
+  state.counters["shadow_draw_calls"] = s.shadowDrawCalls;
   state.counters["draw_calls"] = s.drawCalls;
   state.counters["materials"] = s.materials;
   state.counters["ui_batches"] = s.uiBatches;

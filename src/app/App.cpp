@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "app/Driver.h"
+#include "app/DriverInputQueue.h"
+#include "app/PrefJournal.h"
 #include "app/Frontend.h"
 #include "engine/AssetPaths.h"
 #include "engine/Device.h"
@@ -40,6 +42,7 @@ namespace cp {
 App::App(Options options) : options_(std::move(options)) {}
 
 App::~App() {
+  if (prefJournal_) prefJournal_->detach();
   // Scenes go before the systems that watch their components.
   engine_.reset();
   systems_.clear();
@@ -77,7 +80,16 @@ bool App::boot(std::string& error) {
   engine_ = std::make_unique<Engine>();
   engine_->makeCurrent();
   engine_->time().timeScale = 1.f;
-  systems_.push_back(installPhysics(*engine_));
+  if (options_.drive) {
+    // Before the first scene, so the journals see the whole run.
+    driverInput_ = std::make_unique<DriverInputQueue>();
+    prefJournal_ = std::make_unique<PrefJournal>();
+    prefJournal_->attach(PrefStore::instance(), *engine_);
+  }
+  auto physics = installPhysics(*engine_);
+  physics_ = physics.get();
+  physics_->keepContactJournal(options_.drive);
+  systems_.push_back(std::move(physics));
   systems_.push_back(std::make_unique<UiSystem>());
   engine_->addSystem(systems_.back().get());
   AdService::get().configureFromSettings();
@@ -132,6 +144,7 @@ int App::failRun() {
 void App::frame(float unscaledDt) {
   Input& input = engine_->input();
   if (!frontend_->pumpEvents(input)) Device::get().quit();
+  if (driverInput_) driverInput_->applyFrame(input);
   input.screenSize = frontend_->windowSize();
   const int switchesBefore = engine_->scenes().switchCount();
   engine_->tick(unscaledDt);
@@ -195,6 +208,9 @@ int App::runDriven() {
   DriverHooks hooks;
   hooks.runFrame = [&] { frame(dt); };
   hooks.windowSize = [&] { return frontend_->windowSize(); };
+  hooks.inputQueue = driverInput_.get();
+  hooks.physics = physics_;
+  hooks.prefJournal = prefJournal_.get();
   hooks.resizeWindow = [&](glm::ivec2 size, std::string& error) { return frontend_->resize(size, error); };
   TextMetrics metrics(assetsRoot().string());
   hooks.measureText = [&](const Text& text, const UiRect& rect, float scale) {

@@ -13,6 +13,9 @@ namespace cp {
 class Engine;
 class Frontend;
 class System;
+class PhysicsSystem;
+class DriverInputQueue;
+class PrefJournal;
 
 class App {
  public:
@@ -41,6 +44,10 @@ class App {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<Frontend> frontend_;
   std::vector<std::unique_ptr<System>> systems_;
+  PhysicsSystem* physics_ = nullptr;  // one of systems_
+  // Drive mode only: what the driver queues for the coming frames, and the preference journal.
+  std::unique_ptr<DriverInputQueue> driverInput_;
+  std::unique_ptr<PrefJournal> prefJournal_;
   std::string refusal_;  // the refused scene load that ends the run
 };
 

@@ -31,7 +31,7 @@ const std::vector<DriverCommand>& Driver::commands() {
       {"setpref", {"key", "value"}, setprefCommand},
       {"delpref", {"key"}, delprefCommand},
       {"haspref", {"key"}, hasprefCommand},
-      {"input", {"throttle", "brake", "steer", "handbrake"}, inputCommand},
+      {"input", {"throttle", "brake", "steer", "handbrake", "gear"}, inputCommand},
       {"teleport", {"x", "z", "yaw"}, teleportCommand},
       {"ads", {"interstitialReady", "rewardedReady", "rewardedOutcome"}, adsCommand},
       {"events", {}, eventsCommand},
@@ -40,6 +40,15 @@ const std::vector<DriverCommand>& Driver::commands() {
       {"screenshot", {"path"}, screenshotCommand},
       {"stats", {}, statsCommand},
       {"quit", {}, quitCommand},
+      // Added for scripts that play whole levels and check what a player would see and hear.
+      {"shape", {"path"}, shapeCommand},
+      {"contacts", {"since"}, contactsCommand},
+      {"time", {}, timeCommand},
+      {"audio", {}, audioCommand},
+      {"key", {"key", "action"}, keyCommand},
+      {"pointer", {"action", "x", "y"}, pointerCommand},
+      {"touch", {"finger", "action", "x", "y"}, touchCommand},
+      {"prefwrites", {"from"}, prefwritesCommand},
   };
   return table;
 }

@@ -15,15 +15,22 @@ namespace cp {
 
 class Engine;
 class GameObject;
+class DriverInputQueue;
+class PhysicsSystem;
+class PrefJournal;
 struct RenderStats;
 class Text;
 struct UiRect;
 
-// What the driver needs from the rest of the app (the window and the frame loop).
+// What the driver needs from the rest of the app (the window, the frame loop, the journals).
+// A part left empty makes its commands answer with an error.
 struct DriverHooks {
   std::function<void()> runFrame;                                               // one frame
   std::function<bool(const std::string& path, std::string& error)> screenshot;  // windowed only
   std::function<glm::vec2()> windowSize;
+  DriverInputQueue* inputQueue = nullptr;  // keys, pointer and touches for the coming frames
+  PhysicsSystem* physics = nullptr;        // shapes and the contact journal
+  const PrefJournal* prefJournal = nullptr;
   std::function<bool(glm::ivec2 size, std::string& error)> resizeWindow;
   // Pixels `text` covers drawn at `rect` with `scale` pixels per canvas unit (the renderer's
   // own font metrics); unset: texts are not measured.

@@ -12,6 +12,7 @@ nlohmann::json logCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json screenshotCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json statsCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json quitCommand(DriverContext& ctx, const nlohmann::json& cmd);
+nlohmann::json timeCommand(DriverContext& ctx, const nlohmann::json& cmd);
 
 // Paths, fields and objects (DriverObjectCommands.cpp): call, get, set, active, pose, find, children.
 nlohmann::json callCommand(DriverContext& ctx, const nlohmann::json& cmd);
@@ -29,11 +30,22 @@ nlohmann::json rectCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json windowCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json layoutCommand(DriverContext& ctx, const nlohmann::json& cmd);
 
-// Saved preferences (DriverPrefCommands.cpp): pref, haspref, delpref, setpref.
+// Keys, pointer and touches (DriverInputCommands.cpp): key, pointer, touch.
+nlohmann::json keyCommand(DriverContext& ctx, const nlohmann::json& cmd);
+nlohmann::json pointerCommand(DriverContext& ctx, const nlohmann::json& cmd);
+nlohmann::json touchCommand(DriverContext& ctx, const nlohmann::json& cmd);
+
+// The world's physics and sound (DriverWorldCommands.cpp): shape, contacts, audio.
+nlohmann::json shapeCommand(DriverContext& ctx, const nlohmann::json& cmd);
+nlohmann::json contactsCommand(DriverContext& ctx, const nlohmann::json& cmd);
+nlohmann::json audioCommand(DriverContext& ctx, const nlohmann::json& cmd);
+
+// Saved preferences (DriverPrefCommands.cpp): pref, haspref, delpref, setpref, prefwrites.
 nlohmann::json prefCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json hasprefCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json delprefCommand(DriverContext& ctx, const nlohmann::json& cmd);
 nlohmann::json setprefCommand(DriverContext& ctx, const nlohmann::json& cmd);
+nlohmann::json prefwritesCommand(DriverContext& ctx, const nlohmann::json& cmd);
 
 // The car and the services (DriverServiceCommands.cpp): input, teleport, ads, events, urls.
 nlohmann::json inputCommand(DriverContext& ctx, const nlohmann::json& cmd);

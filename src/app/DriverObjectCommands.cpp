@@ -3,6 +3,7 @@
 
 #include "app/DriverCommands.h"
 #include "app/DriverValues.h"
+#include "engine/Animator.h"
 #include "engine/Asset.h"
 #include "engine/Engine.h"
 #include "engine/ValueJson.h"
@@ -27,6 +28,11 @@ json answerFor(const PathTarget& t) {
 void writeBack(Engine& engine, const PathTarget& t, const json& value) {
   if (t.kind != PathTarget::Kind::Value) fail("only fields and asset properties can be set");
   std::string error;
+  if (!t.animatorFlag.empty()) {
+    if (!value.is_boolean()) fail("Animator flag " + t.animatorFlag + " must be true or false");
+    static_cast<Animator*>(t.component)->SetBool(t.animatorFlag, value.get<bool>());
+    return;
+  }
   if (!t.assetProperty.empty()) {
     Value v;
     if (!driverJsonToValueLike(engine, value, t.value, v, error)) fail(error);
@@ -96,9 +102,25 @@ json poseCommand(DriverContext& ctx, const json& cmd) {
   return {{"x", p.x}, {"y", p.y}, {"z", p.z}, {"yaw", yawOf(o.transform().rotation())}};
 }
 
+namespace {
+
+// What find tells of each object: the object answer, its tag and its components' types in order.
+json foundAnswer(const GameObject& o) {
+  json a = objectAnswer(o);
+  a["tag"] = o.tag;
+  json types = json::array();
+  for (const auto& c : o.components()) types.push_back(c->type().name);
+  a["components"] = std::move(types);
+  return a;
+}
+
+}  // namespace
+
 json findCommand(DriverContext& ctx, const json& cmd) {
   Engine& engine = ctx.engine;
   json list = json::array();
+  if (int(cmd.contains("type")) + int(cmd.contains("tag")) + int(cmd.contains("name")) > 1)
+    fail("find takes one of \"tag\", \"name\" or \"type\"");
   if (cmd.contains("type")) {
     std::string typeName = needString(cmd, "type");
     const TypeInfo* type = Registry::get().find(typeName);
@@ -108,7 +130,7 @@ json findCommand(DriverContext& ctx, const json& cmd) {
       GameObject* o = &c->gameObject();
       if (std::find(seen.begin(), seen.end(), o) != seen.end()) continue;
       seen.push_back(o);
-      list.push_back(objectAnswer(*o));
+      list.push_back(foundAnswer(*o));
     }
     return list;
   }
@@ -116,7 +138,7 @@ json findCommand(DriverContext& ctx, const json& cmd) {
   if (key.empty()) fail("find needs \"tag\", \"name\" or \"type\"");
   std::string want = needString(cmd, key.c_str());
   engine.forEachObject([&](GameObject& o) {
-    if ((key == "tag" ? o.tag : o.name) == want) list.push_back(objectAnswer(o));
+    if ((key == "tag" ? o.tag : o.name) == want) list.push_back(foundAnswer(o));
   });
   return list;
 }

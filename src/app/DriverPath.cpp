@@ -1,5 +1,8 @@
 #include "app/DriverPath.h"
 
+#include <algorithm>
+
+#include "engine/Animator.h"
 #include "engine/Asset.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -65,7 +68,13 @@ Component* liveInstance(Engine& engine, const TypeInfo& type, std::string& error
   }
   auto found = engine.FindComponentsOfType(type, true);
   if (found.size() == 1) return found[0];
-  error = found.empty() ? "no live " + type.name : "several live " + type.name + " (" + std::to_string(found.size()) + ")";
+  std::vector<Component*> active;
+  for (Component* c : found)
+    if (c->gameObject().activeInHierarchy()) active.push_back(c);
+  if (active.size() == 1) return active[0];
+  error = found.empty() ? "no live " + type.name
+                        : "several live " + type.name + " (" + std::to_string(found.size()) + ", " +
+                              std::to_string(active.size()) + " of them active)";
   return nullptr;
 }
 
@@ -138,6 +147,24 @@ bool fieldOrMethod(PathTarget& t, Component* owner, const TypeInfo& type, const 
   return false;
 }
 
+// An Animator's flag: declared, named by a transition on its object, or set by code.
+bool animatorFlag(PathTarget& t, Component* owner, const std::string& name) {
+  auto* animator = dynamic_cast<Animator*>(owner);
+  if (!animator) return false;
+  bool known = animator->hasFlag(name) ||
+               std::find(animator->parameters.begin(), animator->parameters.end(), name) != animator->parameters.end();
+  for (const AnimatorTransition* tr : animator->gameObject().GetComponents<AnimatorTransition>()) known = known || tr->flag == name;
+  if (!known) return false;
+  PathTarget r;
+  r.kind = PathTarget::Kind::Value;
+  r.component = animator;
+  r.object = &animator->gameObject();
+  r.animatorFlag = name;
+  r.value = Value(animator->GetBool(name));
+  t = std::move(r);
+  return true;
+}
+
 Component* componentOn(GameObject& o, const std::string& typeName) {
   const TypeInfo* type = Registry::get().find(typeName);
   return type ? o.GetComponent(*type) : nullptr;
@@ -199,9 +226,13 @@ bool resolvePath(Engine& engine, const std::string& path, PathTarget& out, std::
       t.kind = PathTarget::Kind::Component;
       t.component = c;
     } else if (t.kind == PathTarget::Kind::Component) {
-      if (!fieldOrMethod(t, t.component, t.component->type(), s.name)) {
+      if (!fieldOrMethod(t, t.component, t.component->type(), s.name) && !animatorFlag(t, t.component, s.name)) {
         Component* c = componentOn(*t.object, s.name);
-        if (!c) { error = t.component->type().name + " has no field, method or sibling component " + s.name; return false; }
+        if (!c) {
+          error = t.component->type().name + " has no field, method" +
+                  (dynamic_cast<Animator*>(t.component) ? ", flag" : "") + " or sibling component " + s.name;
+          return false;
+        }
         t.component = c;
       }
     } else if (t.kind == PathTarget::Kind::Asset) {

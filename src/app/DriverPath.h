@@ -5,6 +5,10 @@
 //   Class.Method           a bindable method
 //   /A/B                   an object by its names from the scene root
 //   ...then /Child, .Component, .field, .OtherComponent (a field name wins), list[3]
+//   Animator.Flag          after an Animator: one of its boolean flags by name (declared in
+//                          `parameters`, named by a transition on its object, or set by code)
+// When several live objects carry the class, `Class.field` means the one active in the
+// hierarchy (the player's car among six that carry a LevelDecider); still several is an error.
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +34,7 @@ struct PathTarget {
   const FieldInfo* field = nullptr;   // a reflected field...
   std::vector<int> indices;           // ...and the list indices below it
   std::string assetProperty;          // or a property of `asset`
+  std::string animatorFlag;           // or a flag of the Animator `component`
   const MethodInfo* method = nullptr; // Method
 };
 

@@ -1,7 +1,10 @@
 // The driver's commands on the saved preferences.
 #include <cstdint>
 
+#include <cmath>
+
 #include "app/DriverCommands.h"
+#include "app/PrefJournal.h"
 #include "platform/PrefStore.h"
 
 namespace cp {
@@ -38,6 +41,34 @@ json setprefCommand(DriverContext&, const json& cmd) {
     fail("\"value\" must be an integer or a string");
   }
   return nullptr;
+}
+
+json prefwritesCommand(DriverContext& ctx, const json& cmd) {
+  if (!ctx.hooks.prefJournal) fail("no preference journal in this run");
+  const PrefJournal& journal = *ctx.hooks.prefJournal;
+  std::size_t from = 0;
+  if (cmd.contains("from")) {
+    const double f = needNumber(cmd, "from");
+    if (f < 0 || f != std::floor(f)) fail("\"from\" must be an entry index (0 or more)");
+    from = std::size_t(f);
+  }
+  json out = json::array();
+  std::size_t index = journal.firstIndex();
+  for (const PrefJournal::Entry& e : journal.entries()) {
+    if (index >= from) {
+      json j = {{"index", index}, {"frame", e.frame}, {"key", e.key}};
+      using Op = PrefStore::Change::Op;
+      switch (e.op) {
+        case Op::WriteInt: j["op"] = "set"; j["value"] = e.intValue; break;
+        case Op::WriteString: j["op"] = "set"; j["value"] = e.stringValue; break;
+        case Op::Delete: j["op"] = "delete"; break;
+        case Op::Clear: j["op"] = "clear"; j.erase("key"); break;
+      }
+      out.push_back(std::move(j));
+    }
+    ++index;
+  }
+  return out;
 }
 
 }  // namespace cp

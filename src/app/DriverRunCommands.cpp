@@ -34,6 +34,13 @@ json framesCommand(DriverContext& ctx, const json& cmd) {
   return runFrames(ctx, needNumber(cmd, "count"), "count must be a whole number from 0 to 1000000");
 }
 
+json timeCommand(DriverContext& ctx, const json&) {
+  const Time& t = ctx.engine.time();
+  return {{"frame", t.frameCount},          {"time", t.time},
+          {"unscaledTime", t.unscaledTime}, {"timeScale", t.timeScale},
+          {"fixedDeltaTime", t.fixedDeltaTime}, {"stepRate", t.fixedDeltaTime > 0.f ? double(1.f / t.fixedDeltaTime) : 0.0}};
+}
+
 json logCommand(DriverContext&, const json& cmd) {
   std::size_t from = 0;
   if (cmd.contains("from")) {

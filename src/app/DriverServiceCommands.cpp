@@ -48,7 +48,27 @@ json inputCommand(DriverContext&, const json& cmd) {
     if (!cmd["handbrake"].is_boolean()) fail("handbrake must be true or false");
     c.handbrake = cmd["handbrake"].get<bool>();
   }
+  std::string gear;
+  VehicleController* car = nullptr;
+  if (cmd.contains("gear")) {
+    const json& g = cmd["gear"];
+    if (!g.is_string() || (g != "reverse" && g != "neutral" && g != "drive"))
+      fail("gear must be \"reverse\", \"neutral\" or \"drive\"");
+    gear = g.get<std::string>();
+    car = VehicleController::ActivePlayerVehicle();
+    if (!car) fail("gear: no active player car");
+  }
   VehicleInput::player().set(VehicleInput::Source::Driver, c);
+  // The same three positions as the dashboard's gear lever; "drive" leaves a forward gear as it is.
+  if (gear == "reverse") {
+    car->ShiftGear(-1);
+    car->NeutralGear = false;
+  } else if (gear == "neutral") {
+    car->NeutralGear = true;
+  } else if (gear == "drive") {
+    if (car->gear() < 0) car->ShiftGear(0);
+    car->NeutralGear = false;
+  }
   return nullptr;
 }
 

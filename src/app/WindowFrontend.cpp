@@ -1,6 +1,8 @@
 #include "app/Frontend.h"
 #include "engine/AssetPaths.h"
 #include "engine/Log.h"
+#include "game/state/PrefKeys.h"
+#include "platform/PrefStore.h"
 #include "present/AudioPlayer.h"
 #include "present/Window.h"
 
@@ -12,6 +14,9 @@ class WindowFrontend final : public Frontend {
   WindowFrontend(std::unique_ptr<Window> w, std::unique_ptr<AudioPlayer> a) : window_(std::move(w)), audio_(std::move(a)) {}
   bool pumpEvents(Input& input) override { return window_->pumpEvents(input); }
   void render(Engine& engine) override {
+    // The settings' quality level, read every frame: a press of the quality button (or the
+    // driver's setpref) shows from the next frame, and a restart finds it in the store.
+    if (auto q = renderQualityFromSetting(PrefStore::instance().ReadInt(PrefKeys::GameQuality))) window_->setQuality(*q);
     window_->render(engine);
     if (audio_) audio_->sync(engine, window_->minimized());
   }

@@ -80,7 +80,6 @@ class Animator final : public Behaviour {
   // Starts a state from its beginning (its pose at time 0 is applied at once).
   void Play(const std::string& state);
   const std::string& currentState() const { return state_; }
-  float stateTime() const { return stateTime_; }
   float stateLength(std::string_view state) const;
   bool stateFinished() const;
 

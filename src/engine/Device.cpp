@@ -1,5 +1,6 @@
 #include "engine/Device.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -106,6 +107,34 @@ std::string formatRoundTrip(const DateTime& t) {
                 int(secs % 60), static_cast<long long>(frac), t.offsetMinutes < 0 ? '-' : '+', twoDigits(off / 60).c_str(),
                 twoDigits(off % 60).c_str());
   return buf;
+}
+
+std::optional<DateTime> parseRoundTrip(std::string_view text, std::string& error) {
+  // The shape first: d = digit, the rest literal; the offset is "Z" or [+-]dd:dd.
+  static constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd.ddddddd";
+  const std::string_view expected = "YYYY-MM-DDThh:mm:ss.fffffff+hh:mm";
+  auto refuse = [&](std::size_t at) -> std::optional<DateTime> {
+    error = "\"" + std::string(text) + "\" is not in the round-trip format " + std::string(expected) + " (at character " +
+            std::to_string(at + 1) + ")";
+    return std::nullopt;
+  };
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    if (i >= text.size()) return refuse(i);
+    const bool ok = kShape[i] == 'd' ? (text[i] >= '0' && text[i] <= '9') : text[i] == kShape[i];
+    if (!ok) return refuse(i);
+  }
+  const std::string_view offset = text.substr(kShape.size());
+  if (offset != "Z") {
+    static constexpr std::string_view kOffset = "+dd:dd";
+    if (offset.size() != kOffset.size()) return refuse(kShape.size() + std::min(offset.size(), kOffset.size()));
+    for (std::size_t i = 0; i < kOffset.size(); ++i) {
+      const char c = offset[i];
+      const bool ok = i == 0 ? (c == '+' || c == '-') : kOffset[i] == 'd' ? (c >= '0' && c <= '9') : c == kOffset[i];
+      if (!ok) return refuse(kShape.size() + i);
+    }
+  }
+  // The values (months, days, hours, offsets in range) as the general reader checks them.
+  return parseIsoDateTime(text, error);
 }
 
 std::optional<DateTime> parseIsoDateTime(std::string_view text, std::string& error) {

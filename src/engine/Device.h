@@ -23,6 +23,11 @@ struct DateTime {
 
 // "2026-12-23T08:49:26.1234567+01:00": seven fractional digits and the offset ("O" format).
 std::string formatRoundTrip(const DateTime& t);
+// Reads exactly what formatRoundTrip writes ("O" format): YYYY-MM-DDThh:mm:ss.fffffff and an
+// offset +hh:mm / -hh:mm (or Z). Anything else (no fraction, three digits, a space for T, no
+// seconds, an offset without its colon) is refused with `error` saying where; for saved values
+// that only the game writes, where a lenient read would take a damaged value as real.
+std::optional<DateTime> parseRoundTrip(std::string_view text, std::string& error);
 // Reads an ISO-8601 date and time with an offset: YYYY-MM-DDThh:mm[:ss[.f...]] followed by Z,
 // +hh, +hhmm or +hh:mm (any number of fractional digits; beyond seven they are cut). With
 // `error` saying what is wrong and where when it does not parse.

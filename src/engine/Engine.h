@@ -106,13 +106,13 @@ class Engine {
 
   // Contacts, delivered by the physics system after its step: calls the callback on every
   // enabled behaviour of `receiver` whose object is active.
-  void DeliverCollisionEnter(GameObject& receiver, GameObject& other);
-  void DeliverTriggerEnter(GameObject& receiver, GameObject& other);
-  void DeliverTriggerExit(GameObject& receiver, GameObject& other);
+  void deliverCollisionEnter(GameObject& receiver, GameObject& other);
+  void deliverTriggerEnter(GameObject& receiver, GameObject& other);
+  void deliverTriggerExit(GameObject& receiver, GameObject& other);
 
   // Calls "Class.Method" (or "Method" on the first behaviour that has it) on an object.
   // False with `error` set when no such method.
-  bool CallMethod(GameObject& target, std::string_view classDotMethod, const Value& arg, std::string& error);
+  bool callMethod(GameObject& target, std::string_view classDotMethod, const Value& arg, std::string& error);
 
   // --- engine internals (GameObject, Behaviour, SceneManager, the scene loader) ---
   void onComponentAttached(Component& c);

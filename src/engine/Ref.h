@@ -19,7 +19,6 @@ class Tracked {
   const std::shared_ptr<Tracked*>& lifeToken() const { return life_; }
   // Called by the engine when the target is destroyed (before its memory is freed).
   void markDead() { *life_ = nullptr; }
-  bool isDead() const { return *life_ == nullptr; }
 
  private:
   std::shared_ptr<Tracked*> life_;

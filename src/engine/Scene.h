@@ -63,7 +63,6 @@ class SceneManager {
   explicit SceneManager(Engine& engine) : engine_(engine) {}
 
   void setBuildList(std::vector<SceneEntry> scenes) { buildList_ = std::move(scenes); }
-  const std::vector<SceneEntry>& buildList() const { return buildList_; }
   void setPreparer(ScenePreparer p) { preparer_ = std::move(p); }
 
   // Deferred to the end of the frame. Unknown index or name: one error line, nothing changes.

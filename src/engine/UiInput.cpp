@@ -85,7 +85,7 @@ void runBindings(Engine& engine, const BindingList& bindings, GameObject& owner)
   for (const Binding& b : copy) {
     GameObject& target = b.target ? *b.target : owner;
     std::string error;
-    if (!engine.CallMethod(target, b.method, b.arg ? *b.arg : Value(), error))
+    if (!engine.callMethod(target, b.method, b.arg ? *b.arg : Value(), error))
       Log::error("UI action " + b.method + " on " + target.path() + " failed: " + error);
   }
 }

@@ -35,11 +35,22 @@ void ContactQueue::record(b2Contact* contact, bool begin) {
   const FixtureOwner* b = ownerOf(fb);
   if (!a || !b) return;
   const bool trigger = fa->IsSensor() || fb->IsSensor();
-  if (!trigger && !begin) return;  // solids only report their start
-  ContactEvent::Kind kind = !trigger ? ContactEvent::Kind::CollisionEnter
+  if (!trigger && !begin && !journaling_) return;  // solids only report their start
+  ContactEvent::Kind kind = !trigger ? (begin ? ContactEvent::Kind::CollisionEnter : ContactEvent::Kind::CollisionExit)
                             : begin  ? ContactEvent::Kind::TriggerEnter
                                      : ContactEvent::Kind::TriggerExit;
   events_.push_back({kind, a->side, b->side});
+}
+
+void ContactQueue::addToJournal(const Engine& engine, const ContactEvent& e) {
+  if (journal_.size() >= kJournalLimit) {
+    const std::size_t drop = kJournalLimit / 4;
+    journal_.erase(journal_.begin(), journal_.begin() + std::ptrdiff_t(drop));
+    dropped_ += drop;
+  }
+  const bool enter = e.kind == ContactEvent::Kind::CollisionEnter || e.kind == ContactEvent::Kind::TriggerEnter;
+  const bool trigger = e.kind == ContactEvent::Kind::TriggerEnter || e.kind == ContactEvent::Kind::TriggerExit;
+  journal_.push_back({engine.time().frameCount, enter, trigger, e.a.colliderObject->path(), e.b.colliderObject->path()});
 }
 
 void ContactQueue::deliver(Engine& engine) {
@@ -49,13 +60,15 @@ void ContactQueue::deliver(Engine& engine) {
   for (; i < events_.size() && i < kMaxEventsPerDelivery; ++i) {
     const ContactEvent e = events_[i];  // a copy: deliveries may grow the queue
     if (!e.a.colliderObject || !e.b.colliderObject) continue;  // one side is gone
+    if (journaling_) addToJournal(engine, e);
     switch (e.kind) {
+      case ContactEvent::Kind::CollisionExit: break;
       case ContactEvent::Kind::CollisionEnter: {
         // The other side is the object of its rigid body (its collider's object when static).
         if (GameObject* other = e.b.bodyObject.get())
-          toReceivers(e.a, [&](GameObject& r) { engine.DeliverCollisionEnter(r, *other); });
+          toReceivers(e.a, [&](GameObject& r) { engine.deliverCollisionEnter(r, *other); });
         if (GameObject* other = e.a.bodyObject.get())
-          toReceivers(e.b, [&](GameObject& r) { engine.DeliverCollisionEnter(r, *other); });
+          toReceivers(e.b, [&](GameObject& r) { engine.deliverCollisionEnter(r, *other); });
         break;
       }
       case ContactEvent::Kind::TriggerEnter:
@@ -63,9 +76,9 @@ void ContactQueue::deliver(Engine& engine) {
         const bool enter = e.kind == ContactEvent::Kind::TriggerEnter;
         auto send = [&](GameObject& receiver, GameObject& other) {
           if (enter)
-            engine.DeliverTriggerEnter(receiver, other);
+            engine.deliverTriggerEnter(receiver, other);
           else
-            engine.DeliverTriggerExit(receiver, other);
+            engine.deliverTriggerExit(receiver, other);
         };
         // A trigger contact names the other collider's own object.
         if (GameObject* other = e.b.colliderObject.get()) toReceivers(e.a, [&](GameObject& r) { send(r, *other); });

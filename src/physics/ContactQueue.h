@@ -5,9 +5,12 @@
 // names and parents are read when it is delivered.
 #include <box2d/b2_world_callbacks.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "physics/ContactRecord.h"
 #include "engine/Ref.h"
 
 namespace cp {
@@ -22,13 +25,21 @@ struct ContactSide {
 };
 
 struct ContactEvent {
-  enum class Kind { CollisionEnter, TriggerEnter, TriggerExit };
+  // CollisionExit is only queued for the journal: behaviours hear no end of a collision.
+  enum class Kind { CollisionEnter, CollisionExit, TriggerEnter, TriggerExit };
   Kind kind;
   ContactSide a, b;
 };
 
 class ContactQueue final : public b2ContactListener {
  public:
+  // The journal of delivered contacts (kept only when asked: the automation driver's feed).
+  // At most kJournalLimit records stay; the oldest go first and journalDropped() counts them.
+  static constexpr std::size_t kJournalLimit = 20000;
+  void keepJournal(bool on) { journaling_ = on; }
+  const std::vector<ContactRecord>& journal() const { return journal_; }
+  std::size_t journalDropped() const { return dropped_; }
+
   void BeginContact(b2Contact* contact) override;
   void EndContact(b2Contact* contact) override;
 
@@ -40,8 +51,12 @@ class ContactQueue final : public b2ContactListener {
 
  private:
   void record(b2Contact* contact, bool begin);
+  void addToJournal(const Engine& engine, const ContactEvent& e);
   std::vector<ContactEvent> events_;
   bool delivering_ = false;
+  bool journaling_ = false;
+  std::vector<ContactRecord> journal_;
+  std::size_t dropped_ = 0;
 };
 
 // The bridge stores one of these behind every fixture's user data.

@@ -89,7 +89,6 @@ class AdService final : public System {
   bool rectBannerShown() const { return rectBannerShown_; }
   AdCorner rectBannerCorner() const { return rectCorner_; }
   int interstitialsShown() const { return interstitialsShown_; }
-  bool rewardedPlaying() const { return bool(pending_); }
   const AdCounters& counters() const { return counters_; }
 
   // Sees the frames of `engine` from now on (until that engine goes), and puts its canvas there.

@@ -442,6 +442,7 @@ void PrefStore::WriteInt(std::string_view key, std::int32_t value) {
   e.kind = Kind::Int;
   e.ival = value;
   e.sval.clear();
+  if (observer_) observer_({Change::Op::WriteInt, key, value, {}});
   const std::string k(key);
   save(&k);
 }
@@ -451,12 +452,14 @@ void PrefStore::WriteString(std::string_view key, std::string_view value) {
   e.kind = Kind::String;
   e.ival = 0;
   e.sval.assign(value);
+  if (observer_) observer_({Change::Op::WriteString, key, 0, value});
   const std::string k(key);
   save(&k);
 }
 
 void PrefStore::Delete(std::string_view key) {
   if (auto it = cache_.find(key); it != cache_.end()) cache_.erase(it);
+  if (observer_) observer_({Change::Op::Delete, key, 0, {}});
   // Deleted in the file even when this store never loaded the key: another process may have
   // written it since.
   const std::string k(key);
@@ -465,6 +468,7 @@ void PrefStore::Delete(std::string_view key) {
 
 void PrefStore::Clear() {
   cache_.clear();
+  if (observer_) observer_({Change::Op::Clear, {}, 0, {}});
   unsaved_.clear();
   if (db_ == nullptr) return;
   clearPending_ = true;

@@ -62,6 +62,19 @@ class PrefStore {
 
   // What `key` holds (for the automation driver, which does not know a key's kind).
   Kind kindOf(std::string_view key) const;
+
+  // One change, as the write observer hears it: WriteInt / WriteString (with the value),
+  // Delete (the key) or Clear.
+  struct Change {
+    enum class Op { WriteInt, WriteString, Delete, Clear };
+    Op op;
+    std::string_view key;
+    std::int32_t intValue = 0;
+    std::string_view stringValue;
+  };
+  // Called after every change, in order (the automation driver keeps a journal of them); an
+  // empty function stops it. The views are only valid during the call.
+  void setChangeObserver(std::function<void(const Change&)> observer) { observer_ = std::move(observer); }
   std::size_t size() const { return cache_.size(); }
 
   // Drops the current backing and loads `dataDir`/prefs.sqlite (or goes empty and in memory).
@@ -116,6 +129,7 @@ class PrefStore {
   sqlite3_stmt* putString_ = nullptr;
   sqlite3_stmt* remove_ = nullptr;
   sqlite3_stmt* removeAll_ = nullptr;
+  std::function<void(const Change&)> observer_;
   std::set<std::string> unsaved_;  // keys whose last change did not reach the file
   bool clearPending_ = false;      // a Clear that did not reach the file
   std::uint64_t failedWrites_ = 0;

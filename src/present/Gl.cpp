@@ -64,7 +64,7 @@ GLuint buildProgram(const char* vertexSrc, const char* fragmentSrc, std::string&
   return p;
 }
 
-GLuint uploadTexture(const unsigned char* rgbaTopFirst, int w, int h, bool repeat, bool mipmaps) {
+GLuint uploadTexture(const unsigned char* rgbaTopFirst, int w, int h, bool repeat, bool mipmaps, bool srgb) {
   std::vector<unsigned char> flipped(std::size_t(w) * std::size_t(h) * 4);
   const std::size_t row = std::size_t(w) * 4;
   for (int y = 0; y < h; ++y) std::memcpy(&flipped[std::size_t(h - 1 - y) * row], rgbaTopFirst + std::size_t(y) * row, row);
@@ -72,7 +72,7 @@ GLuint uploadTexture(const unsigned char* rgbaTopFirst, int w, int h, bool repea
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
   GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);

@@ -25,7 +25,8 @@ std::string withPreamble(const char* src);
 GLuint buildProgram(const char* vertexSrc, const char* fragmentSrc, std::string& error);
 
 // Uploads RGBA8 rows given top first, so that v = 1 is the image's top (the convention of every
-// texture and sprite here). Repeats and mipmaps when asked.
-GLuint uploadTexture(const unsigned char* rgbaTopFirst, int w, int h, bool repeat, bool mipmaps);
+// texture and sprite here). Repeats and mipmaps when asked; `srgb` stores the colour as sRGB, so
+// the 3D pass samples it as linear light.
+GLuint uploadTexture(const unsigned char* rgbaTopFirst, int w, int h, bool repeat, bool mipmaps, bool srgb = false);
 
 }  // namespace cp::gl

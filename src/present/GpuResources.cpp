@@ -234,16 +234,24 @@ const GpuTexture& GpuResources::texture(const Texture* t) {
   return source(t->source, t->tint);
 }
 
-const GpuTexture& GpuResources::source(std::string_view src, glm::vec4 tint) {
+const GpuTexture& GpuResources::surface(const Texture* t) {
+  if (!t || t->source.empty()) return lookup("gen:white", glm::vec4(1.f), true);
+  return lookup(t->source, t->tint, true);
+}
+
+const GpuTexture& GpuResources::source(std::string_view src, glm::vec4 tint) { return lookup(src, tint, false); }
+
+const GpuTexture& GpuResources::lookup(std::string_view src, glm::vec4 tint, bool srgb) {
   char tintKey[64];
-  std::snprintf(tintKey, sizeof tintKey, "|%.3f,%.3f,%.3f,%.3f", double(tint.r), double(tint.g), double(tint.b), double(tint.a));
+  std::snprintf(tintKey, sizeof tintKey, "|%.3f,%.3f,%.3f,%.3f%s", double(tint.r), double(tint.g), double(tint.b), double(tint.a),
+                srgb ? "|srgb" : "");
   std::string key = std::string(src) + tintKey;
   auto it = textures_.find(key);
   if (it != textures_.end()) return it->second;
-  return textures_.emplace(key, load(src, tint)).first->second;
+  return textures_.emplace(key, load(src, tint, srgb)).first->second;
 }
 
-GpuTexture GpuResources::load(std::string_view src, glm::vec4 tint) {
+GpuTexture GpuResources::load(std::string_view src, glm::vec4 tint, bool srgb) {
   Pixels px;
   if (src.substr(0, 4) == "gen:") {
     if (!generateTexture(src.substr(4), px)) reportOnce("unknown generated texture \"" + std::string(src) + "\"");
@@ -268,9 +276,10 @@ GpuTexture GpuResources::load(std::string_view src, glm::vec4 tint) {
   if (tint != glm::vec4(1.f))
     for (std::size_t i = 0; i < px.rgba.size(); ++i)
       px.rgba[i] = std::uint8_t(float(px.rgba[i]) * std::clamp(tint[int(i % 4)], 0.f, 1.f) + 0.5f);
-  bool tiny = px.width <= 4;
+  // The 3D pass's sampler always filters across levels, so every texture has them.
+  const bool mipmaps = true;
   GpuTexture t;
-  t.id = gl::uploadTexture(px.rgba.data(), px.width, px.height, true, !tiny);
+  t.id = gl::uploadTexture(px.rgba.data(), px.width, px.height, true, mipmaps, srgb);
   t.width = px.width;
   t.height = px.height;
   return t;

@@ -63,9 +63,13 @@ class GpuResources {
   // By source: "gen:NAME" or "file:relative/path.png".
   const GpuTexture& source(std::string_view src, glm::vec4 tint = glm::vec4(1.f));
   const GpuTexture& white() { return source("gen:white"); }
+  // The same picture stored as sRGB with a full mipmap chain, for the 3D pass's colour
+  // textures (none: plain white).
+  const GpuTexture& surface(const Texture* t);
 
  private:
-  GpuTexture load(std::string_view src, glm::vec4 tint);
+  GpuTexture load(std::string_view src, glm::vec4 tint, bool srgb);
+  const GpuTexture& lookup(std::string_view src, glm::vec4 tint, bool srgb);
   const GpuMesh& upload(const std::string& key, const MeshData& data, bool doubleSided = false);
   // The model's data, read on first use; null (reported once) when the file is missing or damaged.
   const ModelData* model(const std::string& name);

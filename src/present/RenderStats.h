@@ -9,6 +9,11 @@ struct RenderStats {
   int materials = 0;   // distinct materials the 3D pass drew (over every camera)
   int uiBatches = 0;   // UI draw calls (texture or clip changes break a batch)
   int cameras = 0;
+  int shadowDrawCalls = 0;  // the sun's shadow-map pass (also counted in drawCalls)
+  int blobShadows = 0;      // blob shadows drawn (only when there is no shadow map)
+  int msaaSamples = 1;      // of the frame's colour buffer
+  bool fxaa = false;        // edges smoothed after drawing instead (software rasteriser)
+  double skyCaptureMs = 0;  // the sky's cube capture and filtering, on frames that redid it
   double frameMs = 0;  // CPU time of the last render() call, GPU finish included when asked
 };
 

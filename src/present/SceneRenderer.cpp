@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/color_space.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -10,76 +11,27 @@
 #include "engine/Render.h"
 #include "present/GpuResources.h"
 #include "present/RenderPose.h"
+#include "present/ShaderSource.h"
 
 namespace cp {
 namespace {
 
-const char* kMeshVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in mat4 aModel;
-layout(location = 7) in vec4 aColor;
-uniform mat4 uViewProj;
-uniform vec4 uUvST;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-  gl_Position = uViewProj * (aModel * vec4(aPos, 1.0));
-  vNormal = transpose(inverse(mat3(aModel))) * aNormal;
-  vUv = aUv * uUvST.xy + uUvST.zw;
-  vColor = aColor;
-}
-)";
+// Picture constants. Exposure scales the light before the filmic curve; with it a mid-grey
+// surface in full sun lands in the middle of the output range.
+constexpr float kExposure = 1.0f;
+// How strongly the sky lights every face, per unit of `Light.ambientColor` (linear).
+constexpr float kAmbientScale = 3.2f;
+// Haze: none within the start distance, then thickening towards the horizon's colour.
+constexpr float kHazeStart = 35.f, kHazeDensity = 0.004f;
+const glm::vec3 kHazeColor(0.55f, 0.66f, 0.8f);  // linear, the sky's horizon
+// The shadow map serves this far along the main camera's view; casters this far beyond the area
+// towards the sun (tall buildings) still cast into it.
+constexpr float kShadowDistance = 45.f, kShadowBehind = 40.f;
+// Where the sky's sun stands when a scene has no light.
+const glm::vec3 kDefaultSunToward = glm::normalize(glm::vec3(-0.35f, 0.75f, -0.5f));
 
-const char* kMeshFs = R"(#version 330 core
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
-uniform vec4 uColor;
-uniform int uLit;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-out vec4 fragColor;
-void main() {
-  vec4 c = texture(uTex, vUv) * uColor * vColor;
-  if (c.a < 0.02) discard;
-  if (uLit == 1) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float d = max(dot(n, -uLightDir), 0.0);
-    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-    c.rgb *= ambient + uLightColor * d;
-  }
-  fragColor = c;
-}
-)";
-
-// A full-viewport triangle shaded by the view ray: sky above the horizon, haze below.
-const char* kSkyVs = R"(#version 330 core
-void main() {
-  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFs = R"(#version 330 core
-uniform mat4 uInvViewProj;
-uniform vec4 uViewport;
-out vec4 fragColor;
-void main() {
-  vec2 ndc = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw * 2.0 - 1.0;
-  vec4 a = uInvViewProj * vec4(ndc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(ndc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  vec3 zenith = vec3(0.28, 0.5, 0.85), horizon = vec3(0.78, 0.87, 0.96), ground = vec3(0.5, 0.52, 0.55);
-  vec3 c = dir.y > 0.0 ? mix(horizon, zenith, pow(dir.y, 0.6)) : mix(horizon, ground, pow(-dir.y, 0.4));
-  fragColor = vec4(c, 1.0);
-}
-)";
+// Texture units of the mesh program.
+enum Unit : GLint { kColorUnit = 0, kNormalUnit = 1, kSkyUnit = 2, kShadowUnit = 3 };
 
 Material& defaultMaterial() {
   static Material m = [] {
@@ -96,6 +48,10 @@ void classify(const Material& m, SceneRenderer::Pass& pass, bool& lit) {
   lit = !(m.shader == "unlit" || m.shader == "emissive");
 }
 
+glm::vec4 linearColor(glm::vec4 srgb) {
+  return {glm::convertSRGBToLinear(glm::clamp(glm::vec3(srgb), 0.f, 1.f)), srgb.a};
+}
+
 float hash01(unsigned a, unsigned b) {
   unsigned h = a * 2654435761u ^ (b + 0x9e3779b9u + (a << 6) + (a >> 2));
   h ^= h >> 15;
@@ -104,35 +60,90 @@ float hash01(unsigned a, unsigned b) {
   return float(h & 0xffffff) / float(0xffffff);
 }
 
+glm::mat4 cameraPose(const Camera& cam) {
+  glm::mat4 camWorld = renderMatrix(cam.gameObject());
+  // Drop the scale: a camera's view only follows its position and rotation.
+  glm::mat4 pose(1.f);
+  for (int c = 0; c < 3; ++c) pose[c] = glm::vec4(glm::normalize(glm::vec3(camWorld[c])), 0.f);
+  pose[3] = camWorld[3];
+  return pose;
+}
+
+struct Viewport {
+  int x, y, w, h;
+};
+
+Viewport viewportOf(const Camera& cam, glm::ivec2 size) {
+  // Fractions of the window, origin bottom left (as GL's).
+  int x0 = int(std::lround(std::clamp(cam.rect.x, 0.f, 1.f) * float(size.x)));
+  int y0 = int(std::lround(std::clamp(cam.rect.y, 0.f, 1.f) * float(size.y)));
+  int x1 = int(std::lround(std::clamp(cam.rect.x + cam.rect.z, 0.f, 1.f) * float(size.x)));
+  int y1 = int(std::lround(std::clamp(cam.rect.y + cam.rect.w, 0.f, 1.f) * float(size.y)));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+glm::mat4 viewProjOf(const Camera& cam, const Viewport& vp) {
+  const float aspect = float(vp.w) / float(std::max(vp.h, 1));
+  glm::mat4 proj = cam.orthographic
+                       ? glm::orthoLH_NO(-cam.orthographicSize * aspect, cam.orthographicSize * aspect, -cam.orthographicSize,
+                                         cam.orthographicSize, cam.nearClip, cam.farClip)
+                       : glm::perspectiveLH_NO(glm::radians(std::clamp(cam.fieldOfView, 1.f, 179.f)), aspect, cam.nearClip, cam.farClip);
+  return proj * glm::inverse(cameraPose(cam));
+}
+
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
   glDeleteProgram(program_);
+  glDeleteProgram(shadowProgram_);
   glDeleteProgram(skyProgram_);
-  glDeleteVertexArrays(1, &skyVao_);
+  glDeleteVertexArrays(1, &emptyVao_);
   glDeleteBuffers(1, &instanceVbo_);
   glDeleteBuffers(1, &dynamicVbo_);
+  glDeleteSamplers(1, &surfaceSampler_);
   glDeleteBuffers(1, &visibleVbo_);
 }
 
 bool SceneRenderer::init(std::string& error) {
-  program_ = gl::buildProgram(kMeshVs, kMeshFs, error);
+  program_ = gl::buildProgram(shaders::withHeader({shaders::kMeshVs}).c_str(), shaders::withHeader({shaders::kMeshFs}).c_str(), error);
   if (!program_) return false;
-  skyProgram_ = gl::buildProgram(kSkyVs, kSkyFs, error);
+  shadowProgram_ =
+      gl::buildProgram(shaders::withHeader({shaders::kShadowVs}).c_str(), shaders::withHeader({shaders::kShadowFs}).c_str(), error);
+  if (!shadowProgram_) return false;
+  skyProgram_ = gl::buildProgram(shaders::withHeader({shaders::kFullscreenVs}).c_str(),
+                                 shaders::withHeader({shaders::kSkyBackgroundFs}).c_str(), error);
   if (!skyProgram_) return false;
-  u_.viewProj = glGetUniformLocation(program_, "uViewProj");
-  u_.uvST = glGetUniformLocation(program_, "uUvST");
-  u_.tex = glGetUniformLocation(program_, "uTex");
-  u_.color = glGetUniformLocation(program_, "uColor");
-  u_.lit = glGetUniformLocation(program_, "uLit");
-  u_.lightDir = glGetUniformLocation(program_, "uLightDir");
-  u_.lightColor = glGetUniformLocation(program_, "uLightColor");
-  u_.ambient = glGetUniformLocation(program_, "uAmbient");
-  sky_.invViewProj = glGetUniformLocation(skyProgram_, "uInvViewProj");
-  sky_.viewport = glGetUniformLocation(skyProgram_, "uViewport");
-  glGenVertexArrays(1, &skyVao_);
+  if (!sky_.init(error)) return false;
+  auto loc = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
+  u_ = {loc(program_, "uViewProj"),   loc(program_, "uUvST"),         loc(program_, "uTex"),
+        loc(program_, "uNormalTex"),  loc(program_, "uHasNormalTex"), loc(program_, "uColor"),
+        loc(program_, "uLit"),        loc(program_, "uBlended"),      loc(program_, "uMetallic"),
+        loc(program_, "uRoughness"),  loc(program_, "uEmissive"),     loc(program_, "uSunDir"),
+        loc(program_, "uSunColor"),   loc(program_, "uAmbient"),      loc(program_, "uSky"),
+        loc(program_, "uSkyMaxLod"),  loc(program_, "uCameraPos"),    loc(program_, "uShadowOn"),
+        loc(program_, "uShadowMatrix"), loc(program_, "uShadowMap"),  loc(program_, "uShadowTexel"),
+        loc(program_, "uShadowTaps"), loc(program_, "uShadowNormalOffset"), loc(program_, "uHaze"),
+        loc(program_, "uExposure"),   loc(program_, "uPlain"),        loc(program_, "uHazeColor"),
+        loc(program_, "uAnisoTaps")};
+  s_ = {loc(shadowProgram_, "uLightViewProj"), loc(shadowProgram_, "uUvST"), loc(shadowProgram_, "uTex"),
+        loc(shadowProgram_, "uAlpha"), loc(shadowProgram_, "uAlphaTest")};
+  b_ = {loc(skyProgram_, "uInvViewProj"), loc(skyProgram_, "uViewport"), loc(skyProgram_, "uExposure"), loc(skyProgram_, "uPlain"),
+        loc(skyProgram_, "uSky")};
+  glGenVertexArrays(1, &emptyVao_);
   glGenBuffers(1, &instanceVbo_);
   glGenBuffers(1, &dynamicVbo_);
+  glGenSamplers(1, &surfaceSampler_);
+  glSamplerParameteri(surfaceSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glSamplerParameteri(surfaceSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(surfaceSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glSamplerParameteri(surfaceSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy_);
+  if (const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+    const std::string name = renderer;
+    softwareRasteriser_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                          name.find("SwiftShader") != std::string::npos;
+  }
   glGenBuffers(1, &visibleVbo_);
   return true;
 }
@@ -143,6 +154,7 @@ void SceneRenderer::collect(Engine& engine) {
     bool lit;
     const Material* material;
     const GpuMesh* mesh;
+    bool floor;  // a flat plane: it only receives shadows
     glm::mat4 model;
   };
   std::vector<Item> items;
@@ -156,13 +168,14 @@ void SceneRenderer::collect(Engine& engine) {
     const glm::mat4 model = renderMatrix(r->gameObject());
     // Part i draws with the renderer's materials[i]; past the renderer's list, with the part's
     // own (a model's material from its file), else the default.
+    const bool floor = r->mesh->model.empty() && r->mesh->primitive == "Plane";
     const std::vector<GpuMeshPart>& parts = gpu_.meshParts(*r->mesh);
     for (std::size_t i = 0; i < parts.size(); ++i) {
       const Material* m = parts[i].forced                                  ? parts[i].material
                           : i < r->materials.size() && r->materials[i]     ? r->materials[i].get()
                           : parts[i].material                              ? parts[i].material
                                                                            : &defaultMaterial();
-      Item it{Pass::Opaque, true, m, parts[i].mesh, model};
+      Item it{Pass::Opaque, true, m, parts[i].mesh, floor, model};
       classify(*m, it.pass, it.lit);
       items.push_back(it);
     }
@@ -177,7 +190,7 @@ void SceneRenderer::collect(Engine& engine) {
   groups_.clear();
   for (const Item& it : items) {
     if (groups_.empty() || groups_.back().material != it.material || groups_.back().mesh != it.mesh || groups_.back().pass != it.pass)
-      groups_.push_back({it.pass, it.lit, it.material, it.mesh, int(instances_.size()), 0});
+      groups_.push_back({it.pass, it.lit, it.pass == Pass::Opaque && !it.floor, it.material, it.mesh, int(instances_.size()), 0});
     groups_.back().count++;
     instances_.push_back({it.model, glm::vec4(1.f)});
   }
@@ -199,11 +212,14 @@ void SceneRenderer::collect(Engine& engine) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data(), GL_STREAM_DRAW);
 
+  hasSun_ = false;
   lightColor_ = glm::vec3(0.f);
   for (Light* l : engine.FindObjectsOfType<Light>()) {
     if (!l->enabled()) continue;
     lightDir_ = glm::normalize(l->transform().forward());
-    lightColor_ = glm::vec3(l->color) * l->intensity;
+    lightColor_ = glm::vec3(linearColor(l->color)) * std::max(l->intensity, 0.f);
+    sunColorAsGiven_ = glm::vec3(l->color) * std::max(l->intensity, 0.f);
+    hasSun_ = true;
     break;
   }
 }
@@ -249,11 +265,36 @@ void SceneRenderer::bindInstances(GLuint buffer, int first) {
 }
 
 void SceneRenderer::setMaterial(const Material* m, bool lit) {
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, gpu_.texture(m->mainTexture.get()).id);
+  glUniform1i(u_.anisoTaps, shaderAnisoTaps_);
+  // The plain look works on the stored (sRGB) values directly, as a renderer without linear
+  // lighting would.
+  const bool plain = !features_.shading;
+  glActiveTexture(GL_TEXTURE0 + kColorUnit);
+  glBindTexture(GL_TEXTURE_2D, plain ? gpu_.texture(m->mainTexture.get()).id : gpu_.surface(m->mainTexture.get()).id);
+  const bool normalMap = lit && m->normalTexture && !m->normalTexture->source.empty();
+  if (normalMap) {
+    glActiveTexture(GL_TEXTURE0 + kNormalUnit);
+    glBindTexture(GL_TEXTURE_2D, gpu_.texture(m->normalTexture.get()).id);
+  }
+  glUniform1i(u_.hasNormalTex, normalMap ? 1 : 0);
   glUniform4f(u_.uvST, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y);
-  glUniform4fv(u_.color, 1, glm::value_ptr(m->color));
+  glUniform4fv(u_.color, 1, glm::value_ptr(plain ? m->color : linearColor(m->color)));
   glUniform1i(u_.lit, lit ? 1 : 0);
+  glUniform1i(u_.blended, m->shader == "transparent" ? 1 : 0);
+  glUniform1f(u_.metallic, m->metallic);
+  glUniform1f(u_.roughness, m->roughness);
+  glUniform3fv(u_.emissive, 1, glm::value_ptr(glm::max(glm::vec3(m->emissive), glm::vec3(0.f))));
+}
+
+void SceneRenderer::setPlain(GLuint texture) {
+  glUniform1i(u_.anisoTaps, 1);
+  glActiveTexture(GL_TEXTURE0 + kColorUnit);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glUniform1i(u_.hasNormalTex, 0);
+  glUniform4f(u_.uvST, 1, 1, 0, 0);
+  glUniform4f(u_.color, 1, 1, 1, 1);
+  glUniform1i(u_.lit, 0);
+  glUniform1i(u_.blended, 0);
 }
 
 void SceneRenderer::drawGroup(const Group& g, GLuint buffer, RenderStats& stats) {
@@ -261,33 +302,57 @@ void SceneRenderer::drawGroup(const Group& g, GLuint buffer, RenderStats& stats)
   bindInstances(buffer, g.first);
   glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr, g.count);
   stats.drawCalls++;
-  stats.triangles += g.mesh->triangles * g.count;
+}
+
+void SceneRenderer::countTriangles(const Group& g, RenderStats& stats) { stats.triangles += g.mesh->triangles * g.count; }
+
+void SceneRenderer::drawShadowMap(const Camera& cam, glm::ivec2 size, RenderStats& stats) {
+  const QualityFeatures& f = features_;
+  Viewport vp = viewportOf(cam, size);
+  shadowFit_ = fitShadow(lightDir_, glm::inverse(viewProjOf(cam, vp)), std::min(kShadowDistance, cam.farClip), kShadowBehind,
+                         f.shadowMapSize);
+  GLint oldFbo = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &oldFbo);
+  shadowMap_.begin(f.shadowMapSize);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);  // thin and open shapes cast from both sides
+  glDisable(GL_BLEND);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.f);
+  glUseProgram(shadowProgram_);
+  glUniformMatrix4fv(s_.lightViewProj, 1, GL_FALSE, glm::value_ptr(shadowFit_.lightViewProj));
+  glUniform1i(s_.tex, kColorUnit);
+  glActiveTexture(GL_TEXTURE0 + kColorUnit);
+  glBindSampler(kColorUnit, surfaceSampler_);
+  cull(shadowFit_.lightViewProj);  // only casters inside the map's box
+  for (const Group& g : visibleGroups_) {
+    if (!g.casts) continue;
+    const Material* m = g.material;
+    const bool textured = m->mainTexture && !m->mainTexture->source.empty();
+    glUniform1i(s_.alphaTest, textured ? 1 : 0);
+    if (textured) glBindTexture(GL_TEXTURE_2D, gpu_.surface(m->mainTexture.get()).id);
+    glUniform1f(s_.alpha, m->color.a);
+    glUniform4f(s_.uvST, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y);
+    drawGroup(g, visibleVbo_, stats);
+    stats.shadowDrawCalls++;
+    stats.shadowTriangles += g.mesh->triangles * g.count;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindSampler(kColorUnit, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(oldFbo));
 }
 
 void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, Engine& engine, RenderStats& stats) {
-  // Viewport rect: fractions of the window, origin bottom left (as GL's).
-  int x0 = int(std::lround(std::clamp(cam.rect.x, 0.f, 1.f) * float(size.x)));
-  int y0 = int(std::lround(std::clamp(cam.rect.y, 0.f, 1.f) * float(size.y)));
-  int x1 = int(std::lround(std::clamp(cam.rect.x + cam.rect.z, 0.f, 1.f) * float(size.x)));
-  int y1 = int(std::lround(std::clamp(cam.rect.y + cam.rect.w, 0.f, 1.f) * float(size.y)));
-  int w = x1 - x0, h = y1 - y0;
-  if (w <= 0 || h <= 0) return;
+  const Viewport vp = viewportOf(cam, size);
+  if (vp.w <= 0 || vp.h <= 0) return;
   stats.cameras++;
-  glViewport(x0, y0, w, h);
+  glViewport(vp.x, vp.y, vp.w, vp.h);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(x0, y0, w, h);
+  glScissor(vp.x, vp.y, vp.w, vp.h);
 
-  const float aspect = float(w) / float(h);
-  glm::mat4 proj = cam.orthographic
-                       ? glm::orthoLH_NO(-cam.orthographicSize * aspect, cam.orthographicSize * aspect, -cam.orthographicSize,
-                                         cam.orthographicSize, cam.nearClip, cam.farClip)
-                       : glm::perspectiveLH_NO(glm::radians(std::clamp(cam.fieldOfView, 1.f, 179.f)), aspect, cam.nearClip, cam.farClip);
-  glm::mat4 camWorld = renderMatrix(cam.gameObject());
-  // Drop the scale: a camera's view only follows its position and rotation.
-  glm::mat4 pose(1.f);
-  for (int c = 0; c < 3; ++c) pose[c] = glm::vec4(glm::normalize(glm::vec3(camWorld[c])), 0.f);
-  pose[3] = camWorld[3];
-  glm::mat4 viewProj = proj * glm::inverse(pose);
+  const glm::mat4 pose = cameraPose(cam);
+  const glm::mat4 viewProj = viewProjOf(cam, vp);
 
   switch (cam.clearFlags) {
     case CameraClear::SolidColor:
@@ -300,10 +365,17 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, Engine& engin
     case CameraClear::Skybox: {
       glClear(GL_DEPTH_BUFFER_BIT);
       glDisable(GL_DEPTH_TEST);
+      glDisable(GL_BLEND);
       glUseProgram(skyProgram_);
-      glUniformMatrix4fv(sky_.invViewProj, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
-      glUniform4f(sky_.viewport, float(x0), float(y0), float(w), float(h));
-      glBindVertexArray(skyVao_);
+      sky_.setSunUniforms(skyProgram_);
+      glUniformMatrix4fv(b_.invViewProj, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+      glUniform4f(b_.viewport, float(vp.x), float(vp.y), float(vp.w), float(vp.h));
+      glUniform1f(b_.exposure, kExposure);
+      glUniform1i(b_.plain, features_.shading ? 0 : 1);
+      glUniform1i(b_.sky, kSkyUnit);
+      glActiveTexture(GL_TEXTURE0 + kSkyUnit);
+      glBindTexture(GL_TEXTURE_CUBE_MAP, sky_.cube());
+      glBindVertexArray(emptyVao_);
       glDrawArrays(GL_TRIANGLES, 0, 3);
       stats.drawCalls++;
       stats.triangles++;
@@ -320,10 +392,35 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, Engine& engin
   glDisable(GL_BLEND);
   glUseProgram(program_);
   glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform1i(u_.tex, 0);
-  glUniform3fv(u_.lightDir, 1, glm::value_ptr(lightDir_));
-  glUniform3fv(u_.lightColor, 1, glm::value_ptr(lightColor_));
-  glUniform3fv(u_.ambient, 1, glm::value_ptr(glm::vec3(Light::ambientColor)));
+  glUniform1i(u_.tex, kColorUnit);
+  glUniform1i(u_.normalTex, kNormalUnit);
+  glUniform1i(u_.sky, kSkyUnit);
+  glUniform1i(u_.shadowMap, kShadowUnit);
+  glUniform3fv(u_.sunDir, 1, glm::value_ptr(lightDir_));
+  const glm::vec3 sunColor = features_.shading ? lightColor_ : glm::vec3(sunColorAsGiven_);
+  glUniform3fv(u_.sunColor, 1, glm::value_ptr(hasSun_ ? sunColor : glm::vec3(0.f)));
+  // The plain look lights with the flat ambient as given; the sky's light is scaled to it.
+  const glm::vec3 ambient = features_.shading ? glm::vec3(linearColor(Light::ambientColor)) * kAmbientScale : glm::vec3(Light::ambientColor);
+  glUniform3fv(u_.ambient, 1, glm::value_ptr(ambient));
+  glUniform1f(u_.skyMaxLod, sky_.maxLod());
+  glUniform3fv(u_.cameraPos, 1, glm::value_ptr(glm::vec3(pose[3])));
+  glUniform2f(u_.haze, kHazeStart, kHazeDensity);
+  glUniform3fv(u_.hazeColor, 1, glm::value_ptr(kHazeColor));
+  glUniform1f(u_.exposure, kExposure);
+  glUniform1i(u_.plain, features_.shading ? 0 : 1);
+  glUniform1i(u_.anisoTaps, shaderAnisoTaps_);
+  glUniform1i(u_.shadowOn, shadowOn_ ? 1 : 0);
+  if (shadowOn_) {
+    glUniformMatrix4fv(u_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowFit_.shadowMatrix));
+    glUniform1f(u_.shadowTexel, 1.f / float(shadowMap_.size()));
+    glUniform1i(u_.shadowTaps, features_.shadowTaps);
+    glUniform1f(u_.shadowNormalOffset, shadowFit_.worldPerTexel * 1.5f);
+  }
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
+  glActiveTexture(GL_TEXTURE0 + kSkyUnit);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, sky_.cube());
+  glBindSampler(kColorUnit, surfaceSampler_);
 
   cull(viewProj);
   for (const Group& g : visibleGroups_) {
@@ -331,6 +428,7 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, Engine& engin
     setMaterial(g.material, g.lit);
     if (g.mesh->doubleSided) glDisable(GL_CULL_FACE);
     drawGroup(g, visibleVbo_, stats);
+    countTriangles(g, stats);
     if (g.mesh->doubleSided) glEnable(GL_CULL_FACE);
   }
 
@@ -340,23 +438,22 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, Engine& engin
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   const GpuMesh& quad = gpu_.mesh("Quad");
-  if (shadowCount_ > 0) {
+  if (shadowCount_ > 0 && !shadowOn_) {
     Material blob;
-    blob.color = glm::vec4(1.f);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, gpu_.source("gen:blob").id);
-    glUniform4f(u_.uvST, 1, 1, 0, 0);
-    glUniform4f(u_.color, 1, 1, 1, 1);
-    glUniform1i(u_.lit, 0);
+    setPlain(gpu_.source("gen:blob").id);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.f, -2.f);
-    drawGroup({Pass::Transparent, false, &blob, &quad, shadowFirst_, shadowCount_}, instanceVbo_, stats);
+    const Group blobs{Pass::Transparent, false, false, &blob, &quad, shadowFirst_, shadowCount_};
+    drawGroup(blobs, instanceVbo_, stats);
+    countTriangles(blobs, stats);
+    stats.blobShadows += shadowCount_;
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
   for (const Group& g : visibleGroups_) {
     if (g.pass != Pass::Transparent) continue;
     setMaterial(g.material, g.lit);
     drawGroup(g, visibleVbo_, stats);
+    countTriangles(g, stats);
   }
 
   // Particle bursts: billboards turned to this camera, animated from each burst's start.
@@ -367,6 +464,7 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, Engine& engin
     if (!ps->isPlaying() || ps->lifetime <= 0.f) continue;
     float life = t / ps->lifetime;
     glm::vec3 origin(renderMatrix(ps->gameObject())[3]);
+    const glm::vec4 color = features_.shading ? linearColor(ps->color) : ps->color;
     for (int i = 0; i < std::clamp(ps->count, 0, 2000); ++i) {
       float az = hash01(ps->seed(), unsigned(2 * i)) * 6.2831853f;
       float up = 0.35f + 0.65f * hash01(ps->seed(), unsigned(2 * i + 1));  // cosine of the cone angle
@@ -377,20 +475,20 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, Engine& engin
       float s = ps->size * (1.f - 0.5f * life);
       glm::mat4 m(glm::mat3(camRot) * s);
       m[3] = glm::vec4(p, 1.f);
-      particles_.push_back({m, glm::vec4(glm::vec3(ps->color), ps->color.a * (1.f - life))});
+      particles_.push_back({m, glm::vec4(glm::vec3(color), color.a * (1.f - life))});
     }
   }
   if (!particles_.empty()) {
     glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particles_.size() * sizeof(Instance)), particles_.data(), GL_STREAM_DRAW);
     Material dot;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, gpu_.source("gen:particle").id);
-    glUniform4f(u_.uvST, 1, 1, 0, 0);
-    glUniform4f(u_.color, 1, 1, 1, 1);
-    glUniform1i(u_.lit, 0);
-    drawGroup({Pass::Transparent, false, &dot, &quad, 0, int(particles_.size())}, dynamicVbo_, stats);
+    setPlain(gpu_.source("gen:particle").id);
+    const Group dots{Pass::Transparent, false, false, &dot, &quad, 0, int(particles_.size())};
+    drawGroup(dots, dynamicVbo_, stats);
+    countTriangles(dots, stats);
   }
+  glBindSampler(kColorUnit, 0);
+  glActiveTexture(GL_TEXTURE0);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
@@ -399,10 +497,29 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, Engine& engin
 
 void SceneRenderer::render(Engine& engine, glm::ivec2 size, RenderStats& stats) {
   collect(engine);
+  const QualityFeatures& features = features_;
+  const float hardwareAnisotropy = softwareRasteriser_ ? 1.f : std::clamp(features.anisotropy, 1.f, maxAnisotropy_);
+  glSamplerParameterf(surfaceSampler_, GL_TEXTURE_MAX_ANISOTROPY_EXT, hardwareAnisotropy);
+  shaderAnisoTaps_ = softwareRasteriser_ && features.shading ? std::max(1, int(features.anisotropy) / 2) : 1;
+  if (sky_.update(hasSun_ ? -lightDir_ : kDefaultSunToward, hasSun_ ? lightColor_ : glm::vec3(1.f)))
+    stats.skyCaptureMs = sky_.lastCaptureMs();
+
   std::vector<Camera*> cams;
   for (Camera* c : engine.FindObjectsOfType<Camera>())
     if (c->enabled()) cams.push_back(c);
   std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+  // The shadows serve the camera that covers most of the window (the first of equals).
+  const Camera* main = nullptr;
+  float mainArea = 0.f;
+  for (const Camera* c : cams) {
+    Viewport vp = viewportOf(*c, size);
+    float area = float(std::max(vp.w, 0)) * float(std::max(vp.h, 0));
+    if (area > mainArea) main = c, mainArea = area;
+  }
+  shadowOn_ = features.shadowMapSize > 0 && hasSun_ && main && glm::length(lightColor_) > 0.f;
+  if (shadowOn_) drawShadowMap(*main, size, stats);
+
   glViewport(0, 0, size.x, size.y);
   glClearColor(0.f, 0.f, 0.f, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -106,6 +106,8 @@ glm::vec4 over(glm::vec4 dst, glm::vec4 src) {
 }
 
 // --- surfaces ---
+// Ground colours stay in the lower two thirds of the range: under the full sun they come out
+// at mid brightness, so the white car, white lines and the white on-screen arrows stand out.
 
 glm::vec4 asphalt(glm::vec2 uv) {
   float n = fbm(uv, 8, 5, 11);
@@ -127,24 +129,24 @@ void makeSurface(std::string_view name, Pixels& out) {
   if (name == "sand")
     return paint(out, S, [](glm::vec2 uv) {
       float n = fbm(uv, 4, 5, 31);
-      float g = grain(uv, 256, 4) * 0.07f;
-      return rgb(0.8f + 0.08f * n + g, 0.7f + 0.08f * n + g, 0.5f + 0.06f * n + g);
+      float g = grain(uv, 256, 4) * 0.05f;
+      return rgb(0.57f + 0.07f * n + g, 0.49f + 0.07f * n + g, 0.35f + 0.05f * n + g);
     });
   if (name == "concrete")
     return paint(out, S, [](glm::vec2 uv) {
       float n = fbm(uv, 8, 5, 41);
-      float g = grain(uv, 256, 6) * 0.05f;
+      float g = grain(uv, 256, 6) * 0.04f;
       glm::vec2 f = glm::fract(uv * 2.f);
-      float joint = (std::min(f.x, 1.f - f.x) < 0.008f || std::min(f.y, 1.f - f.y) < 0.008f) ? -0.18f : 0.f;
-      float v = 0.62f + 0.1f * n + g + joint;
+      float joint = (std::min(f.x, 1.f - f.x) < 0.008f || std::min(f.y, 1.f - f.y) < 0.008f) ? -0.14f : 0.f;
+      float v = 0.45f + 0.08f * n + g + joint;
       return rgb(v, v, v * 0.98f);
     });
   if (name == "tiles")
     return paint(out, S, [](glm::vec2 uv) {
       glm::vec2 cell = glm::floor(uv * 4.f), f = glm::fract(uv * 4.f);
       bool grout = std::min(f.x, 1.f - f.x) < 0.03f || std::min(f.y, 1.f - f.y) < 0.03f;
-      if (grout) return rgb(0.55f, 0.53f, 0.5f);
-      float tone = 0.82f + 0.1f * hash(int(cell.x), int(cell.y), 7) + 0.04f * fbm(uv, 16, 2, 8);
+      if (grout) return rgb(0.36f, 0.35f, 0.33f);
+      float tone = 0.5f + 0.08f * hash(int(cell.x), int(cell.y), 7) + 0.03f * fbm(uv, 16, 2, 8);
       return rgb(tone, tone * 0.97f, tone * 0.92f);
     });
   if (name == "gravel")

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -10,7 +11,9 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "present/AppIcon.h"
 #include "present/Gl.h"
+#include "present/Fxaa.h"
 #include "present/GpuResources.h"
 #include "present/InputMapper.h"
 #include "present/SceneRenderer.h"
@@ -22,32 +25,14 @@ namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
 
-// The window icon, drawn here: a white "P" on a blue rounded square.
+// The window icon (AppIcon.h) at 64 px.
 SDL_Surface* makeIcon() {
   const int S = 64;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, S, S, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
-  auto* px = static_cast<Uint8*>(s->pixels);
+  const std::vector<std::uint8_t> px = drawAppIcon(S);
   for (int y = 0; y < S; ++y)
-    for (int x = 0; x < S; ++x) {
-      float fx = (float(x) + 0.5f) / S, fy = (float(y) + 0.5f) / S;
-      // Rounded square.
-      float qx = std::max(std::abs(fx - 0.5f) - 0.3f, 0.f), qy = std::max(std::abs(fy - 0.5f) - 0.3f, 0.f);
-      bool inBox = std::sqrt(qx * qx + qy * qy) < 0.18f;
-      // The letter: a stem and a bowl.
-      bool stem = fx > 0.3f && fx < 0.42f && fy > 0.2f && fy < 0.8f;
-      float bx = fx - 0.5f, by = fy - 0.38f;
-      float r = std::sqrt(bx * bx + by * by);
-      bool bowl = (r > 0.1f && r < 0.2f && fx > 0.36f) || (fx > 0.36f && fx < 0.5f && (std::abs(fy - 0.24f) < 0.06f || std::abs(fy - 0.52f) < 0.06f));
-      Uint8* p = px + y * s->pitch + x * 4;
-      if (!inBox) {
-        p[0] = p[1] = p[2] = p[3] = 0;
-      } else if (stem || bowl) {
-        p[0] = p[1] = p[2] = p[3] = 255;
-      } else {
-        p[0] = 30, p[1] = 90, p[2] = 200, p[3] = 255;
-      }
-    }
+    std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch, &px[std::size_t(y) * S * 4], std::size_t(S) * 4);
   return s;
 }
 
@@ -57,8 +42,15 @@ struct Window::Impl {
   WindowOptions options;
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
-  GLuint fbo = 0, colorRb = 0, depthRb = 0;
+  GLuint fbo = 0, colorRb = 0, depthRb = 0;           // the finished frame (single sample)
+  GLuint msFbo = 0, msColorRb = 0, msDepthRb = 0;     // drawn into when multisampling
   glm::ivec2 fboSize{0};
+  int samples = 1, fboSamples = 0, maxSamples = 1;
+  // A software rasteriser shades every sample: there FXAA stands in for multisampling.
+  bool softwareRasteriser = false;
+  std::unique_ptr<Fxaa> fxaa;
+  RenderQuality quality = RenderQuality::High;
+  std::optional<QualityFeatures> featureOverride;
   bool drawn = false;
   bool finishEachFrame = false;
   RenderStats stats;
@@ -72,12 +64,16 @@ struct Window::Impl {
     if (context) {
       SDL_GL_MakeCurrent(window, context);
       ui.reset();
+      fxaa.reset();
       scene.reset();
       text.reset();
       gpu.reset();
       glDeleteFramebuffers(1, &fbo);
       glDeleteRenderbuffers(1, &colorRb);
       glDeleteRenderbuffers(1, &depthRb);
+      glDeleteFramebuffers(1, &msFbo);
+      glDeleteRenderbuffers(1, &msColorRb);
+      glDeleteRenderbuffers(1, &msDepthRb);
       SDL_GL_DeleteContext(context);
     }
     if (window) SDL_DestroyWindow(window);
@@ -91,9 +87,25 @@ struct Window::Impl {
     return {w, h};
   }
 
-  // The frame is drawn off screen, then copied to the window: the picture stays readable
-  // (screenshots, tests) after the buffers swap.
+  // The frame is drawn off screen (multisampled when the quality asks), resolved into a plain
+  // buffer, then copied to the window: the picture stays readable (screenshots, tests) after
+  // the buffers swap.
   void ensureFramebuffer(glm::ivec2 size) {
+    if (samples > 1 && (size != fboSize || samples != fboSamples || !msFbo)) {
+      if (!msFbo) {
+        glGenFramebuffers(1, &msFbo);
+        glGenRenderbuffers(1, &msColorRb);
+        glGenRenderbuffers(1, &msDepthRb);
+      }
+      glBindRenderbuffer(GL_RENDERBUFFER, msColorRb);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+      glBindRenderbuffer(GL_RENDERBUFFER, msDepthRb);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
+      glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColorRb);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepthRb);
+      fboSamples = samples;
+    }
     if (size == fboSize && fbo) return;
     if (!fbo) {
       glGenFramebuffers(1, &fbo);
@@ -158,12 +170,20 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   }
   SDL_GL_MakeCurrent(impl->window, impl->context);
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  glGetIntegerv(GL_MAX_SAMPLES, &impl->maxSamples);
+  if (const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+    const std::string name = renderer;
+    impl->softwareRasteriser = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                               name.find("SwiftShader") != std::string::npos;
+  }
+  impl->maxSamples = std::max(impl->maxSamples, 1);
   impl->gpu = std::make_unique<GpuResources>(options.assetsDir);
   impl->text = std::make_unique<TextCache>(options.assetsDir);
   impl->scene = std::make_unique<SceneRenderer>(*impl->gpu);
   impl->ui = std::make_unique<UiRenderer>(*impl->gpu, *impl->text);
+  impl->fxaa = std::make_unique<Fxaa>();
   std::string glError;
-  if (!impl->scene->init(glError) || !impl->ui->init(glError)) {
+  if (!impl->scene->init(glError) || !impl->ui->init(glError) || !impl->fxaa->init(glError)) {
     error = "cannot build the shaders: " + glError;
     return nullptr;
   }
@@ -193,10 +213,29 @@ void Window::render(Engine& engine) {
   auto t0 = std::chrono::steady_clock::now();
   glm::ivec2 size = impl_->drawable();
   if (size.x <= 0 || size.y <= 0) return;  // minimised to nothing
+  const QualityFeatures features = impl_->featureOverride ? *impl_->featureOverride : featuresOf(impl_->quality);
+  const bool smooth = features.msaaSamples > 1;
+  const bool postSmooth = smooth && impl_->softwareRasteriser;
+  impl_->samples = postSmooth ? 1 : std::clamp(features.msaaSamples, 1, impl_->maxSamples);
   impl_->ensureFramebuffer(size);
-  glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
+  const bool multisampled = impl_->samples > 1;
+  // The 3D picture, smoothed into the plain frame buffer; the UI then draws on it directly.
+  glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? impl_->msFbo : postSmooth ? impl_->fxaa->target(size) : impl_->fbo);
   impl_->stats = RenderStats{};
+  impl_->stats.msaaSamples = impl_->samples;
+  impl_->stats.fxaa = postSmooth;
+  impl_->scene->setFeatures(features);
   impl_->scene->render(engine, size, impl_->stats);
+  if (multisampled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, impl_->fbo);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  } else if (postSmooth) {
+    glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
+    impl_->fxaa->resolve();
+    impl_->stats.drawCalls++;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
   impl_->ui->render(engine, size, impl_->stats);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -244,6 +283,9 @@ bool Window::fullscreen() const { return (SDL_GetWindowFlags(impl_->window) & SD
 void Window::setFullscreen(bool on) { SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
 void Window::resize(glm::ivec2 size) { SDL_SetWindowSize(impl_->window, std::max(size.x, 64), std::max(size.y, 64)); }
 const RenderStats& Window::stats() const { return impl_->stats; }
+void Window::setQuality(RenderQuality q) { impl_->quality = q; }
+RenderQuality Window::quality() const { return impl_->quality; }
+void Window::overrideFeatures(std::optional<QualityFeatures> f) { impl_->featureOverride = f; }
 void Window::setFinishEachFrame(bool on) { impl_->finishEachFrame = on; }
 
 }  // namespace cp

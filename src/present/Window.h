@@ -7,11 +7,13 @@
 //   while (window->pumpEvents(engine.input())) { engine.tick(dt); window->render(engine); }
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "present/RenderQuality.h"
 #include "present/RenderStats.h"
 
 namespace cp {
@@ -54,6 +56,11 @@ class Window {
   // Asks the desktop for a window of `size` pixels; size() follows once it agreed.
   void resize(glm::ivec2 size);
   const RenderStats& stats() const;
+  // Takes effect from the next render(): shadows, anti-aliasing and filtering of that level.
+  void setQuality(RenderQuality q);
+  RenderQuality quality() const;
+  // Benchmarks: draw with these features instead of the quality level's (nullopt: the level's).
+  void overrideFeatures(std::optional<QualityFeatures> f);
   // Waits for the GPU at the end of render() so stats().frameMs covers the drawing (benchmarks).
   void setFinishEachFrame(bool on);
 

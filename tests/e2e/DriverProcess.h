@@ -25,7 +25,11 @@ class DriverProcess {
  public:
   // Starts `carpark --headless --drive` (or `carpark --drive` in a window) with these extra arguments.
   // `environment` entries ("NAME=value") are added to the child's environment.
-  explicit DriverProcess(std::vector<std::string> extraArgs, bool windowed = false, std::vector<std::string> environment = {}) {
+  explicit DriverProcess(std::vector<std::string> extraArgs, bool windowed = false, std::vector<std::string> environment = {})
+      : DriverProcess(CARPARK_BINARY, std::move(extraArgs), windowed, std::move(environment)) {}
+  // The same with another copy of the binary (an installed one).
+  DriverProcess(const std::string& binary, std::vector<std::string> extraArgs, bool windowed = false,
+                std::vector<std::string> environment = {}) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t fa;
@@ -35,7 +39,7 @@ class DriverProcess {
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&fa, in[1]);
     posix_spawn_file_actions_addclose(&fa, out[0]);
-    std::vector<std::string> args = {CARPARK_BINARY, "--drive"};
+    std::vector<std::string> args = {binary, "--drive"};
     if (!windowed) args.insert(args.begin() + 1, "--headless");
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
@@ -52,8 +56,8 @@ class DriverProcess {
     }
     for (auto& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
-    if (posix_spawn(&pid_, CARPARK_BINARY, &fa, nullptr, argv.data(), envp.data()) != 0)
-      throw std::runtime_error("could not start " CARPARK_BINARY);
+    if (posix_spawn(&pid_, binary.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0)
+      throw std::runtime_error("could not start " + binary);
     posix_spawn_file_actions_destroy(&fa);
     close(in[0]);
     close(out[1]);

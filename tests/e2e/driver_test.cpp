@@ -57,7 +57,8 @@ TEST_F(DriverTest, ScenesFramesAndObjects) {
   EXPECT_NEAR(pose["yaw"].get<double>(), 90, 1e-3);
 
   json found = car->value({{"cmd", "find"}, {"tag", "Obstacle"}});
-  EXPECT_EQ(found, (json{{{"object", "/Crate"}, {"active", true}}, {{"object", "/Crate/Side"}, {"active", true}}}));
+  EXPECT_EQ(found, json::parse(R"([{"object":"/Crate","active":true,"tag":"Obstacle","components":["MeshRenderer"]},
+                                  {"object":"/Crate/Side","active":true,"tag":"Obstacle","components":[]}])"));
   EXPECT_EQ(car->value({{"cmd", "find"}, {"type", "Toggle"}}).size(), 2u);
 }
 

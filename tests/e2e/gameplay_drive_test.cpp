@@ -103,5 +103,34 @@ TEST_F(GameplayDrive, VerticalParkingCutsceneSetsTheCarDownIndoors) {
   EXPECT_FALSE(active("GameManager.PlaneEnv"));
 }
 
+// What scripts read on the shipped scenes: the first-run defaults in one frame, in order; the
+// garage camera's Animator flags; the judge of the one active car among six; Escape pausing.
+TEST_F(GameplayDrive, ShippedScenesAnswerDefaultsFlagsTheJudgeAndThePause) {
+  const json writes = car->value({{"cmd", "prefwrites"}});
+  ASSERT_GE(writes.size(), 3u);
+  EXPECT_EQ(writes[0]["key"], "Coins");
+  EXPECT_EQ(writes[0]["value"], 500);
+  EXPECT_EQ(writes[1]["key"], "Diamonds");
+  std::size_t marker = 0;
+  while (marker < writes.size() && writes[marker]["key"] != "IsGameStartedFirstTime") ++marker;
+  ASSERT_LT(marker, writes.size()) << "the first-run marker was never written";
+  for (std::size_t i = 0; i <= marker; ++i) EXPECT_EQ(writes[i]["frame"], writes[0]["frame"]) << writes[i];
+
+  EXPECT_EQ(get("/CameraRig.Animator.FirstState"), false);
+
+  play(0, "ParkinglevelIndex", 0);
+  ASSERT_EQ(car->value({{"cmd", "find"}, {"type", "LevelDecider"}}).size(), 6u);
+  EXPECT_EQ(get("LevelDecider.isCarHasParked"), false);
+
+  auto timeScale = [&] { return car->value({{"cmd", "time"}})["timeScale"].get<double>(); };
+  ASSERT_EQ(timeScale(), 1.0);
+  car->value({{"cmd", "key"}, {"key", "Escape"}, {"action", "tap"}});
+  car->value({{"cmd", "frames"}, {"count", 2}});
+  EXPECT_EQ(timeScale(), 0.0);
+  car->value({{"cmd", "key"}, {"key", "Escape"}, {"action", "tap"}});
+  car->value({{"cmd", "frames"}, {"count", 2}});
+  EXPECT_EQ(timeScale(), 1.0);
+}
+
 }  // namespace
 }  // namespace cp::test

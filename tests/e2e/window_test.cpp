@@ -37,6 +37,7 @@ class Window : public ::testing::Test {
 
 TEST_F(Window, TheDriverTakesAScreenshotOfTheWindow) {
   DriverProcess game({"--data-dir", data.path().string(), "--seed", "1"}, true);
+  game.value({{"cmd", "setpref"}, {"key", "GameQuality"}, {"value", 2}});  // the cheap picture: this tests the file
   game.value({{"cmd", "advance"}, {"seconds", 1}});
   const auto file = out.path() / "splash.png";
   game.value({{"cmd", "screenshot"}, {"path", file.string()}});

@@ -342,14 +342,14 @@ TEST_F(Lifecycle, ContactsReachEnabledAwokenBehavioursOfActiveObjects) {
   second.label = "R2";
   second.setEnabled(false);
   clearLog();
-  engine->DeliverCollisionEnter(r, other);
-  engine->DeliverTriggerEnter(r, other);
-  engine->DeliverTriggerExit(r, other);
+  engine->deliverCollisionEnter(r, other);
+  engine->deliverTriggerEnter(r, other);
+  engine->deliverTriggerExit(r, other);
   EXPECT_EQ(log(), (Lines{"R.OnCollisionEnter:Other", "R.OnTriggerEnter:Other", "R.OnTriggerExit:Other"}));
   clearLog();
   r.SetActive(false);
   clearLog();
-  engine->DeliverTriggerEnter(r, other);
+  engine->deliverTriggerEnter(r, other);
   EXPECT_TRUE(log().empty());
 }
 
@@ -358,9 +358,9 @@ TEST_F(Lifecycle, CallMethodFindsTheClassAndNamesWhatIsMissing) {
   GameObject& a = find("A");
   std::string error;
   clearLog();
-  EXPECT_TRUE(engine->CallMethod(a, "Probe.Ping", Value{}, error));
-  EXPECT_TRUE(engine->CallMethod(a, "Add", Value(3), error));
-  EXPECT_TRUE(engine->CallMethod(a, "Behaviour.Ping", Value{}, error));  // isA: the probe is a Behaviour
+  EXPECT_TRUE(engine->callMethod(a, "Probe.Ping", Value{}, error));
+  EXPECT_TRUE(engine->callMethod(a, "Add", Value(3), error));
+  EXPECT_TRUE(engine->callMethod(a, "Behaviour.Ping", Value{}, error));  // isA: the probe is a Behaviour
   EXPECT_EQ(log(), (Lines{"A.Ping", "A.Add", "A.Ping"}));
   EXPECT_EQ(probeOn(a).value, 3);
   struct Case {
@@ -376,7 +376,7 @@ TEST_F(Lifecycle, CallMethodFindsTheClassAndNamesWhatIsMissing) {
   };
   for (auto& c : cases) {
     error.clear();
-    EXPECT_FALSE(engine->CallMethod(*c.target, c.call, Value{}, error)) << c.call;
+    EXPECT_FALSE(engine->callMethod(*c.target, c.call, Value{}, error)) << c.call;
     EXPECT_NE(error.find(c.mentions), std::string::npos) << c.call << ": " << error;
   }
 }

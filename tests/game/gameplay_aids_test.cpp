@@ -263,9 +263,9 @@ TEST_F(GameTest, AITriggerStartsTheCarAndItsWheelsForThePlayerOnly) {
   tick();
   GameObject& ai = *engine->FindAllByName("AICar").at(0);
   GameObject& trigger = *engine->FindAllByName("Trigger").at(0);
-  engine->DeliverTriggerEnter(trigger, *engine->FindAllByName("Other").at(0));
+  engine->deliverTriggerEnter(trigger, *engine->FindAllByName("Other").at(0));
   EXPECT_FALSE(ai.GetComponent<PathFollower>()->moving());
-  engine->DeliverTriggerEnter(trigger, *engine->FindAllByName("PlayerCollider").at(0));
+  engine->deliverTriggerEnter(trigger, *engine->FindAllByName("PlayerCollider").at(0));
   EXPECT_TRUE(ai.GetComponent<PathFollower>()->moving());
   for (std::size_t w = 0; w < 5; ++w)
     EXPECT_EQ(ai.children()[w]->GetComponent<AutoRotator>()->enabled(), w < 4) << w;
@@ -284,9 +284,9 @@ TEST_F(GameTest, ChangeMatScriptTakesItsMaterialWhenThePlayerHitsIt) {
   loadNow(kGameplay);
   tick();
   GameObject& prop = *engine->FindAllByName("Prop").at(0);
-  engine->DeliverCollisionEnter(prop, *engine->FindAllByName("Cone").at(0));
+  engine->deliverCollisionEnter(prop, *engine->FindAllByName("Cone").at(0));
   EXPECT_EQ(prop.GetComponent<MeshRenderer>()->material()->name, "plain");
-  engine->DeliverCollisionEnter(prop, *engine->FindAllByName("Car").at(0));
+  engine->deliverCollisionEnter(prop, *engine->FindAllByName("Car").at(0));
   EXPECT_EQ(prop.GetComponent<MeshRenderer>()->material()->name, "dented");
 }
 

@@ -187,9 +187,9 @@ class Gameplay : public Level {
   }
   // Parks the car properly: centred, straight, rear first in Reverse Parking.
   void park() { standInBay(0.f, 0.f, MainMenuHandler::ModeSelected == GameMode::ReverseParking ? 180.f : 0.f); }
-  void enter(const std::string& volume) { engine->DeliverTriggerEnter(player(), object(volume)); }
-  void leave(const std::string& volume) { engine->DeliverTriggerExit(player(), object(volume)); }
-  void hit(const std::string& obstacle) { engine->DeliverCollisionEnter(player(), object(obstacle)); }
+  void enter(const std::string& volume) { engine->deliverTriggerEnter(player(), object(volume)); }
+  void leave(const std::string& volume) { engine->deliverTriggerExit(player(), object(volume)); }
+  void hit(const std::string& obstacle) { engine->deliverCollisionEnter(player(), object(obstacle)); }
   GameObject& celebration(std::vector<Ref<GameObject>>& levels, int index) {
     return *levels.at(std::size_t(index))->GetComponent<LevelHandler>()->ParkingPoint->children().at(3);
   }

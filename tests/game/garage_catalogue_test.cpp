@@ -3,7 +3,7 @@
 #include "engine/Input.h"
 #include "game/garage/CameraOrbit.h"
 #include "game/garage/PlayerConstumeHandler.h"
-#include "game/garage/RewardNavigation.h"
+#include "game/menu/RewardNavigation.h"
 
 namespace cp::test {
 namespace {

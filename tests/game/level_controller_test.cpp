@@ -224,7 +224,7 @@ TEST_F(Level, ThreeObstaclesCostThreeLivesWithNoticesThenTheFailedPanel) {
     SCOPED_TRACE("hit " + std::to_string(i + 1));
     GameObject& obstacle = engine->CreateObject("Cone" + std::to_string(i));
     obstacle.tag = "Obstacle";
-    engine->DeliverCollisionEnter(player, obstacle);
+    engine->deliverCollisionEnter(player, obstacle);
     EXPECT_EQ(obstacle.tag, "Untagged");
     EXPECT_EQ(gm().hitCounterText->text, rows[i].lives);
     EXPECT_EQ(gm().gameplayNotifyText->text, rows[i].notice);
@@ -245,7 +245,7 @@ TEST_F(Level, AnObstacleCountsOnceAndFailedObjectsFailAtOnce) {
   GameObject& player = car(0);
   GameObject& cone = engine->CreateObject("Cone");
   cone.tag = "Obstacle";
-  for (int i = 0; i < 3; ++i) engine->DeliverCollisionEnter(player, cone);
+  for (int i = 0; i < 3; ++i) engine->deliverCollisionEnter(player, cone);
   EXPECT_EQ(gm().hitCounter, 2);
   EXPECT_FALSE(object("FailedPanel").activeSelf()) << "an obstacle also failed the level";
 
@@ -253,7 +253,7 @@ TEST_F(Level, AnObstacleCountsOnceAndFailedObjectsFailAtOnce) {
   gm().failedReasonText.reset(&reason);
   GameObject& water = engine->CreateObject("Water");
   water.tag = "Failed";
-  engine->DeliverTriggerEnter(player, water);
+  engine->deliverTriggerEnter(player, water);
   EXPECT_TRUE(object("FailedPanel").activeSelf());
   EXPECT_EQ(reason.text, "Off limits") << "lives left: the level was lost to a no-go object";
   EXPECT_FALSE(object("MobileUI").activeSelf());
@@ -265,14 +265,14 @@ TEST_F(Level, AnObstacleCountsOnceAndFailedObjectsFailAtOnce) {
   Animator& swing = gate.AddComponent<Animator>();
   GameObject& bar = engine->CreateObject("Bar", &gate);
   bar.tag = "Obstacle";
-  engine->DeliverCollisionEnter(player, bar);
+  engine->deliverCollisionEnter(player, bar);
   EXPECT_EQ(swing.currentState(), "reverse_Gate");
   EXPECT_EQ(gm().hitCounter, 1);
 
   object("FailedPanel").SetActive(false);
   GameObject& wall = engine->CreateObject("Wall");
   wall.tag = "Failed";
-  engine->DeliverCollisionEnter(player, wall);
+  engine->deliverCollisionEnter(player, wall);
   EXPECT_TRUE(object("FailedPanel").activeSelf());
 }
 

@@ -250,6 +250,46 @@ TEST_F(DailyReward, AnUnparsableSavedTimeIsAFirstVisitWithOneErrorLine) {
   }
 }
 
+// A saved time an hour old in any shape but the round-trip one: read leniently it would be a
+// claim made today (nothing to claim); it must be a first visit instead.
+TEST_F(DailyReward, ASavedTimeNotInTheRoundTripFormatIsAFirstVisitNotAClaim) {
+  DateTime hourAgo = now();
+  hourAgo.ticks -= kHour;
+  const std::string exact = formatRoundTrip(hourAgo);  // YYYY-MM-DDThh:mm:ss.fffffff+hh:mm
+  ASSERT_EQ(exact.size(), 33u);
+  const std::string date = exact.substr(0, 10), hm = exact.substr(11, 5), sec = exact.substr(16, 3),
+                    fraction = exact.substr(19, 8), offset = exact.substr(27);
+  const std::string variants[] = {
+      date + "T" + hm + sec + offset,                             // no fraction
+      date + "T" + hm + sec + fraction.substr(0, 4) + offset,     // three digits
+      date + " " + hm + sec + fraction + offset,                  // a space for T
+      date + "T" + hm + offset,                                   // no seconds
+      date + "T" + hm + sec + fraction + offset.substr(0, 3) + offset.substr(4),  // +hhmm
+  };
+  for (const std::string& v : variants) {
+    SCOPED_TRACE(v);
+    PrefStore::instance().reopenInMemory();
+    PrefStore::instance().WriteString("LastRewardTime", v);
+    Prefs::writeInt("LastReward", 2);
+    Log::clear();
+    openMenu();
+    EXPECT_EQ(rewards().availableReward, 1);
+    const auto lines = errors();
+    EXPECT_EQ(lines.size(), 1u);
+    if (!lines.empty()) {
+      EXPECT_NE(lines[0].find("round-trip format"), std::string::npos) << lines[0];
+    }
+  }
+  // The exact form is a claim of an hour ago: nothing to claim yet.
+  PrefStore::instance().reopenInMemory();
+  PrefStore::instance().WriteString("LastRewardTime", exact);
+  Prefs::writeInt("LastReward", 2);
+  Log::clear();
+  openMenu();
+  EXPECT_EQ(rewards().availableReward, 0);
+  EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(DailyReward, ResetAndTestActions) {
   storeClaim(2, kHour);
   openMenu();

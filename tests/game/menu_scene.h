@@ -14,7 +14,7 @@
 #include "game/menu/ParkingLevelSelection.h"
 #include "game/menu/PopUpManager.h"
 #include "game/menu/SettingPanel.h"
-#include "game/state/LoadingBarScript.h"
+#include "game/behaviours/LoadingBarScript.h"
 #include "game/state/PrefKeys.h"
 #include "platform/AnalyticsService.h"
 #include "platform/PanelAnimator.h"

@@ -9,7 +9,7 @@
 #include "engine/Reflection.h"
 #include "game/GameTypes.h"
 #include "game/gameplay/GameManager.h"
-#include "game/state/ModeTable.h"
+#include "game/menu/ModeTable.h"
 #include "platform/PlatformTypes.h"
 
 namespace cp {

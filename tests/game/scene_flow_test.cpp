@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "GameTest.h"
-#include "game/state/LoadingBarScript.h"
-#include "game/state/SplashScreen.h"
+#include "game/behaviours/LoadingBarScript.h"
+#include "game/behaviours/SplashScreen.h"
 
 namespace cp::test {
 namespace {

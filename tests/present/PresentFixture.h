@@ -58,7 +58,11 @@ class PresentTest : public ::testing::Test {
     Log::setEcho(true);
   }
   void SetUp() override {
-    if (window_) return;
+    if (window_) {
+      window_->setQuality(RenderQuality::High);  // what the game starts with; a test may change it
+      window_->overrideFeatures(std::nullopt);
+      return;
+    }
     // CI promises a display (Xvfb): there a missing window is a failure, elsewhere a skip.
     if (std::getenv("CI")) FAIL() << "no window under CI: " << openError_;
     GTEST_SKIP() << "no display: " << openError_;

@@ -245,6 +245,9 @@ class ModelDrawTest : public PresentTest {
     PresentTest::SetUp();
     savedAmbient_ = Light::ambientColor;
     Light::ambientColor = {1, 1, 1, 1};  // no light: a face looking up shows its plain colour
+    // Parts are found by their flat colours: the plain look (no sky light, no tone map) keeps
+    // them as given.
+    if (window_) window().overrideFeatures(plainFeatures());
     Log::clear();
   }
   void TearDown() override { Light::ambientColor = savedAmbient_; }

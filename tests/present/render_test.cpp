@@ -18,7 +18,9 @@ class BoxInFront : public PresentTest, public ::testing::WithParamInterface<BoxC
 
 TEST_P(BoxInFront, ShowsInTheMiddleOnly) {
   camera("Cam", {0, 1, -5}, {0, 0, 0, 1});
-  meshObject("Box", "Box", {0, 1, 0}, {1, 1, 1}, material({1, 0, 0, 1}, GetParam().shader));
+  auto red = material({1, 0, 0, 1}, GetParam().shader);
+  red->roughness = 1.f;  // matte: a head-on sun would put the whole face in its highlight
+  meshObject("Box", "Box", {0, 1, 0}, {1, 1, 1}, red);
   auto& sun = engine.CreateObject("Sun").AddComponent<Light>();
   sun.color = {1, 1, 1, 1};
   sun.transform().setRotation(quatFromYaw(0));  // shining along +z, onto the box's camera side
@@ -38,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Shaders, BoxInFront,
 
 TEST_F(PresentTest, InsetCameraDrawsInsideItsViewportOnly) {
   // The main camera sees a red wall; the rear view (higher depth) clears to green in the
-  // top-right corner.
+  // top-right corner. Pixel-exact counts: no edge smoothing blending the inset's border.
+  window().setQuality(RenderQuality::Low);
   camera("Main", {0, 0, -5}, {0, 0, 1, 1});
   meshObject("Wall", "Box", {0, 0, 0}, {40, 40, 1}, material({1, 0, 0, 1}));
   camera("Rear", {0, 0, 500}, {0, 1, 0, 1}, {0.6f, 0.6f, 0.3f, 0.3f}, 1);
@@ -61,9 +64,10 @@ TEST_F(PresentTest, ScrolledTextureOffsetMovesThePattern) {
   cam.GetComponent<Camera>()->orthographicSize = 0.5f;
   auto mat = material({1, 1, 1, 1}, "unlit", "gen:checker");
   meshObject("Quad", "Quad", {0, 0, 0}, {2, 1, 1}, mat);
-  // First dark-to-light edge along the middle row.
+  // First dark-to-light edge along a row through the middle of a checker row (the screen's
+  // middle row is a boundary between two, where filtering blends them).
   auto edge = [&](const Frame& f) {
-    int y = f.height / 2;
+    int y = f.height / 2 + f.height / 16;
     for (int x = 1; x < f.width; ++x)
       if (f.at(x - 1, y).r < 128 && f.at(x, y).r >= 128) return x;
     return -1;

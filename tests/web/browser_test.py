@@ -138,16 +138,37 @@ class PageCase(unittest.TestCase):
         page.value({"cmd": "advance", "seconds": 0.5})
 
     def park(self, page, level):
+        """Drives in from 7 m before the bay along its axis and brakes to rest inside it (the
+        judge counts a car as parked once it stands still in the bay)."""
         spot = page.value({"cmd": "pose", "path": f"GameManager.ParkingLevels[{level}].LevelHandler.ParkingPoint"})
         r = math.radians(spot["yaw"])
-        page.value({"cmd": "teleport", "x": spot["x"] - math.sin(r) * 7.0, "z": spot["z"] - math.cos(r) * 7.0, "yaw": spot["yaw"]})
-        page.value({"cmd": "input", "throttle": 0.35})
-        for _ in range(120):
-            if page.value({"cmd": "get", "path": "GameManager.player.LevelDecider.isCarHasParked"}):
+        ax, az = math.sin(r), math.cos(r)
+
+        def along():
+            car = page.value({"cmd": "pose", "path": "GameManager.player"})
+            return (car["x"] - spot["x"]) * ax + (car["z"] - spot["z"]) * az
+
+        def parked():
+            return page.value({"cmd": "get", "path": "GameManager.player.LevelDecider.isCarHasParked"})
+
+        page.value({"cmd": "input", "throttle": 0, "brake": 0, "steer": 0})
+        page.value({"cmd": "teleport", "x": spot["x"] - ax * 7.0, "z": spot["z"] - az * 7.0, "yaw": spot["yaw"]})
+        page.value({"cmd": "call", "target": "GameManager.player.VehicleController.ShiftGear", "arg": 0})
+        s = previous = along()
+        speed, dt = 0.0, 0.05
+        for _ in range(400):
+            if -s <= speed * speed / 12.0 + speed * dt:  # braking at 6 m/s^2 stops it at the centre
                 break
-            page.value({"cmd": "advance", "seconds": 0.1})
+            page.value({"cmd": "input", "throttle": 0.3 if speed < 2.0 else 0.0, "brake": 0})
+            page.value({"cmd": "advance", "seconds": dt})
+            s = along()
+            speed, previous = (s - previous) / dt, s
         page.value({"cmd": "input", "throttle": 0, "brake": 1})
-        self.assertTrue(page.value({"cmd": "get", "path": "GameManager.player.LevelDecider.isCarHasParked"}), "the car never reached its spot")
+        t = 0.0
+        while t < 1.5 and not parked():
+            page.value({"cmd": "advance", "seconds": dt})
+            t += dt
+        self.assertTrue(parked(), "the car never parked in its bay")
 
     def clear_storage(self, page):
         page.evaluate("localStorage.clear(), true")
@@ -182,9 +203,9 @@ class BootAndLook(PageCase):
         self.start_parking_level(page, 0)
         level = self.screenshot(page, "level")
         # Blue sky above the horizon, a grey-brown ground below it (under the level's help overlay).
-        sky = region_mean(level, 0.30, 0.17, 0.45, 0.24)
+        sky = region_mean(level, 0.40, 0.02, 0.70, 0.10)
         ground = region_mean(level, 0.02, 0.62, 0.15, 0.72)
-        self.assertTrue(sky[2] > sky[0] + 15, f"no blue sky above the horizon: {sky}")
+        self.assertTrue(sky[2] > sky[0] + 8 and sky[2] - sky[0] > ground[2] - ground[0] + 8, f"no blue sky above the horizon: {sky} over {ground}")
         self.assertTrue(ground[2] <= ground[0] + 5, f"the ground below is not grey-brown: {ground}")
         self.assertTrue(30 < sum(ground) / 3 < 220, f"the ground is black or white: {ground}")
 

@@ -16,7 +16,7 @@ tools/content/modes.json holds a row per mode, by its mode value (MainMenuHandle
                  MainMenuHandler method a button calls), or null for a mode the menu never offers
 
 The generators import this module (MODES, by_name); run as a script it writes the C++ table
-src/game/state/ModeTable.h, and with --check it exits 1 when the committed header differs.
+src/game/menu/ModeTable.h, and with --check it exits 1 when the committed header differs.
 """
 
 import json
@@ -28,7 +28,7 @@ sys.dont_write_bytecode = True  # keep the source folder free of caches
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 SOURCE = os.path.join(HERE, "modes.json")
-HEADER = os.path.join(ROOT, "src", "game", "state", "ModeTable.h")
+HEADER = os.path.join(ROOT, "src", "game", "menu", "ModeTable.h")
 
 _COLUMNS = {"mode": int, "name": str, "levelCount": int, "progressLimit": int, "progressKey": str,
             "levelIndex": str, "world": str, "worldShown": bool, "levelList": str, "levelPrefix": str,
@@ -89,8 +89,8 @@ def header():
 // The facts of each parking mode, by its mode value (MainMenuHandler::ModeSelected).
 // Written by tools/content/modes.py from tools/content/modes.json, which the scene generators read
 // too: change the JSON and run the script, never this file.
+#include "game/menu/MainMenuHandler.h"
 #include "game/state/GameMode.h"
-#include "game/state/MainMenuHandler.h"
 #include "game/state/PrefKeys.h"
 
 namespace cp {

@@ -800,7 +800,7 @@ def canvas():
                [call("MainMenuHandler.watchVideoNo"), call("MainMenuHandler.ShowRewardedAd")],
                call("MainMenuHandler.watchVideoNo"), "WATCH", "NO"),
         dialog("VideoUnlockPanel", "videoUnlockPanel", "UNLOCK LEVEL", "Watch a video to open the next level?",
-               call("MainMenuHandler.ShowRewardedAd_unlockLevel"), call("MainMenuHandler.UnlockLevel_Next"), "WATCH", "NO"),
+               call("MainMenuHandler.ShowRewardedAd_unlockLevel"), call("MainMenuHandler.videoUnlockNo"), "WATCH", "NO"),
         confirm_popup(),
         loading_panel(),
     ])

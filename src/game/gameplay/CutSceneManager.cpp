@@ -6,9 +6,9 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game/gameplay/LevelHandler.h"
-#include "game/state/Customization.h"
+#include "game/garage/Customization.h"
 #include "game/state/GameMode.h"
-#include "game/state/MainMenuHandler.h"
+#include "game/menu/MainMenuHandler.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/Prefs.h"
 

@@ -9,7 +9,7 @@
 #include "engine/Render.h"
 #include "game/gameplay/LevelDecider.h"
 #include "platform/VehicleController.h"
-#include "game/state/Customization.h"
+#include "game/garage/Customization.h"
 
 namespace cp {
 

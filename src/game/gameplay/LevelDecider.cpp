@@ -11,7 +11,7 @@
 #include "game/gameplay/LevelHandler.h"
 #include "game/gameplay/MyUIManager.h"
 #include "game/state/GameMode.h"
-#include "game/state/MainMenuHandler.h"
+#include "game/menu/MainMenuHandler.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/Prefs.h"
 #include "platform/AdService.h"

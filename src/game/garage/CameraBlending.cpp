@@ -4,7 +4,7 @@
 
 #include "engine/Engine.h"
 #include "game/garage/SelectionCameraRotation.h"
-#include "game/state/Customization.h"
+#include "game/garage/Customization.h"
 
 namespace cp {
 

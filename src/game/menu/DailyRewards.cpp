@@ -105,16 +105,15 @@ void DailyRewards::CheckRewards() {
     availableReward = 1;
     return;
   }
-  DateTime parsed;
+  // Only the claim writes this key, in the round-trip format: anything else is damage, never a claim.
   std::string why;
-  if (!parseTime(last, parsed, why)) {
-    // Only the claim writes this key; anything else there is treated as a first visit.
-    Log::error("DailyRewards: \"LastRewardTime\" = \"" + last + "\" does not parse (" + why +
-               "); counting it as a first visit");
+  const std::optional<DateTime> saved = parseRoundTrip(last, why);
+  if (!saved) {
+    Log::error("DailyRewards: \"LastRewardTime\": " + why + "; counting it as a first visit");
     availableReward = 1;
     return;
   }
-  lastRewardTime = inOffset(parsed, timer.offsetMinutes);
+  lastRewardTime = inOffset(*saved, timer.offsetMinutes);
   const std::int64_t diff = timer.utcTicks() - lastRewardTime.utcTicks();
   Log::info("Last claim was " + std::to_string(diff / kTicksPerHour) + " hours ago.");
 

@@ -6,8 +6,8 @@
 #include "engine/Log.h"
 #include "game/menu/DailyRewardUI.h"
 #include "game/menu/DailyRewards.h"
-#include "game/menu/MenuHelpers.h"
-#include "game/state/MainMenuHandler.h"
+#include "game/ui/UiHelpers.h"
+#include "game/menu/MainMenuHandler.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/Prefs.h"
 #include "platform/PanelAnimator.h"
@@ -95,11 +95,11 @@ void DailyRewardsInterface::UpdateUI() {
     }
     if (ui && ui->isAvailable) {
       if (menu) {
-        menu::show(menu->settingBtn, false);
-        menu::setSprite(menu->exitBtn.get(), menu->backSprite);
+        ui::show(menu->settingBtn, false);
+        ui::setSprite(menu->exitBtn.get(), menu->backSprite);
       }
       Invoke("showDailyRewardsPanel", 4.f);
-      menu::show(dailyRewardsPanel, true);
+      ui::show(dailyRewardsPanel, true);
       ready = true;
     }
     Log::info("Last Reward: " + std::to_string(rewards.lastReward));
@@ -166,7 +166,7 @@ void DailyRewardsInterface::OnClaimPrize(int day) {
       Log::error("DailyRewardsInterface: day " + std::to_string(day) + " has no payment; nothing is paid");
       break;
   }
-  menu::show(panelReward, true);
+  ui::show(panelReward, true);
   if (day >= 1 && day <= int(dailyRewardCells.size()) && dailyRewardCells[std::size_t(day - 1)])
     if (auto* pop = dailyRewardCells[std::size_t(day - 1)]->GetComponent<PanelAnimator>()) pop->setEnabled(false);
   Prefs::writeInt(PrefKeys::Day, day);
@@ -174,7 +174,7 @@ void DailyRewardsInterface::OnClaimPrize(int day) {
 
 void DailyRewardsInterface::OnPrizeAlreadyClaimed(int /*day*/) {}
 
-void DailyRewardsInterface::OnCloseRewardsClick() { menu::show(panelReward, false); }
+void DailyRewardsInterface::OnCloseRewardsClick() { ui::show(panelReward, false); }
 
 void DailyRewardsInterface::showDailyRewardsPanel() {}
 

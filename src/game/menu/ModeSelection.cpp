@@ -1,7 +1,7 @@
 #include "game/menu/ModeSelection.h"
 
 #include "game/state/GameMode.h"
-#include "game/state/MainMenuHandler.h"
+#include "game/menu/MainMenuHandler.h"
 
 namespace cp {
 

@@ -1,6 +1,6 @@
 #include "game/menu/ModeShowcase.h"
 
-#include "game/state/MainMenuHandler.h"
+#include "game/menu/MainMenuHandler.h"
 
 namespace cp {
 

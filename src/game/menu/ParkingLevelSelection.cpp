@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/Log.h"
-#include "game/menu/MenuHelpers.h"
-#include "game/state/MainMenuHandler.h"
+#include "game/ui/UiHelpers.h"
+#include "game/menu/MainMenuHandler.h"
 #include "game/state/Prefs.h"
 
 namespace cp {
@@ -23,7 +23,7 @@ void ParkingLevelSelection::Awake() { instance.reset(this); }
 void ParkingLevelSelection::Start() { UnlockLevels(); }
 
 void ParkingLevelSelection::UnlockLevels() {
-  for (auto& v : levelButtons_Vedioad) menu::show(v, false);
+  for (auto& v : levelButtons_Vedioad) ui::show(v, false);
 
   const int mode = MainMenuHandler::ModeSelected;
   const MenuMode* m = menuMode(mode);
@@ -33,7 +33,7 @@ void ParkingLevelSelection::UnlockLevels() {
 
   const int p = Prefs::readInt(m->progressKey);
   if (p >= 0 && p < int(levelButtons_Vedioad.size()))
-    menu::show(levelButtons_Vedioad[std::size_t(p)], true);
+    ui::show(levelButtons_Vedioad[std::size_t(p)], true);
   else
     Log::error(gameObject().name + ": no video-unlock object for " + m->progressKey + " " + std::to_string(p));
 
@@ -47,7 +47,7 @@ void ParkingLevelSelection::UnlockLevels() {
     auto& b = levelButtons[std::size_t(i)];
     if (!b) continue;
     b->interactable = true;
-    if (handler) menu::setSprite(&b->gameObject(), handler->clearLevelSprite);
+    if (handler) ui::setSprite(&b->gameObject(), handler->clearLevelSprite);
   }
 
   if (!handler) {

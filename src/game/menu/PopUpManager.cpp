@@ -5,8 +5,8 @@
 
 #include "engine/Device.h"
 #include "engine/Settings.h"
-#include "game/menu/MenuHelpers.h"
-#include "game/state/MainMenuHandler.h"
+#include "game/ui/UiHelpers.h"
+#include "game/menu/MainMenuHandler.h"
 
 namespace cp {
 
@@ -77,7 +77,7 @@ void PopUpManager::showPanel(bool on) {
 }
 
 void PopUpManager::showTopBar(bool on) {
-  if (MainMenuHandler* menu = MainMenuHandler::instance.get()) menu::show(menu->topBar, on);
+  if (MainMenuHandler* menu = MainMenuHandler::instance.get()) ui::show(menu->topBar, on);
 }
 
 void PopUpManager::UpdatePopUpStatus(const std::string& val) {

@@ -1,6 +1,6 @@
 #include "game/menu/SettingPanel.h"
 
-#include "game/menu/MenuHelpers.h"
+#include "game/ui/UiHelpers.h"
 
 namespace cp {
 
@@ -36,7 +36,7 @@ void SettingPanel::click() {
 
 void SettingPanel::onMusicToggle() {
   const bool off = !(musicToggle && musicToggle->isOn());
-  menu::show(musicCross, off);
+  ui::show(musicCross, off);
   if (MainMenuAudio) MainMenuAudio->mute = off;
   isMusicStopped = off;
   click();
@@ -44,22 +44,22 @@ void SettingPanel::onMusicToggle() {
 
 void SettingPanel::onSoundToggle() {
   if (soundToggle && soundToggle->isOn()) {
-    menu::show(soundCross, false);
+    ui::show(soundCross, false);
     AudioListener::volume = 1.f;
   } else {
-    menu::show(soundCross, true);
+    ui::show(soundCross, true);
     AudioListener::volume = 0.f;
   }
   click();
 }
 
 void SettingPanel::ShowSettings() {
-  menu::show(settingPanelObj, true);
+  ui::show(settingPanelObj, true);
   click();
 }
 
 void SettingPanel::HideSettings() {
-  menu::show(settingPanelObj, false);
+  ui::show(settingPanelObj, false);
   click();
 }
 

@@ -1,10 +1,10 @@
-#include "game/garage/RewardNavigation.h"
+#include "game/menu/RewardNavigation.h"
 
 #include "engine/GameObject.h"
 #include "game/garage/GarageItems.h"
-#include "game/menu/MenuHelpers.h"
-#include "game/state/Customization.h"
-#include "game/state/MainMenuHandler.h"
+#include "game/ui/UiHelpers.h"
+#include "game/garage/Customization.h"
+#include "game/menu/MainMenuHandler.h"
 #include "game/state/Prefs.h"
 #include "platform/PanelAnimator.h"
 
@@ -13,7 +13,7 @@ namespace cp {
 namespace {
 
 void showAll(const std::vector<Ref<GameObject>>& list, bool on) {
-  for (auto& o : list) menu::show(o, on);
+  for (auto& o : list) ui::show(o, on);
 }
 
 void setInteractable(const std::vector<Ref<Button>>& list, int i, bool on) {
@@ -29,7 +29,7 @@ int firstNotOwned(garage::ItemKind kind, int last, int current) {
 
 void playOutNotice() {
   Customization* garage = Customization::instance.get();
-  if (!garage || !menu::showing(garage->notificationPannel)) return;
+  if (!garage || !ui::showing(garage->notificationPannel)) return;
   if (auto* anim = garage->notificationPannel->GetComponent<PanelAnimator>()) anim->PlayOut();
 }
 
@@ -93,8 +93,8 @@ void RewardNavigation::Reflect(TypeBuilder<RewardNavigation>& t) {
 
 void RewardNavigation::Start() {
   flowIndex = 0;
-  menu::show(exitTopBarBtn, false);
-  menu::show(privacyTopBarBtn, false);
+  ui::show(exitTopBarBtn, false);
+  ui::show(privacyTopBarBtn, false);
   CarEnablingAtStart();
   CarScreenFlow();
 }
@@ -102,13 +102,13 @@ void RewardNavigation::Start() {
 void RewardNavigation::CarEnablingAtStart() {
   const int car = MainMenuHandler::rewardedCarIndex;
   showAll(allCar, false);
-  if (car >= 0 && car < int(allCar.size())) menu::show(allCar[std::size_t(car)], true);
+  if (car >= 0 && car < int(allCar.size())) ui::show(allCar[std::size_t(car)], true);
   Customization::selectedCar = car;
   if (Customization* garage = Customization::instance.get()) garage->rememberSavedChoices();
 }
 
 void RewardNavigation::CarScreenFlow() {
-  menu::show(rewardPannelCars, true);
+  ui::show(rewardPannelCars, true);
   Invoke("ItemsToBuyIndex", kFirstStepDelay);
 }
 
@@ -128,53 +128,53 @@ void RewardNavigation::ItemsToBuyIndex() {
       break;
     case 1:
       if (garage) garage->RimUIBtn(rimToBuy);
-      menu::show(selectCarBackNextbtn, false);
-      menu::show(buyCarSelectionBtn, true);
+      ui::show(selectCarBackNextbtn, false);
+      ui::show(buyCarSelectionBtn, true);
       setInteractable(rimBtn, rimToBuy, false);
       showAll(rims_HandPointers, false);
       break;
     case 2:
     case 5:
-      menu::show(buyCarSelectionBtn, false);
-      menu::show(nextItemCarSelectionBtn, true);
+      ui::show(buyCarSelectionBtn, false);
+      ui::show(nextItemCarSelectionBtn, true);
       break;
     case 3:
-      menu::show(nextItemCarSelectionBtn, false);
-      menu::show(rimsPannel, false);
-      menu::show(colorPannel, true);
+      ui::show(nextItemCarSelectionBtn, false);
+      ui::show(rimsPannel, false);
+      ui::show(colorPannel, true);
       if (garage) garage->ColorsPannel();
       colorToBuy = firstNotOwned(garage::ItemKind::Paint, 4, colorToBuy);
       ColorsReward(colorToBuy);
       playOutNotice();
       break;
     case 4:
-      menu::show(buyCarSelectionBtn, true);
+      ui::show(buyCarSelectionBtn, true);
       if (garage) garage->paint(colorToBuy);
       setInteractable(colorBtn, colorToBuy, false);
       showAll(colors_HandPointers, false);
       break;
     case 6:
-      menu::show(nextItemCarSelectionBtn, false);
-      menu::show(colorPannel, false);
-      menu::show(stickerPannel, true);
+      ui::show(nextItemCarSelectionBtn, false);
+      ui::show(colorPannel, false);
+      ui::show(stickerPannel, true);
       if (garage) garage->StickerPannel();
       stickerToBuy = firstNotOwned(garage::ItemKind::Sticker, 14, stickerToBuy);
       StickerReward(stickerToBuy);
       playOutNotice();
       break;
     case 7:
-      menu::show(buyCarSelectionBtn, true);
+      ui::show(buyCarSelectionBtn, true);
       if (garage) garage->StickerBtnPress(stickerToBuy);
       setInteractable(stickerBtn, stickerToBuy, false);
       showAll(sticker_HandPointers, false);
       break;
     case 8:
-      menu::show(buyBackCarBtn, false);
-      menu::show(buyCarSelectionBtn, false);
-      menu::show(selectCarSelectionBtn, true);
+      ui::show(buyBackCarBtn, false);
+      ui::show(buyCarSelectionBtn, false);
+      ui::show(selectCarSelectionBtn, true);
       break;
     case 9:
-      menu::show(rewardPannelCars, false);
+      ui::show(rewardPannelCars, false);
       break;
     default:
       break;
@@ -210,7 +210,7 @@ void RewardNavigation::GlassReward(int index) { point(glassScrollView, glassBtn,
 
 void RewardNavigation::DisablePlayerItemsBtn(int index) {
   showAll(playerItemsBtns, false);
-  if (index >= 0 && index < int(playerItemsBtns.size())) menu::show(playerItemsBtns[std::size_t(index)], true);
+  if (index >= 0 && index < int(playerItemsBtns.size())) ui::show(playerItemsBtns[std::size_t(index)], true);
 }
 
 }  // namespace cp

@@ -2,8 +2,8 @@
 // The facts of each parking mode, by its mode value (MainMenuHandler::ModeSelected).
 // Written by tools/content/modes.py from tools/content/modes.json, which the scene generators read
 // too: change the JSON and run the script, never this file.
+#include "game/menu/MainMenuHandler.h"
 #include "game/state/GameMode.h"
-#include "game/state/MainMenuHandler.h"
 #include "game/state/PrefKeys.h"
 
 namespace cp {

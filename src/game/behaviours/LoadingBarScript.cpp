@@ -1,4 +1,4 @@
-#include "game/state/LoadingBarScript.h"
+#include "game/behaviours/LoadingBarScript.h"
 
 #include <algorithm>
 

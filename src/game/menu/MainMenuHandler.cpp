@@ -1,4 +1,4 @@
-#include "game/state/MainMenuHandler.h"
+#include "game/menu/MainMenuHandler.h"
 
 #include <array>
 #include <string>
@@ -6,15 +6,17 @@
 #include "engine/Device.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "game/menu/MenuHelpers.h"
+#include "game/garage/CameraBlending.h"
+#include "game/garage/Car_Selection.h"
+#include "game/garage/Customization.h"
 #include "game/menu/ParkingLevelSelection.h"
 #include "game/menu/PopUpManager.h"
-#include "game/state/Customization.h"
 #include "game/state/GameMode.h"
-#include "game/state/ModeTable.h"
+#include "game/menu/ModeTable.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/Prefs.h"
 #include "game/state/SettingsModel.h"
+#include "game/ui/UiHelpers.h"
 #include "platform/AdService.h"
 #include "platform/AnalyticsService.h"
 #include "platform/AutoRotator.h"
@@ -22,8 +24,8 @@
 
 namespace cp {
 
-using menu::show;
-using menu::showing;
+using ui::show;
+using ui::showing;
 
 Ref<MainMenuHandler> MainMenuHandler::instance;
 int MainMenuHandler::ModeSelected = 0;
@@ -168,12 +170,16 @@ void MainMenuHandler::Reflect(TypeBuilder<MainMenuHandler>& t) {
       .method("UnlockLevel_Next", &M::UnlockLevel_Next)
       .method("WatchVideoBtnClick", &M::WatchVideoBtnClick)
       .method("watchVideoNo", &M::watchVideoNo)
+      .method("videoUnlockNo", &M::videoUnlockNo)
       .method("LoadBanner", &M::LoadBanner);
 }
 
 void MainMenuHandler::Awake() {
   // A registered controller whose scene was unloaded reads empty, so each menu load registers.
-  if (!instance) instance.reset(this);
+  if (!instance) {
+    instance.reset(this);
+    Customization::setHost(*this, *this);
+  }
   IsGameStartedFirstTime();
 }
 
@@ -290,28 +296,26 @@ void MainMenuHandler::playClick() {
   if (selectBtnSound) selectBtnSound->Play();
 }
 
-void MainMenuHandler::setExitImage(const std::shared_ptr<Sprite>& sprite) { menu::setSprite(exitBtn.get(), sprite); }
+void MainMenuHandler::setExitImage(const std::shared_ptr<Sprite>& sprite) { ui::setSprite(exitBtn.get(), sprite); }
 
 void MainMenuHandler::reopenGarageSubPanel(bool fromModePanel) {
-  Component* garage = Customization::instance.get();
-  Component* blending = menu::registeredInstance("CameraBlending");
-  auto subShowing = [&](const char* field) {
-    GameObject* o = menu::objectField(garage, field);
-    return o && o->activeInHierarchy();
-  };
-  if (subShowing("rimPannel")) {
-    menu::callByName(garage, "Customization.RimPannel");
-    menu::playIn(carRimSelector);
-  } else if (subShowing("paintHilighter")) {
-    menu::callByName(garage, "Customization.ColorsPannel");
-    if (fromModePanel) menu::callByName(blending, "CameraBlending.PaintBtnPress");
-    menu::playIn(carColorSelector);
-  } else if (subShowing("stickerPannel")) {
-    menu::callByName(garage, "Customization.StickerPannel");
-    if (fromModePanel) menu::callByName(blending, "CameraBlending.StickerBtnPress");
-    menu::playIn(carStickerSelector);
+  Customization* garage = Customization::instance.get();
+  CameraBlending* blending = CameraBlending::instance.get();
+  if (!garage) {
+    // A menu without its garage (a test's scene) has no sub-panel to reopen.
+  } else if (showing(garage->rimPannel)) {
+    garage->RimPannel();
+    ui::playIn(carRimSelector);
+  } else if (showing(garage->paintHilighter)) {
+    garage->ColorsPannel();
+    if (fromModePanel && blending) blending->PaintBtnPress();
+    ui::playIn(carColorSelector);
+  } else if (showing(garage->stickerPannel)) {
+    garage->StickerPannel();
+    if (fromModePanel && blending) blending->StickerBtnPress();
+    ui::playIn(carStickerSelector);
   }
-  menu::playIn(outline);
+  ui::playIn(outline);
 }
 
 void MainMenuHandler::NextMenuBtn() {
@@ -364,11 +368,12 @@ void MainMenuHandler::BackMenuBtn() {
       }
       break;
     case Screen::Garage: {
-      Component* carSelection = menu::registeredInstance("Car_Selection");
-      if (GameObject* pos = menu::objectField(carSelection, "PaintChangeCameraPos"); pos && CarSelectionCamera)
-        CarSelectionCamera->transform().setPosition(pos->transform().position());
-      if (GameObject* rotator = menu::objectField(carSelection, "Rotator"))
-        if (auto* r = rotator->GetComponent<AutoRotator>()) r->setEnabled(true);
+      if (Car_Selection* carSelection = Car_Selection::instance.get()) {
+        if (GameObject* pos = carSelection->PaintChangeCameraPos.get(); pos && CarSelectionCamera)
+          CarSelectionCamera->transform().setPosition(pos->transform().position());
+        if (GameObject* rotator = carSelection->Rotator.get())
+          if (auto* r = rotator->GetComponent<AutoRotator>()) r->setEnabled(true);
+      }
       show(carSelectionPannel, false);
       show(mainMenuStartPannel, true);
       setExitImage(exitSprite);
@@ -413,7 +418,7 @@ void MainMenuHandler::SettingBtnPress() {
   MusicPress();
   SoundPress();
   GameQualityPress();
-  menu::playIn(settingGuiPannel);
+  ui::playIn(settingGuiPannel);
 }
 
 void MainMenuHandler::SettingBtnBack() {
@@ -504,13 +509,13 @@ void MainMenuHandler::selectLevel(int mode, int index) {
                  " " + std::to_string(Prefs::readInt(m->progressKey)));
       break;
     }
-    if (buttons[std::size_t(i)]) menu::setSprite(&buttons[std::size_t(i)]->gameObject(), clearLevelSprite);
+    if (buttons[std::size_t(i)]) ui::setSprite(&buttons[std::size_t(i)]->gameObject(), clearLevelSprite);
   }
   if (index < 0 || index >= int(buttons.size())) {
     Log::error(grid->gameObject().name + ": no level button " + std::to_string(index) + " to mark as chosen");
     return;
   }
-  if (buttons[std::size_t(index)]) menu::setSprite(&buttons[std::size_t(index)]->gameObject(), selectedLevelSprite);
+  if (buttons[std::size_t(index)]) ui::setSprite(&buttons[std::size_t(index)]->gameObject(), selectedLevelSprite);
 }
 
 void MainMenuHandler::OnlevelNext() {
@@ -613,7 +618,17 @@ void MainMenuHandler::UnlockLevel_Next() {
 }
 
 void MainMenuHandler::WatchVideoBtnClick() { show(watchVideoPannel, true); }
+void MainMenuHandler::showBalance(bool coins, int left) {
+  (coins ? coinsText : diamondText) = left;
+  DisplayCoinsDiamondUI();
+}
+
+void MainMenuHandler::playSelectorIn(int panel) {
+  ui::playIn(panel == 0 ? carRimSelector : panel == 1 ? carColorSelector : carStickerSelector);
+}
+
 void MainMenuHandler::watchVideoNo() { show(watchVideoPannel, false); }
+void MainMenuHandler::videoUnlockNo() { show(vedioPanel_level_unlock, false); }
 
 void MainMenuHandler::LoadBanner() { AdService::get().RequestBanner(); }
 

@@ -14,6 +14,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Routine.h"
 #include "engine/UI.h"
+#include "game/garage/GarageHost.h"
 
 namespace cp {
 
@@ -33,6 +34,9 @@ class Customization : public Behaviour {
   static int selectedSticker;
   // Back to app-start values (tests).
   static void resetStatics();
+  // The screen the garage sits in (the main menu's controller, `owner`); none while `owner` is gone.
+  static void setHost(Component& owner, GarageHost& host);
+  static GarageHost* host();
 
   static constexpr const char* kNoCoins = "YOU DON'T HAVE ENOUGH COINS";
   static constexpr const char* kNoDiamonds = "YOU DON'T HAVE ENOUGH DIAMONDS";

@@ -1,12 +1,11 @@
-#include "game/state/Customization.h"
+#include "game/garage/Customization.h"
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "game/garage/Car_Selection.h"
 #include "game/garage/GarageItems.h"
-#include "game/menu/MenuHelpers.h"
-#include "game/state/MainMenuHandler.h"
+#include "game/ui/UiHelpers.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/Prefs.h"
 #include "platform/PanelAnimator.h"
@@ -37,17 +36,30 @@ const typename V::value_type* at(const V& list, int i) {
 }
 
 void showAll(const std::vector<Ref<GameObject>>& list, bool on) {
-  for (auto& o : list) menu::show(o, on);
+  for (auto& o : list) ui::show(o, on);
 }
 
 GameObject* garageCamera() {
-  return MainMenuHandler::instance ? MainMenuHandler::instance->CarSelectionCamera.get() : nullptr;
+  GarageHost* host = Customization::host();
+  return host ? host->garageCamera() : nullptr;
 }
+
+Ref<Component> hostOwner;
+GarageHost* hostScreen = nullptr;
 
 }  // namespace
 
+void Customization::setHost(Component& owner, GarageHost& host) {
+  hostOwner.reset(&owner);
+  hostScreen = &host;
+}
+
+GarageHost* Customization::host() { return hostOwner ? hostScreen : nullptr; }
+
 void Customization::resetStatics() {
   instance.reset();
+  hostOwner.reset();
+  hostScreen = nullptr;
   selectedCar = 0;
   selectedRim = 0;
   selectedColor = 0;
@@ -159,9 +171,9 @@ void Customization::Start() {
   check_sprite_btn(selectedCar);
   DisplayCarStatusAtStart();
   DisplayCarStatusSetup();
-  if (menu::showing(rimPannel))
+  if (ui::showing(rimPannel))
     EnableDisableCarItemBtn(Prefs::readInt(PrefKeys::SelectedRim));
-  else if (menu::showing(colorsPannel))
+  else if (ui::showing(colorsPannel))
     EnableDisableCarItemBtn(Prefs::readInt(PrefKeys::SelectedColor));
 }
 
@@ -209,7 +221,7 @@ void Customization::check_sprite_btn(int index) {
     if (!btn || !pic || !btn->get()) continue;
     const auto& kids = (*btn)->children();
     if (kids.empty()) continue;
-    menu::setSprite(kids.front(), *pic);
+    ui::setSprite(kids.front(), *pic);
   }
 }
 
@@ -244,9 +256,9 @@ void Customization::step(int delta) {
   };
   if (delta > 0) {
     showEffect();
-    menu::show(playerCars[std::size_t(selectedCar)], true);
+    ui::show(playerCars[std::size_t(selectedCar)], true);
   } else {
-    menu::show(playerCars[std::size_t(selectedCar)], true);
+    ui::show(playerCars[std::size_t(selectedCar)], true);
     showEffect();
   }
   // The new car's saved sticker is the remembered one from now on.
@@ -256,10 +268,10 @@ void Customization::step(int delta) {
   check_sprite_btn(selectedCar);
   if (!sel) return;
   GameObject *cam = nullptr, *car = nullptr;
-  if (menu::showing(rimPannel)) {
+  if (ui::showing(rimPannel)) {
     cam = sel->RimsChangeCameraPos.get();
     car = sel->RimsChangeCarPos.get();
-  } else if (menu::showing(stickerPannel)) {
+  } else if (ui::showing(stickerPannel)) {
     cam = sel->StickerChangeCameraPos.get();
     car = sel->StickerChangeCarPos.get();
   } else {
@@ -292,17 +304,17 @@ Routine Customization::noticeOut() {
 }
 
 void Customization::GarageBack() {
-  menu::show(carCustomizeUI, false);
-  menu::show(garageCars, false);
-  menu::show(playerCustomizeUI, true);
-  menu::show(playerCharacter, true);
+  ui::show(carCustomizeUI, false);
+  ui::show(garageCars, false);
+  ui::show(playerCustomizeUI, true);
+  ui::show(playerCharacter, true);
 }
 
 void Customization::PlayerCustomizeNextBtn() {
-  menu::show(playerCustomizeUI, false);
-  menu::show(playerCharacter, false);
-  menu::show(carCustomizeUI, true);
-  menu::show(garageCars, true);
+  ui::show(playerCustomizeUI, false);
+  ui::show(playerCharacter, false);
+  ui::show(carCustomizeUI, true);
+  ui::show(garageCars, true);
 }
 
 void Customization::GarageNext() { engine().scenes().LoadScene(2); }
@@ -311,7 +323,6 @@ void Customization::GarageNext() { engine().scenes().LoadScene(2); }
 
 void Customization::openPanel(int index) {
   Car_Selection* sel = Car_Selection::instance.get();
-  MainMenuHandler* menuCtl = MainMenuHandler::instance.get();
   if (sel) {
     if (index == 0) {
       sel->spin(false);
@@ -324,17 +335,16 @@ void Customization::openPanel(int index) {
       sel->spin(true);
     }
   }
-  menu::show(rimPannel, index == 0);
-  menu::show(colorsPannel, index == 1);
-  menu::show(stickerPannel, index == 2);
+  ui::show(rimPannel, index == 0);
+  ui::show(colorsPannel, index == 1);
+  ui::show(stickerPannel, index == 2);
   currentCarPannelIndex = index;
   DisplayCarStatusAtStart();
-  menu::show(rimHilighter, index == 0);
-  menu::show(paintHilighter, index == 1);
-  menu::show(stickerHilighter, index == 2);
-  menu::show(buyCarItemBtn, false);
-  if (menuCtl) menu::playIn(index == 0 ? menuCtl->carRimSelector : index == 1 ? menuCtl->carColorSelector
-                                                                                : menuCtl->carStickerSelector);
+  ui::show(rimHilighter, index == 0);
+  ui::show(paintHilighter, index == 1);
+  ui::show(stickerHilighter, index == 2);
+  ui::show(buyCarItemBtn, false);
+  if (GarageHost* h = host()) h->playSelectorIn(index);
 }
 
 void Customization::RimPannel() { openPanel(0); }
@@ -343,7 +353,7 @@ void Customization::StickerPannel() { openPanel(2); }
 
 void Customization::frame(const std::vector<Ref<GameObject>>& buttons, int marked) {
   for (std::size_t i = 0; i < buttons.size(); ++i)
-    menu::setSprite(buttons[i].get(), int(i) == marked ? greenRectangleHighlighter : darkRectangleHighlighter);
+    ui::setSprite(buttons[i].get(), int(i) == marked ? greenRectangleHighlighter : darkRectangleHighlighter);
 }
 
 void Customization::icons(const std::vector<Ref<GameObject>>& locks, const std::vector<Ref<GameObject>>& unlocks,
@@ -351,8 +361,8 @@ void Customization::icons(const std::vector<Ref<GameObject>>& locks, const std::
   const auto& buttons = kind == 0 ? carRimBtns : kind == 1 ? carColorsBtns : carStickersBtns;
   for (int i = 0; i < int(buttons.size()); ++i) {
     const bool own = owned(ItemKind(kind), i);
-    if (const auto* l = at(locks, i)) menu::show(*l, !own);
-    if (const auto* u = at(unlocks, i)) menu::show(*u, own);
+    if (const auto* l = at(locks, i)) ui::show(*l, !own);
+    if (const auto* u = at(unlocks, i)) ui::show(*u, own);
   }
 }
 
@@ -429,7 +439,7 @@ void Customization::ChangeStickers(int stickerID) {
   if (auto* list = stickerList(selectedCar)) {
     showAll(*list, false);
     if (stickerID >= 1)
-      if (const auto* o = at(*list, stickerID - 1)) menu::show(*o, true);
+      if (const auto* o = at(*list, stickerID - 1)) ui::show(*o, true);
   }
   SetStickerValue(stickerID);
 }
@@ -462,12 +472,12 @@ void Customization::CheckCarStatus(int itemID) {
 }
 
 void Customization::EnableDisableCarItemBtn(int ID) {
-  if (menu::showing(rimPannel))
-    menu::show(buyCarItemBtn, !owned(ItemKind::Rim, ID));
-  else if (menu::showing(colorsPannel))
-    menu::show(buyCarItemBtn, !owned(ItemKind::Paint, colorIndex));
-  else if (menu::showing(stickerPannel))
-    menu::show(buyCarItemBtn, !owned(ItemKind::Sticker, stickerIndex));
+  if (ui::showing(rimPannel))
+    ui::show(buyCarItemBtn, !owned(ItemKind::Rim, ID));
+  else if (ui::showing(colorsPannel))
+    ui::show(buyCarItemBtn, !owned(ItemKind::Paint, colorIndex));
+  else if (ui::showing(stickerPannel))
+    ui::show(buyCarItemBtn, !owned(ItemKind::Sticker, stickerIndex));
 }
 
 // ---- purchase --------------------------------------------------------------------------------
@@ -475,20 +485,20 @@ void Customization::EnableDisableCarItemBtn(int ID) {
 void Customization::BuyCarItemBtn() {
   int item = 0;
   ItemKind kind;
-  if (menu::showing(rimPannel)) {
+  if (ui::showing(rimPannel)) {
     item = rimIndex;
     kind = ItemKind::Rim;
-  } else if (menu::showing(colorsPannel)) {
+  } else if (ui::showing(colorsPannel)) {
     item = colorIndex;
     kind = ItemKind::Paint;
-  } else if (menu::showing(stickerPannel)) {
+  } else if (ui::showing(stickerPannel)) {
     item = stickerIndex;
     kind = ItemKind::Sticker;
   } else {
     return;
   }
   BuyCarStatus(item);
-  if (garage::inRange(kind, item) && owned(kind, item)) menu::show(buyCarItemBtn, false);
+  if (garage::inRange(kind, item) && owned(kind, item)) ui::show(buyCarItemBtn, false);
 }
 
 void Customization::BuyCarStatus(int id) {
@@ -518,17 +528,14 @@ void Customization::BuyCarStatus(int id) {
   const auto& locks = kind == ItemKind::Rim ? rimItemLocks : kind == ItemKind::Paint ? colorItemLocks : stickerItemLocks;
   const auto& unlocks =
       kind == ItemKind::Rim ? rimItemUnlocks : kind == ItemKind::Paint ? colorItemUnlocks : stickerItemUnlocks;
-  if (const auto* l = at(locks, id)) menu::show(*l, false);
-  if (const auto* u = at(unlocks, id)) menu::show(*u, true);
+  if (const auto* l = at(locks, id)) ui::show(*l, false);
+  if (const auto* u = at(unlocks, id)) ui::show(*u, true);
   const int left = balance - p.amount;
-  if (p.coins) {
+  if (p.coins)
     currentCoins = left;
-    MainMenuHandler::coinsText = left;
-  } else {
+  else
     currentDiamonds = left;
-    MainMenuHandler::diamondText = left;
-  }
-  if (MainMenuHandler::instance) MainMenuHandler::instance->DisplayCoinsDiamondUI();
+  if (GarageHost* h = host()) h->showBalance(p.coins, left);
   Prefs::writeInt(p.coins ? PrefKeys::Coins : PrefKeys::Diamonds, left);
   switch (kind) {
     case ItemKind::Rim: ChangeCarRim(id); break;
@@ -541,7 +548,7 @@ void Customization::BuyCarStatus(int id) {
     case ItemKind::Paint: EnableDisableCarItemBtn(Prefs::readInt(PrefKeys::SelectedColor)); break;
     case ItemKind::Sticker:
       SetStickerValue(id);
-      menu::show(buyCarItemBtn, false);
+      ui::show(buyCarItemBtn, false);
       break;
   }
   Notify(kPurchased);

@@ -1,8 +1,10 @@
-#include "physics/PhysicsSystem.h"
+#include "physics/PlanarWorld.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_circle_shape.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world_callbacks.h>
+#include <box2d/b2_polygon_shape.h>
 
 #include <algorithm>
 
@@ -22,16 +24,16 @@ glm::vec2 planeScale(const GameObject& o) {
 
 }  // namespace
 
-PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(&engine), world_(b2Vec2(0.f, 0.f)) {
+PlanarWorld::PlanarWorld(Engine& engine) : engine_(&engine), world_(b2Vec2(0.f, 0.f)) {
   world_.SetContactListener(&contacts_);
 }
 
-PhysicsSystem::~PhysicsSystem() {
+PlanarWorld::~PlanarWorld() {
   // Records left means the engine is still alive (its teardown removes every component).
   if (!moving_.empty() || !colliders_.empty()) detach();
 }
 
-void PhysicsSystem::detach() {
+void PlanarWorld::detach() {
   for (auto& c : colliders_) {
     c->collider->backend = nullptr;
     c->collider->record = nullptr;
@@ -56,21 +58,21 @@ void PhysicsSystem::detach() {
 
 // --- components joining and leaving ----------------------------------------------------------
 
-void PhysicsSystem::componentAdded(Engine&, Component& c) {
+void PlanarWorld::componentAdded(Engine&, Component& c) {
   if (auto* rb = dynamic_cast<Rigidbody*>(&c))
     addRigidbody(*rb);
   else if (auto* col = dynamic_cast<Collider*>(&c))
     addCollider(*col);
 }
 
-void PhysicsSystem::componentRemoved(Engine&, Component& c) {
+void PlanarWorld::componentRemoved(Engine&, Component& c) {
   if (auto* rb = dynamic_cast<Rigidbody*>(&c))
     removeRigidbody(*rb);
   else if (auto* col = dynamic_cast<Collider*>(&c))
     removeCollider(*col);
 }
 
-b2Body* PhysicsSystem::createBody(b2BodyType type, GameObject& o) {
+b2Body* PlanarWorld::createBody(b2BodyType type, GameObject& o) {
   b2BodyDef def;
   def.type = type;
   def.position = plane::toB2(o.transform().position());
@@ -79,7 +81,7 @@ b2Body* PhysicsSystem::createBody(b2BodyType type, GameObject& o) {
   return world_.CreateBody(&def);
 }
 
-void PhysicsSystem::addRigidbody(Rigidbody& rb) {
+void PlanarWorld::addRigidbody(Rigidbody& rb) {
   if (rb.backend) return;
   GameObject& o = rb.gameObject();
   auto rec = std::make_unique<BodyRecord>();
@@ -110,7 +112,7 @@ void PhysicsSystem::addRigidbody(Rigidbody& rb) {
   updateMass(b);
 }
 
-void PhysicsSystem::removeRigidbody(Rigidbody& rb) {
+void PlanarWorld::removeRigidbody(Rigidbody& rb) {
   BodyRecord* b = recordOf(rb);
   if (!b || rb.backend != this) return;
   // Its colliders go to the next body up, or become static.
@@ -122,7 +124,7 @@ void PhysicsSystem::removeRigidbody(Rigidbody& rb) {
   std::erase_if(moving_, [&](const auto& p) { return p.get() == b; });
 }
 
-void PhysicsSystem::addCollider(Collider& c) {
+void PlanarWorld::addCollider(Collider& c) {
   if (c.backend) return;
   auto rec = std::make_unique<ColliderRecord>();
   rec->collider = &c;
@@ -133,7 +135,7 @@ void PhysicsSystem::addCollider(Collider& c) {
   attachCollider(r);
 }
 
-void PhysicsSystem::removeCollider(Collider& c) {
+void PlanarWorld::removeCollider(Collider& c) {
   auto* r = static_cast<ColliderRecord*>(c.record);
   if (!r || c.backend != this) return;
   detachFromOwner(*r);
@@ -142,14 +144,14 @@ void PhysicsSystem::removeCollider(Collider& c) {
   std::erase_if(colliders_, [&](const auto& p) { return p.get() == r; });
 }
 
-Rigidbody* PhysicsSystem::ownerRigidbody(GameObject& o, const Rigidbody* excluded) const {
+Rigidbody* PlanarWorld::ownerRigidbody(GameObject& o, const Rigidbody* excluded) const {
   for (GameObject* g = &o; g; g = g->parent())
     for (Rigidbody* rb : g->GetComponents<Rigidbody>())
       if (rb != excluded && rb->backend == this) return rb;
   return nullptr;
 }
 
-void PhysicsSystem::attachCollider(ColliderRecord& r, const Rigidbody* excluded) {
+void PlanarWorld::attachCollider(ColliderRecord& r, const Rigidbody* excluded) {
   detachFromOwner(r);
   GameObject& o = r.collider->gameObject();
   if (Rigidbody* rb = ownerRigidbody(o, excluded)) {
@@ -166,7 +168,7 @@ void PhysicsSystem::attachCollider(ColliderRecord& r, const Rigidbody* excluded)
   rebuildFixtures(r);
 }
 
-void PhysicsSystem::detachFromOwner(ColliderRecord& r) {
+void PlanarWorld::detachFromOwner(ColliderRecord& r) {
   if (!r.owner) return;
   destroyFixtures(r);
   std::erase(r.owner->colliders, &r);
@@ -180,12 +182,12 @@ void PhysicsSystem::detachFromOwner(ColliderRecord& r) {
   }
 }
 
-void PhysicsSystem::destroyFixtures(ColliderRecord& r) {
+void PlanarWorld::destroyFixtures(ColliderRecord& r) {
   for (b2Fixture* f : r.fixtures) r.owner->body->DestroyFixture(f);
   r.fixtures.clear();
 }
 
-void PhysicsSystem::computeRelative(const ColliderRecord& r, b2Transform& rel, glm::vec2& scale) const {
+void PlanarWorld::computeRelative(const ColliderRecord& r, b2Transform& rel, glm::vec2& scale) const {
   const GameObject& co = r.collider->gameObject();
   scale = planeScale(co);
   const GameObject* bo = r.owner->object.get();
@@ -198,7 +200,7 @@ void PhysicsSystem::computeRelative(const ColliderRecord& r, b2Transform& rel, g
   rel = b2MulT(bodyXf, colXf);
 }
 
-bool PhysicsSystem::relativePoseChanged(const ColliderRecord& r) const {
+bool PlanarWorld::relativePoseChanged(const ColliderRecord& r) const {
   b2Transform rel;
   glm::vec2 scale;
   computeRelative(r, rel, scale);
@@ -208,7 +210,7 @@ bool PhysicsSystem::relativePoseChanged(const ColliderRecord& r) const {
          glm::any(glm::greaterThan(glm::abs(scale - r.scale), glm::vec2(eps)));
 }
 
-void PhysicsSystem::rebuildFixtures(ColliderRecord& r) {
+void PlanarWorld::rebuildFixtures(ColliderRecord& r) {
   destroyFixtures(r);
   if (r.collider->isActiveAndEnabled()) {
     computeRelative(r, r.relative, r.scale);
@@ -218,7 +220,7 @@ void PhysicsSystem::rebuildFixtures(ColliderRecord& r) {
   if (r.owner->rigidbody) updateMass(*r.owner);
 }
 
-void PhysicsSystem::updateMass(BodyRecord& b) {
+void PlanarWorld::updateMass(BodyRecord& b) {
   if (!b.rigidbody) return;
   b.mass = b.rigidbody->mass;
   if (b.body->GetType() != b2_dynamicBody) return;
@@ -240,15 +242,15 @@ void PhysicsSystem::updateMass(BodyRecord& b) {
 
 // --- state changes from the components -------------------------------------------------------
 
-void PhysicsSystem::colliderChanged(Collider& c) {
+void PlanarWorld::colliderChanged(Collider& c) {
   if (auto* r = static_cast<ColliderRecord*>(c.record); r && r->owner) rebuildFixtures(*r);
 }
 
-void PhysicsSystem::rigidbodyChanged(Rigidbody& rb) {
+void PlanarWorld::rigidbodyChanged(Rigidbody& rb) {
   if (BodyRecord* b = recordOf(rb)) refreshBodyEnabled(*b);
 }
 
-void PhysicsSystem::refreshBodyEnabled(BodyRecord& b) {
+void PlanarWorld::refreshBodyEnabled(BodyRecord& b) {
   const bool want = b.rigidbody->isActiveAndEnabled();
   if (want == b.body->IsEnabled()) return;
   if (want) {
@@ -260,7 +262,7 @@ void PhysicsSystem::refreshBodyEnabled(BodyRecord& b) {
   b.body->SetEnabled(want);
 }
 
-void PhysicsSystem::syncFromTransform(BodyRecord& b) {
+void PlanarWorld::syncFromTransform(BodyRecord& b) {
   GameObject* o = b.object.get();
   if (!o) return;
   const glm::vec3 pos = o->transform().position();
@@ -276,7 +278,7 @@ void PhysicsSystem::syncFromTransform(BodyRecord& b) {
   b.rigidbody->resetPoses({pos, yaw});
 }
 
-void PhysicsSystem::pollRigidbody(BodyRecord& b) {
+void PlanarWorld::pollRigidbody(BodyRecord& b) {
   Rigidbody& rb = *b.rigidbody;
   if (rb.drag != b.drag) {
     b.drag = rb.drag;
@@ -297,7 +299,7 @@ void PhysicsSystem::pollRigidbody(BodyRecord& b) {
   }
 }
 
-void PhysicsSystem::writeBack(BodyRecord& b, float dt) {
+void PlanarWorld::writeBack(BodyRecord& b, float dt) {
   GameObject* o = b.object.get();
   if (!o) return;
   if (b.height > b.restHeight) {
@@ -314,7 +316,7 @@ void PhysicsSystem::writeBack(BodyRecord& b, float dt) {
                           plane::yawRateFromB2(b.body->GetAngularVelocity()));
 }
 
-void PhysicsSystem::syncStatics() {
+void PlanarWorld::syncStatics() {
   // Nothing written anywhere since the last look: every static body is where it was.
   if (transformWriteStamp() == staticsSeenStamp_) return;
   for (auto& c : colliders_) {
@@ -330,7 +332,7 @@ void PhysicsSystem::syncStatics() {
 
 // --- the step --------------------------------------------------------------------------------
 
-void PhysicsSystem::fixedStep(Engine& engine, float dt) {
+void PlanarWorld::fixedStep(Engine& engine, float dt) {
   syncStatics();
   for (auto& bp : moving_) {
     BodyRecord& b = *bp;
@@ -367,34 +369,58 @@ void PhysicsSystem::fixedStep(Engine& engine, float dt) {
   contacts_.deliver(engine);
 }
 
+std::vector<PhysicsSystem::WorldShape> PlanarWorld::worldShapes(const Collider& c) const {
+  std::vector<WorldShape> out;
+  const auto* r = static_cast<const ColliderRecord*>(c.record);
+  if (!r || c.backend != this || !r->owner || !r->owner->body || !r->owner->body->IsEnabled()) return out;
+  const b2Transform& xf = r->owner->body->GetTransform();
+  for (const b2Fixture* f : r->fixtures) {
+    WorldShape s;
+    const b2Shape* shape = f->GetShape();
+    if (shape->GetType() == b2Shape::e_polygon) {
+      const auto* poly = static_cast<const b2PolygonShape*>(shape);
+      for (int i = 0; i < poly->m_count; ++i) s.points.push_back(plane::fromB2(b2Mul(xf, poly->m_vertices[i])));
+    } else if (shape->GetType() == b2Shape::e_circle) {
+      const auto* circle = static_cast<const b2CircleShape*>(shape);
+      s.circle = true;
+      s.center = plane::fromB2(b2Mul(xf, circle->m_p));
+      s.radius = circle->m_radius;
+    } else {
+      continue;
+    }
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
 // --- body operations -------------------------------------------------------------------------
 
-glm::vec2 PhysicsSystem::velocity(const Rigidbody& rb) const {
+glm::vec2 PlanarWorld::velocity(const Rigidbody& rb) const {
   const BodyRecord* b = recordOf(rb);
   return b ? plane::fromB2(b->body->GetLinearVelocity()) : glm::vec2(0.f);
 }
 
-float PhysicsSystem::angularVelocity(const Rigidbody& rb) const {
+float PlanarWorld::angularVelocity(const Rigidbody& rb) const {
   const BodyRecord* b = recordOf(rb);
   return b ? plane::yawRateFromB2(b->body->GetAngularVelocity()) : 0.f;
 }
 
-void PhysicsSystem::setVelocity(Rigidbody& rb, glm::vec2 v, float yawRate) {
+void PlanarWorld::setVelocity(Rigidbody& rb, glm::vec2 v, float yawRate) {
   BodyRecord* b = recordOf(rb);
   if (!b || b->body->GetType() != b2_dynamicBody) return;  // only physics-driven bodies take velocities
   b->body->SetLinearVelocity(plane::toB2(v));
   b->body->SetAngularVelocity(plane::b2FromYawRate(yawRate));
 }
 
-void PhysicsSystem::addForce(Rigidbody& rb, glm::vec2 force, glm::vec2 point) {
+void PlanarWorld::addForce(Rigidbody& rb, glm::vec2 force, glm::vec2 point) {
   if (BodyRecord* b = recordOf(rb)) b->body->ApplyForce(plane::toB2(force), plane::toB2(point), true);
 }
 
-void PhysicsSystem::addTorque(Rigidbody& rb, float yawTorque) {
+void PlanarWorld::addTorque(Rigidbody& rb, float yawTorque) {
   if (BodyRecord* b = recordOf(rb)) b->body->ApplyTorque(-yawTorque, true);
 }
 
-void PhysicsSystem::teleport(Rigidbody& rb, const glm::vec3& position, float yawDegrees) {
+void PlanarWorld::teleport(Rigidbody& rb, const glm::vec3& position, float yawDegrees) {
   BodyRecord* b = recordOf(rb);
   if (!b) return;
   rb.transform().setPositionAndRotation(position, quatFromYaw(yawDegrees) * rb.tilt);
@@ -403,12 +429,12 @@ void PhysicsSystem::teleport(Rigidbody& rb, const glm::vec3& position, float yaw
   b->body->SetAngularVelocity(0.f);
 }
 
-glm::vec2 PhysicsSystem::centerOfMass(const Rigidbody& rb) const {
+glm::vec2 PlanarWorld::centerOfMass(const Rigidbody& rb) const {
   const BodyRecord* b = recordOf(rb);
   return b ? plane::fromB2(b->body->GetWorldCenter()) : glm::vec2(0.f);
 }
 
-float PhysicsSystem::inertia(const Rigidbody& rb) const {
+float PlanarWorld::inertia(const Rigidbody& rb) const {
   const BodyRecord* b = recordOf(rb);
   return b ? b->body->GetInertia() : 0.f;
 }
@@ -435,7 +461,7 @@ class NearestSolid final : public b2RayCastCallback {
 };
 }  // namespace
 
-std::optional<PhysicsHit> PhysicsSystem::cast(const glm::vec3& from, const glm::vec3& to, float radius,
+std::optional<PhysicsHit> PlanarWorld::cast(const glm::vec3& from, const glm::vec3& to, float radius,
                                               const GameObject* ignore) const {
   const glm::vec2 a(from.x, from.z), b(to.x, to.z);
   const glm::vec2 d = b - a;
@@ -455,7 +481,7 @@ std::optional<PhysicsHit> PhysicsSystem::cast(const glm::vec3& from, const glm::
 }
 
 std::unique_ptr<PhysicsSystem> installPhysics(Engine& engine) {
-  auto system = std::make_unique<PhysicsSystem>(engine);
+  auto system = std::make_unique<PlanarWorld>(engine);
   engine.addSystem(system.get());
   engine.setPhysicsQuery(system.get());
   // Objects already live (installed after a scene was built) join too.

@@ -1,4 +1,4 @@
-#include "game/state/SplashScreen.h"
+#include "game/behaviours/SplashScreen.h"
 
 #include <cmath>
 #include <string>

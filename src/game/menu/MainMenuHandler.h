@@ -14,6 +14,7 @@
 #include "engine/Audio.h"
 #include "engine/Behaviour.h"
 #include "engine/UI.h"
+#include "game/garage/GarageHost.h"
 
 namespace cp {
 
@@ -30,7 +31,7 @@ struct MenuMode {
 // Null for a mode value outside 0..3.
 const MenuMode* menuMode(int mode);
 
-class MainMenuHandler : public Behaviour {
+class MainMenuHandler : public Behaviour, public GarageHost {
   CP_TYPE(MainMenuHandler, Behaviour)
  public:
   static void Reflect(TypeBuilder<MainMenuHandler>& t);
@@ -52,6 +53,13 @@ class MainMenuHandler : public Behaviour {
   static int rewardedCarIndex;
   // Back to app-start values (tests).
   static void resetStatics();
+
+  // GarageHost: the garage camera is CarSelectionCamera; a purchase's balance goes to the
+  // display copies (coinsText / diamondText) and the top bar; the selectors are carRimSelector,
+  // carColorSelector and carStickerSelector.
+  GameObject* garageCamera() const override { return CarSelectionCamera.get(); }
+  void showBalance(bool coins, int left) override;
+  void playSelectorIn(int panel) override;
 
   static constexpr int kVideoCoins = 200;
   static constexpr int kVideoDiamonds = 10;
@@ -163,6 +171,8 @@ class MainMenuHandler : public Behaviour {
   void UnlockLevel_Next();
   void WatchVideoBtnClick();
   void watchVideoNo();
+  // The video-unlock panel's decline: hides vedioPanel_level_unlock and unlocks nothing.
+  void videoUnlockNo();
   void LoadBanner();
 
   // The current screen, read from the panels.

@@ -1,0 +1,111 @@
+#pragma once
+// The Box2D world behind PhysicsSystem (see PhysicsSystem.h for what it does). Physics
+// internals: only this folder includes it.
+#include <box2d/b2_body.h>
+#include <box2d/b2_world.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "physics/ContactQueue.h"
+#include "physics/PhysicsSystem.h"
+
+namespace cp {
+
+class PlanarWorld final : public PhysicsSystem {
+ public:
+  explicit PlanarWorld(Engine& engine);
+  ~PlanarWorld() override;
+  PlanarWorld(const PlanarWorld&) = delete;
+  PlanarWorld& operator=(const PlanarWorld&) = delete;
+
+  // System hooks.
+  void fixedStep(Engine& engine, float dt) override;
+  void componentAdded(Engine& engine, Component& c) override;
+  void componentRemoved(Engine& engine, Component& c) override;
+
+  // PhysicsBackend.
+  void colliderChanged(Collider& c) override;
+  void rigidbodyChanged(Rigidbody& rb) override;
+  glm::vec2 velocity(const Rigidbody& rb) const override;
+  float angularVelocity(const Rigidbody& rb) const override;
+  void setVelocity(Rigidbody& rb, glm::vec2 v, float yawRate) override;
+  void addForce(Rigidbody& rb, glm::vec2 force, glm::vec2 point) override;
+  void addTorque(Rigidbody& rb, float yawTorque) override;
+  void teleport(Rigidbody& rb, const glm::vec3& position, float yawDegrees) override;
+  glm::vec2 centerOfMass(const Rigidbody& rb) const override;
+  float inertia(const Rigidbody& rb) const override;
+
+  // PhysicsSystem.
+  void detach() override;
+  std::size_t bodyCount() const override { return std::size_t(world_.GetBodyCount()); }
+  std::vector<WorldShape> worldShapes(const Collider& c) const override;
+  // PhysicsQuery: three parallel rays (the centre line and the disc's two sides).
+  std::optional<PhysicsHit> cast(const glm::vec3& from, const glm::vec3& to, float radius,
+                                 const GameObject* ignore) const override;
+  void keepContactJournal(bool on) override { contacts_.keepJournal(on); }
+  const std::vector<ContactRecord>& contactJournal() const override { return contacts_.journal(); }
+  std::size_t contactJournalDropped() const override { return contacts_.journalDropped(); }
+
+  b2World& world() { return world_; }
+
+ private:
+  struct ColliderRecord;
+  struct BodyRecord {
+    b2Body* body = nullptr;
+    Ref<GameObject> object;
+    Rigidbody* rigidbody = nullptr;  // null: the static body of one collider
+    std::vector<ColliderRecord*> colliders;
+    std::uint64_t seenVersion = 0;   // the object's transform version after our last sync or write
+    float height = 0.f;              // visual height now
+    float restHeight = 0.f;          // the height it settles back to
+    float fallSpeed = 0.f;
+    // The Rigidbody settings the body was last given (polled every step).
+    float mass = 0.f, drag = 0.f, angularDrag = 0.f;
+    bool kinematic = false;
+  };
+  struct ColliderRecord {
+    Collider* collider = nullptr;
+    BodyRecord* owner = nullptr;             // the body its fixtures are on
+    std::unique_ptr<BodyRecord> staticBody;  // its own body when static
+    std::vector<b2Fixture*> fixtures;
+    FixtureOwner fixtureOwner;
+    // Pose in the owner's frame when the fixtures were made (a child collider that moves
+    // relative to its body gets new fixtures).
+    b2Transform relative;
+    glm::vec2 scale{1.f};
+  };
+
+  BodyRecord* recordOf(const Rigidbody& rb) const { return static_cast<BodyRecord*>(rb.body); }
+  void addRigidbody(Rigidbody& rb);
+  void removeRigidbody(Rigidbody& rb);
+  void addCollider(Collider& c);
+  void removeCollider(Collider& c);
+  // The nearest Rigidbody up the chain that the system knows (skipping `excluded`).
+  Rigidbody* ownerRigidbody(GameObject& o, const Rigidbody* excluded) const;
+  // Puts the collider's fixtures on the right body (its Rigidbody's, or its own static one).
+  void attachCollider(ColliderRecord& r, const Rigidbody* excluded = nullptr);
+  void detachFromOwner(ColliderRecord& r);
+  void rebuildFixtures(ColliderRecord& r);
+  void destroyFixtures(ColliderRecord& r);
+  void updateMass(BodyRecord& b);
+  void refreshBodyEnabled(BodyRecord& b);
+  // Moves the body to its object's transform pose (the game wrote it).
+  void syncFromTransform(BodyRecord& b);
+  void pollRigidbody(BodyRecord& b);
+  void writeBack(BodyRecord& b, float dt);
+  void syncStatics();
+  bool relativePoseChanged(const ColliderRecord& r) const;
+  void computeRelative(const ColliderRecord& r, b2Transform& rel, glm::vec2& scale) const;
+  b2Body* createBody(b2BodyType type, GameObject& o);
+
+  Engine* engine_;
+  b2World world_;
+  ContactQueue contacts_;
+  std::vector<std::unique_ptr<BodyRecord>> moving_;        // one per Rigidbody
+  std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // one per Collider
+  std::uint64_t staticsSeenStamp_ = 0;  // transformWriteStamp() when the statics were last synced
+};
+
+}  // namespace cp

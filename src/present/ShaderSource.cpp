@@ -1,0 +1,388 @@
+#include "present/ShaderSource.h"
+
+namespace cp::shaders {
+
+std::string withHeader(std::initializer_list<const char*> parts) {
+#ifdef CARPARK_GLES
+  std::string s =
+      "#version 300 es\n"
+      "precision highp float;\nprecision highp int;\n"
+      "precision highp sampler2DShadow;\nprecision highp samplerCube;\n";
+#else
+  std::string s = "#version 330 core\n";
+#endif
+  for (const char* p : parts) s += p;
+  return s;
+}
+
+const char* const kMeshVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec4 uUvST;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vec4 w = aModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  gl_Position = uViewProj * w;
+  vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+  vUv = aUv * uUvST.xy + uUvST.zw;
+  vColor = aColor;
+}
+)";
+
+const char* const kMeshFs = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;         // sRGB: sampled as linear
+uniform sampler2D uNormalTex;   // tangent space, linear
+uniform int uHasNormalTex;
+uniform vec4 uColor;            // linear
+uniform int uLit;               // 0: unlit and emissive kinds, colour passes through
+uniform int uBlended;           // the transparent kind: reflections keep their strength
+uniform float uMetallic;
+uniform float uRoughness;
+uniform vec3 uEmissive;         // linear
+uniform vec3 uSunDir;           // the direction the sunlight travels
+uniform vec3 uSunColor;         // linear, intensity included
+uniform vec3 uAmbient;          // scales the sky's diffuse light
+uniform samplerCube uSky;       // prefiltered: level = roughness * uSkyMaxLod
+uniform float uSkyMaxLod;
+uniform vec3 uCameraPos;
+uniform int uShadowOn;
+uniform mat4 uShadowMatrix;     // world -> shadow map [0, 1]^3
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;     // 1 / map size
+uniform int uShadowTaps;        // taps per side
+uniform float uShadowNormalOffset;
+uniform vec2 uHaze;             // start distance, density per world unit
+uniform vec3 uHazeColor;        // linear: the sky at the horizon
+uniform float uExposure;
+uniform int uPlain;             // the plain look: diffuse light, flat ambient, colours as stored
+uniform int uAnisoTaps;         // > 1: anisotropic filtering in the shader (software rasterisers)
+out vec4 fragColor;
+
+const float PI = 3.14159265;
+
+// Anisotropic filtering by hand: taps spread along the footprint's long axis, each read at the
+// level its short axis asks for. Where the driver's own filtering is too slow to use.
+vec4 surfaceTexel(vec2 uv) {
+  if (uAnisoTaps <= 1) return texture(uTex, uv);
+  vec2 size = vec2(textureSize(uTex, 0));
+  vec2 du = dFdx(uv), dv = dFdy(uv);
+  float lu = length(du * size), lv = length(dv * size);
+  vec2 major = lu > lv ? du : dv;
+  float lMajor = max(lu, lv), lMinor = max(min(lu, lv), 1e-6);
+  float taps = float(uAnisoTaps);
+  float ratio = clamp(lMajor / lMinor, 1.0, taps);
+  float lod = log2(max(lMajor / ratio, 1e-6));
+  vec4 sum = vec4(0.0);
+  for (int i = 0; i < uAnisoTaps; ++i)
+    sum += textureLod(uTex, uv + major * ((float(i) + 0.5) / taps - 0.5) * (ratio / taps), lod);
+  return sum / taps;
+}
+
+vec3 toneMap(vec3 x) {
+  x *= uExposure;
+  return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+
+vec3 toSrgb(vec3 c) {
+  c = clamp(c, 0.0, 1.0);
+  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
+
+// A tangent frame from the screen-space derivatives: no tangents in the vertex data.
+vec3 mappedNormal(vec3 n) {
+  vec3 dp1 = dFdx(vWorld), dp2 = dFdy(vWorld);
+  vec2 duv1 = dFdx(vUv), duv2 = dFdy(vUv);
+  vec3 dp2perp = cross(dp2, n), dp1perp = cross(n, dp1);
+  vec3 t = dp2perp * duv1.x + dp1perp * duv2.x;
+  vec3 b = dp2perp * duv1.y + dp1perp * duv2.y;
+  float len = max(dot(t, t), dot(b, b));
+  if (len < 1e-12) return n;
+  float inv = inversesqrt(len);
+  vec3 m = texture(uNormalTex, vUv).xyz * 2.0 - 1.0;
+  return normalize(mat3(t * inv, b * inv, n) * m);
+}
+
+float sunShadow(vec3 n) {
+  if (uShadowOn == 0) return 1.0;
+  vec4 s = uShadowMatrix * vec4(vWorld + n * uShadowNormalOffset, 1.0);
+  vec3 c = s.xyz / s.w;
+  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  float sum = 0.0;
+  float half_ = float(uShadowTaps - 1) * 0.5;
+  for (int j = 0; j < uShadowTaps; ++j)
+    for (int i = 0; i < uShadowTaps; ++i)
+      sum += textureLod(uShadowMap, vec3(c.xy + (vec2(float(i), float(j)) - half_) * uShadowTexel, c.z), 0.0);
+  float lit = sum / float(uShadowTaps * uShadowTaps);
+  // Fade out towards the edge of the map's area, so its border never shows as a line.
+  vec2 edge = min(c.xy, 1.0 - c.xy);
+  return mix(1.0, lit, clamp(min(edge.x, edge.y) * 20.0, 0.0, 1.0));
+}
+
+// Split-sum environment term (an analytic fit), as scale and bias of F0.
+vec2 envBrdf(float roughness, float nv) {
+  const vec4 c0 = vec4(-1.0, -0.0275, -0.572, 0.022);
+  const vec4 c1 = vec4(1.0, 0.0425, 1.04, -0.04);
+  vec4 r = roughness * c0 + c1;
+  float a004 = min(r.x * r.x, exp2(-9.28 * nv)) * r.x + r.y;
+  return vec2(-1.04, 1.04) * a004 + r.zw;
+}
+
+void main() {
+  vec4 base = surfaceTexel(vUv) * uColor * vColor;
+  if (base.a < 0.02) discard;
+  if (uPlain == 1) {
+    vec3 c = base.rgb;
+    if (uLit == 1) {
+      vec3 n = normalize(vNormal);
+      if (!gl_FrontFacing) n = -n;
+      c *= uAmbient * (0.8 + 0.2 * n.y) + uSunColor * max(dot(n, -uSunDir), 0.0);
+    }
+    fragColor = vec4(c, base.a);  // colours and textures were given as stored: no encoding
+    return;
+  }
+  vec3 toEye = uCameraPos - vWorld;
+  float dist = length(toEye);
+  vec3 v = toEye / max(dist, 1e-4);
+  float hazeAmount = 1.0 - exp(-max(dist - uHaze.x, 0.0) * uHaze.y);
+  vec3 hazeColor = uHazeColor;
+  if (uLit == 0) {
+    vec3 c = mix(base.rgb, toneMap(hazeColor), hazeAmount);
+    fragColor = vec4(toSrgb(c), base.a);
+    return;
+  }
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  if (uHasNormalTex == 1) n = mappedNormal(n);
+  float metallic = clamp(uMetallic, 0.0, 1.0);
+  float roughness = clamp(uRoughness, 0.03, 1.0);
+  vec3 albedo = base.rgb;
+  vec3 f0 = mix(vec3(0.04), albedo, metallic);
+  float nv = max(dot(n, v), 1e-4);
+
+  // The sun: GGX distribution, Schlick-Smith visibility and Fresnel.
+  vec3 l = -uSunDir;
+  float nl = max(dot(n, l), 0.0);
+  vec3 sun = vec3(0.0);
+  float shadow = 1.0;
+  if (nl > 0.0) {
+    shadow = sunShadow(n);
+    vec3 h = normalize(l + v);
+    float nh = max(dot(n, h), 0.0);
+    float a = roughness * roughness;
+    float a2 = a * a;
+    float d = nh * nh * (a2 - 1.0) + 1.0;
+    float D = a2 / (PI * d * d);
+    float k = a * 0.5;
+    float vis = 0.25 / ((nl * (1.0 - k) + k) * (nv * (1.0 - k) + k));
+    vec3 F = f0 + (1.0 - f0) * pow(1.0 - max(dot(v, h), 0.0), 5.0);
+    vec3 kd = (1.0 - F) * (1.0 - metallic);
+    sun = (kd * albedo + PI * D * vis * F) * uSunColor * nl * shadow;
+  }
+
+  // The sky: diffuse from its roughest level along the normal, reflections from the level
+  // of this roughness. A reflection that points into the ground sees the ground's colour.
+  vec3 diffuseSky = textureLod(uSky, n, uSkyMaxLod).rgb * uAmbient;
+  vec3 r = reflect(-v, n);
+  vec3 specSky = textureLod(uSky, r, roughness * uSkyMaxLod).rgb;
+  vec2 ab = envBrdf(roughness, nv);
+  vec3 specular = specSky * (f0 * ab.x + ab.y) * mix(0.45, 1.0, shadow);
+  vec3 lit = sun + diffuseSky * albedo * (1.0 - metallic) + uEmissive;
+  float alpha = base.a;
+  if (uBlended == 1) {
+    // Glass: the reflection is not thinned by the transparency.
+    float s = clamp(dot(specular, vec3(0.2126, 0.7152, 0.0722)), 0.0, 1.0);
+    float a = clamp(alpha + s * (1.0 - alpha), 0.0, 1.0);
+    lit = (lit * alpha + specular) / max(a, 1e-3);
+    alpha = a;
+  } else {
+    lit += specular;
+  }
+  lit = mix(lit, hazeColor, hazeAmount);
+  fragColor = vec4(toSrgb(toneMap(lit)), alpha);
+}
+)";
+
+const char* const kShadowVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uLightViewProj;
+uniform vec4 uUvST;
+out vec2 vUv;
+void main() {
+  gl_Position = uLightViewProj * (aModel * vec4(aPos, 1.0));
+  vUv = aUv * uUvST.xy + uUvST.zw;
+}
+)";
+
+const char* const kShadowFs = R"(
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform float uAlpha;
+uniform int uAlphaTest;
+out vec4 fragColor;
+void main() {
+  if (uAlphaTest == 1 && texture(uTex, vUv).a * uAlpha < 0.5) discard;
+  fragColor = vec4(1.0);
+}
+)";
+
+const char* const kFullscreenVs = R"(
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+// Linear radiance of the sky in a world direction: a gradient from the zenith to the horizon,
+// the ground's haze below it, the sun's disc and glow, and soft clouds drifting nowhere.
+const char* const kSkyFunctions = R"(
+uniform vec3 uSunToward;   // towards the sun
+uniform vec3 uSunLight;    // linear sun colour with intensity
+
+float skyHash(vec2 p) {
+  p = fract(p * vec2(0.1031, 0.1030));
+  p += dot(p, p.yx + 33.33);
+  return fract((p.x + p.y) * p.x);
+}
+float skyNoise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  float a = skyHash(i), b = skyHash(i + vec2(1.0, 0.0)), c = skyHash(i + vec2(0.0, 1.0)), d = skyHash(i + vec2(1.0, 1.0));
+  return mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
+}
+float skyClouds(vec2 p) {
+  float s = 0.0, amp = 0.5;
+  for (int o = 0; o < 4; ++o) {
+    s += amp * skyNoise(p);
+    p = p * 2.03 + vec2(17.1, 9.2);
+    amp *= 0.5;
+  }
+  return s / 0.9375;
+}
+vec3 skyRadiance(vec3 d) {
+  vec3 zenith = vec3(0.09, 0.24, 0.66);
+  vec3 horizon = vec3(0.55, 0.67, 0.85);
+  vec3 ground = vec3(0.26, 0.26, 0.27);
+  float y = d.y;
+  vec3 c = y >= 0.0 ? mix(horizon, zenith, pow(y, 0.55)) : mix(horizon * 0.8, ground, pow(min(-y * 3.0, 1.0), 0.6));
+  float mu = max(dot(d, uSunToward), 0.0);
+  vec3 sunTint = uSunLight / max(max(uSunLight.r, uSunLight.g), max(uSunLight.b, 1e-3));
+  c += sunTint * (0.22 * pow(mu, 6.0) + 0.5 * pow(mu, 90.0)) * (y >= 0.0 ? 1.0 : 0.3);
+  if (y > 0.0) {
+    vec2 p = d.xz / (y + 0.1) * 1.6;
+    float n = skyClouds(p + vec2(3.7, 1.3));
+    float cover = smoothstep(0.52, 0.8, n) * smoothstep(0.0, 0.12, y);
+    vec3 cloud = mix(vec3(0.78, 0.8, 0.84), vec3(1.05, 1.02, 0.98), 0.5 + 0.5 * mu) * (0.75 + 0.35 * n);
+    c = mix(c, cloud, cover * 0.8);
+  }
+  return c;
+}
+)";
+
+// The background reads the captured sky (its soft clouds need no more texels) and adds the sun's
+// disc, which the capture leaves out: reflections get the sun from the sun's own light.
+const char* const kSkyBackgroundFs = R"(
+uniform samplerCube uSky;
+uniform vec3 uSunToward;
+uniform vec3 uSunLight;
+uniform mat4 uInvViewProj;
+uniform vec4 uViewport;
+uniform float uExposure;
+uniform int uPlain;
+out vec4 fragColor;
+vec3 toneMap(vec3 x) {
+  x *= uExposure;
+  return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+vec3 toSrgb(vec3 c) {
+  c = clamp(c, 0.0, 1.0);
+  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
+void main() {
+  vec2 ndc = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw * 2.0 - 1.0;
+  vec4 a = uInvViewProj * vec4(ndc, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(ndc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  if (uPlain == 1) {
+    vec3 zenith = vec3(0.28, 0.5, 0.85), horizon = vec3(0.78, 0.87, 0.96), ground = vec3(0.5, 0.52, 0.55);
+    fragColor = vec4(dir.y > 0.0 ? mix(horizon, zenith, pow(dir.y, 0.6)) : mix(horizon, ground, pow(-dir.y, 0.4)), 1.0);
+    return;
+  }
+  vec3 c = textureLod(uSky, dir, 0.0).rgb;
+  float mu = dot(dir, uSunToward);
+  c += uSunLight * 24.0 * smoothstep(0.99955, 0.9998, mu) * step(0.0, dir.y);
+  fragColor = vec4(toSrgb(toneMap(c)), 1.0);
+}
+)";
+
+// One face of the cube: the direction of each texel by the cube map's face layout.
+const char* const kSkyCaptureFs = R"(
+uniform int uFace;
+uniform float uSize;
+out vec4 fragColor;
+vec3 faceDirection(int face, vec2 st) {
+  if (face == 0) return vec3(1.0, -st.y, -st.x);
+  if (face == 1) return vec3(-1.0, -st.y, st.x);
+  if (face == 2) return vec3(st.x, 1.0, st.y);
+  if (face == 3) return vec3(st.x, -1.0, -st.y);
+  if (face == 4) return vec3(st.x, -st.y, 1.0);
+  return vec3(-st.x, -st.y, -1.0);
+}
+void main() {
+  vec2 st = gl_FragCoord.xy / uSize * 2.0 - 1.0;
+  fragColor = vec4(skyRadiance(normalize(faceDirection(uFace, st))), 1.0);
+}
+)";
+
+// A rougher level from the sharp one: GGX-distributed samples around the texel's direction
+// (normal = view = reflection), each read from a blurrier level where samples are sparse.
+const char* const kSkyPrefilterFs = R"(
+uniform int uFace;
+uniform float uSize;
+uniform samplerCube uSource;
+uniform int uCount;
+uniform vec4 uSamples[64];   // xyz: half vector around +z, w: source level
+out vec4 fragColor;
+vec3 faceDirection(int face, vec2 st) {
+  if (face == 0) return vec3(1.0, -st.y, -st.x);
+  if (face == 1) return vec3(-1.0, -st.y, st.x);
+  if (face == 2) return vec3(st.x, 1.0, st.y);
+  if (face == 3) return vec3(st.x, -1.0, -st.y);
+  if (face == 4) return vec3(st.x, -st.y, 1.0);
+  return vec3(-st.x, -st.y, -1.0);
+}
+void main() {
+  vec2 st = gl_FragCoord.xy / uSize * 2.0 - 1.0;
+  vec3 n = normalize(faceDirection(uFace, st));
+  vec3 up = abs(n.y) < 0.999 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);
+  vec3 tx = normalize(cross(up, n));
+  vec3 ty = cross(n, tx);
+  vec3 sum = vec3(0.0);
+  float weight = 0.0;
+  for (int i = 0; i < uCount; ++i) {
+    vec3 h = tx * uSamples[i].x + ty * uSamples[i].y + n * uSamples[i].z;
+    vec3 l = 2.0 * dot(n, h) * h - n;
+    float nl = dot(n, l);
+    if (nl > 0.0) {
+      sum += textureLod(uSource, l, uSamples[i].w).rgb * nl;
+      weight += nl;
+    }
+  }
+  fragColor = vec4(sum / max(weight, 1e-4), 1.0);
+}
+)";
+
+}  // namespace cp::shaders
