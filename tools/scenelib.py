@@ -99,6 +99,34 @@ def find(objects, id_):
     raise SystemExit("scene has no object %r" % id_)
 
 
+def add_press_sound(doc, source_id, plays_own):
+    """Makes every Button of `doc` that does something when clicked (its objects, templates and
+    template uses' overrides) end its click with `AudioSource.Play` on `source_id`, the short press
+    click. A button whose bindings
+    call a method of `plays_own` already sounds through the game and is left alone, so no press
+    plays two clicks. The source follows the listener volume: silent with the sound setting off."""
+    press = call("AudioSource.Play", source_id)
+
+    def add(bindings):
+        # No bindings: a drive control read while held (the pedals, arrows, indicators), or a
+        # template's default that its uses override; neither is a press.
+        if not bindings or any(b.get("method") in plays_own for b in bindings) or press in bindings:
+            return
+        bindings.append(press)
+
+    def each_object(objects):
+        for o in walk(objects):
+            for c in o.get("components", []):
+                if c["type"] == "Button":
+                    add(c.setdefault("fields", {}).setdefault("onClick", []))
+            button = o.get("overrides", {}).get("Button")
+            if button is not None and "onClick" in button:
+                add(button["onClick"])
+
+    each_object(doc["objects"])
+    each_object(list(doc.get("templates", {}).values()))
+
+
 # ---- 3D shapes ---------------------------------------------------------------------------------
 
 def mesh(primitive, material, extra=None):

@@ -19,6 +19,8 @@ void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
       .property<bool>(
           "isPlaying", [](const AudioSource& s) { return s.isPlaying(); },
           [](AudioSource& s, const bool& on) { on ? s.Play() : s.Stop(); })
+      .readOnlyProperty<int>("playCount", [](const AudioSource& s) { return int(s.playCount()); })
+      .readOnlyProperty<float>("effectiveVolume", [](const AudioSource& s) { return s.effectiveVolume(); })
       .method("Play", &AudioSource::Play)
       .method("Stop", &AudioSource::Stop)
       .method("Pause", &AudioSource::Pause)

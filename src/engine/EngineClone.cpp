@@ -71,7 +71,7 @@ GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent) 
 
   for (auto& [src, dst] : maps.pairs) {
     for (const FieldInfo* f : src->type().allFields()) {
-      if (f->isStatic) continue;
+      if (f->isStatic || f->readOnly) continue;
       Value v = f->get(src);
       remap(v, maps);
       std::string error;

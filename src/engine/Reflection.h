@@ -44,6 +44,7 @@ struct FieldInfo {
   std::string name;
   TypeDesc type;
   bool isStatic = false;
+  bool readOnly = false;  // set always refuses; copies leave it out
   // `self` is ignored for static fields.
   std::function<Value(const Component* self)> get;
   // Returns false with `error` set when the value does not fit the field.
@@ -126,6 +127,21 @@ class TypeBuilder {
       if (!FieldTraits<V>::fromValue(v, tmp, err)) return false;
       setter(*static_cast<T*>(self), tmp);
       return true;
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  // A value a reader may see but no scene file or driver may write (counters kept by the engine).
+  template <class V>
+  TypeBuilder& readOnlyProperty(const char* name, std::function<V(const T&)> getter) {
+    FieldInfo f;
+    f.name = name;
+    f.type = FieldTraits<V>::desc();
+    f.readOnly = true;
+    f.get = [getter](const Component* self) { return FieldTraits<V>::toValue(getter(*static_cast<const T*>(self))); };
+    f.set = [name = std::string(name)](Component*, const Value&, std::string& err) {
+      err = name + " is read-only";
+      return false;
     };
     info_.fields.push_back(std::move(f));
     return *this;

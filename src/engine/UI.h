@@ -90,6 +90,9 @@ class Text final : public Behaviour {
  public:
   static void Reflect(TypeBuilder<Text>& t);
   std::string text;
+  // When not empty the renderer draws this instead of `text` (a counter counting up to `text`);
+  // every reader of the label (layout, the driver, the game) still sees `text`.
+  std::string drawnText;
   int fontSize = 24;  // canvas units (multiply by UiDrawItem::scale for pixels)
   glm::vec4 color{0.f, 0.f, 0.f, 1.f};
   TextAlignment alignment = TextAlignment::UpperLeft;

@@ -26,6 +26,7 @@
 #include "game/garage/PlayerConstumeHandler.h"
 #include "game/menu/RewardNavigation.h"
 #include "game/garage/SelectionCameraRotation.h"
+#include "game/menu/CountUpText.h"
 #include "game/menu/DailyRewardUI.h"
 #include "game/menu/DailyRewards.h"
 #include "game/menu/DailyRewardsInterface.h"
@@ -92,6 +93,7 @@ void RegisterGameTypes() {
   r.add<DailyRewards>();
   r.add<DailyRewardsInterface>();
   r.add<DailyRewardUI>();
+  r.add<CountUpText>();
 
   // Services and the scenes' small behaviours.
   r.add<CloudServicesManager>();

@@ -159,7 +159,7 @@ void UiRenderer::text(const UiDrawItem& item, int clip[4]) {
   const int align = int(t.alignment);
   const int h = align % 3, v = align / 3;  // 0 left / upper, 1 centre / middle, 2 right / lower
   const UiRect& r = item.rect;
-  const TextTexture* tt = text_.get(t.text, uiTextPixelSize(t, item.scale), t.bold, uiTextWrapWidth(r), h);
+  const TextTexture* tt = text_.get(t.drawnText.empty() ? t.text : t.drawnText, uiTextPixelSize(t, item.scale), t.bold, uiTextWrapWidth(r), h);
   if (!tt) return;
   float x = h == 0 ? r.x : h == 1 ? r.x + (r.w - float(tt->width)) * 0.5f : r.x + r.w - float(tt->width);
   float y = v == 0 ? r.y : v == 1 ? r.y + (r.h - float(tt->height)) * 0.5f : r.y + r.h - float(tt->height);

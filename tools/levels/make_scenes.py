@@ -1073,6 +1073,7 @@ def scene():
         obj("CompleteSound", id_="completeSound", components=[comp("AudioSource", {"clip": "ChimeClip", "playOnAwake": False})]),
         obj("StarsSound", id_="starsSound", components=[comp("AudioSource", {"clip": "ClickClip", "playOnAwake": False})]),
         obj("FailedSound", id_="failedSound", components=[comp("AudioSource", {"clip": "HitClip", "playOnAwake": False})]),
+        obj("PressSound", id_="pressSound", components=[comp("AudioSource", {"clip": "ClickClip", "playOnAwake": False})]),
         obj("GameplayMusic", id_="gameplayMusic", components=[comp("AudioSource", {
             "clip": "Music1", "loop": True, "playOnAwake": True, "volume": 0.5})]),
         # Follows the player's car from behind and above; the HUD's TOP button looks straight down.
@@ -1088,6 +1089,8 @@ def scene():
     ]
     doc = {"scene": "Gameplay", "assets": assets(), "templates": templates(), "objects": objects}
     doc["assets"]["meshes"] += M.mesh_assets(doc)
+    # Next music track starts a track at once: that is its press sound.
+    lib.add_press_sound(doc, "pressSound", {"MyUIManager.MusicChange"})
     return doc
 
 

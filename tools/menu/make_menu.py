@@ -210,7 +210,9 @@ def garage_assets():
 
 # The garage camera's views: local position (the rig sits at the origin, so it equals the camera
 # anchor) and pitch/yaw/roll of the camera in each.
-CAM_VIEWS = {"Paint": ((1.7, 2.6, -7.5), (12, 0, 0)),
+# The paint view is also the start screen's: it keeps the turntable between the start screen's
+# left and right button columns and left of the garage's item panel at every layout size.
+CAM_VIEWS = {"Paint": ((0.6, 2.7, -8.2), (12, 0, 0)),
              "Rim": ((1.3, 1.6, -5.6), (10, 0, 0)),
              "Sticker": ((1.2, 2.7, -5.8), (20, 0, 0))}
 CAM_BLEND_SECONDS = 0.8
@@ -528,7 +530,8 @@ def top_bar():
     counter = lambda name, sprite, id_, x, color: obj(name, [rt((1, 1), (x, -16), (210, 56), (1, 1)),
                                                           image([0, 0, 0, 0.45], "Round")], [
         icon("Icon", sprite, rt((0, 0.5), (30, 0), (44, 44)), color),
-        obj("Value", [rt((0, 0), (22, 0), (-60, 0), anchor_max=(1, 1)), text("0", 30, WHITE, "MiddleRight", True)], id_=id_),
+        obj("Value", [rt((0, 0), (22, 0), (-60, 0), anchor_max=(1, 1)), text("0", 30, WHITE, "MiddleRight", True),
+                         comp("CountUpText", {"seconds": 0.6})], id_=id_),
     ])
     return obj("TopBar", [rt((0, 1), (0, 0), (0, 90), (0.5, 1), anchor_max=(1, 1))], [
         obj("ExitBtn", [rt((0, 1), (16, -14), (64, 64), (0, 1)), image(RED, lib.icon_sprite("exit")),
@@ -768,8 +771,8 @@ def confirm_popup():
     inner = panel("Panel", None, [box("Box", (680, 360), [
         obj("Heading", [rt((0.5, 1), (0, -24), (640, 64), (0.5, 1)), text("", 42, GOLD, bold=True)], id_="popupHeading"),
         obj("Description", [rt((0.5, 0.5), (0, 20), (620, 120)), text("", 28, WHITE, bold=True)], id_="popupDescription"),
-        button("Yes", "YES", rt((0.5, 0), (-140, 30), (230, 76), (0.5, 0)), [], color=GREEN, size=34, id_="popupYes"),
-        button("No", "NO", rt((0.5, 0), (140, 30), (230, 76), (0.5, 0)), [], color=RED, size=34, id_="popupNo"),
+        button("Yes", "YES", rt((0.5, 0), (-140, 30), (230, 76), (0.5, 0)), [PRESS_CLICK], color=GREEN, size=34, id_="popupYes"),
+        button("No", "NO", rt((0.5, 0), (140, 30), (230, 76), (0.5, 0)), [PRESS_CLICK], color=RED, size=34, id_="popupNo"),
     ])])
     return obj("PopUp", [stretch(), comp("PopUpManager", {"yes": "popupYes", "no": "popupNo", "heading": "popupHeading",
                                                        "description": "popupDescription"})], [inner])
@@ -836,6 +839,14 @@ def templates():
     return t
 
 
+# The menu's methods that play the game's own click (MainMenuHandler::playClick): their buttons get
+# no press click on top.
+# The press click; the popup's answers (set while it shows) go before it.
+PRESS_CLICK = call("AudioSource.Play", "pressSound")
+MENU_OWN_CLICKS = {"MainMenuHandler." + m for m in
+                   ("NextMenuBtn", "BackMenuBtn", "RateUsBtnPress", "MoreGamesBtnPress", "PrivacyBtnPress")}
+
+
 def scene():
     music = lambda name, id_, clip: obj(name, [comp("AudioSource", {"clip": clip, "loop": True, "volume": 0.6})],
                                         id_=id_, active=False)
@@ -857,6 +868,7 @@ def scene():
             music("MainMenuMusic", "mainMusic", "MenuMusic"),
             music("LevelMenuMusic", "levelMusic", "LevelMenuMusic"),
             obj("ClickSound", [comp("AudioSource", {"clip": "Click", "playOnAwake": False})], id_="clickSound"),
+            obj("PressSound", [comp("AudioSource", {"clip": "Click", "playOnAwake": False})], id_="pressSound"),
             # Escape (pad B) goes back, or closes the daily reward panel; Enter (pad A) goes on.
             obj("KeyShortcuts", [comp("KeyShortcuts", {
                 "onEscape": [call("MainMenuHandler.BackMenuBtn")],
@@ -866,6 +878,7 @@ def scene():
         ],
     }
     doc["assets"]["meshes"] += M.mesh_assets(doc)
+    lib.add_press_sound(doc, PRESS_CLICK["target"], MENU_OWN_CLICKS)
     return doc
 
 

@@ -1,6 +1,7 @@
 #include "game/menu/PopUpManager.h"
 
 #include <memory>
+#include <vector>
 
 #include "engine/Device.h"
 #include "engine/Settings.h"
@@ -58,6 +59,15 @@ void PopUpManager::Awake() {
   fromSetting(storePageLinkPrefix, "storePagePrefix");
 }
 
+namespace {
+constexpr const char* kAnswerMethod = "PopUpManager.onMainButtonClicked";
+
+// Takes this panel's answer off a button; the scene's own bindings (its press click) stay.
+void dropAnswers(Button& button) {
+  std::erase_if(button.onClick, [](const Binding& b) { return b.method == kAnswerMethod; });
+}
+}  // namespace
+
 void PopUpManager::Start() {
   if (!instance) instance.reset(this);
 }
@@ -77,12 +87,12 @@ void PopUpManager::UpdatePopUpStatus(const std::string& val) {
   if (description) description->text = k->description;
   auto answer = [&](const Ref<Button>& button, const std::string& command) {
     if (!button) return;
-    button->onClick.clear();
+    dropAnswers(*button);
     Binding b;
     b.target = &gameObject();
-    b.method = "PopUpManager.onMainButtonClicked";
+    b.method = kAnswerMethod;
     b.arg = std::make_shared<Value>(command);
-    button->onClick.push_back(std::move(b));
+    button->onClick.insert(button->onClick.begin(), std::move(b));
   };
   answer(yes, val + "Yes");
   answer(no, val + "No");
@@ -96,7 +106,7 @@ void PopUpManager::onMainButtonClicked(const std::string& val) {
     return;
   }
   auto clearYes = [&] {
-    if (yes) yes->onClick.clear();
+    if (yes) dropAnswers(*yes);
   };
   auto interstitial = [] {
     if (MainMenuHandler* menu = MainMenuHandler::instance.get()) menu->ShowAdInter();
