@@ -5,6 +5,21 @@
 
 namespace cp::gl {
 
+bool hasExtension(const char* name) {
+#ifdef __EMSCRIPTEN__
+  GLint count = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+  for (GLint k = 0; k < count; ++k) {
+    const auto* ext = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(k)));
+    if (ext && std::string(ext) == name) return true;
+  }
+  return false;
+#else
+  return epoxy_has_gl_extension(name);
+#endif
+}
+
+
 #ifdef __EMSCRIPTEN__
 const char* const kShaderPreamble = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 #else

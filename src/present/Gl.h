@@ -10,7 +10,18 @@
 
 #include <string>
 
+// Anisotropic filtering is an extension on both (same values in every header that has it).
+#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
+#endif
+#ifndef GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT 0x84FF
+#endif
+
 namespace cp::gl {
+
+// Whether the current context offers the named extension ("GL_EXT_texture_filter_anisotropic").
+bool hasExtension(const char* name);
 
 // The first lines of every shader on this platform: the version and, for OpenGL ES, the
 // default precisions (GLSL ES has no default float precision in fragment shaders).
