@@ -29,10 +29,15 @@ TEST_F(FrameBudget, AParkingLevelFrameStaysWithinItsTriangles) {
   DriverProcess game({"--data-dir", data.path().string(), "--seed", "3"}, true);
   EXPECT_EQ(game.send({{"cmd", "stats"}, {"frames", 1}})["ok"], false) << "the command takes no fields";
 
+  // The way there draws the cheap picture (the sanitizer build's software rasteriser runs on one
+  // thread); the measured frame is drawn at high quality, with the sun's shadow map.
+  const auto quality = [&](int value) { game.value({{"cmd", "setpref"}, {"key", "GameQuality"}, {"value", value}}); };
+  quality(2);
   // Into the Parking level with the most parked cars (the heaviest frame of the mode), with the
   // heaviest player car selected.
   game.value({{"cmd", "advance"}, {"seconds", 10.5}});
   ASSERT_EQ(game.value({{"cmd", "scene"}})["name"], "MainMenu");
+  quality(2);  // the first-run defaults have just been written
   game.value({{"cmd", "setpref"}, {"key", "SelectedCar"}, {"value", 4}});
   game.value({{"cmd", "set"}, {"path", "MainMenuHandler.ModeSelected"}, {"value", 0}});
   game.value({{"cmd", "set"}, {"path", "MainMenuHandler.ParkinglevelIndex"}, {"value", 0}});
@@ -60,8 +65,11 @@ TEST_F(FrameBudget, AParkingLevelFrameStaysWithinItsTriangles) {
   game.value({{"cmd", "advance"}, {"seconds", 0.5}});
   ASSERT_EQ(game.value({{"cmd", "get"}, {"path", "GameManager.ParkingLevels[" + std::to_string(heaviest) + "]"}})["active"], true);
 
+  quality(0);
+  game.value({{"cmd", "frames"}, {"count", 2}});
   json stats = game.value({{"cmd", "stats"}});
   SCOPED_TRACE(stats.dump());
+  EXPECT_GT(stats["shadowTriangles"].get<int>(), 0) << "the frame is measured with the shadow pass";
   // The player's car alone is a model of thousands of triangles: a frame without it drew nothing real.
   EXPECT_GT(stats["triangles"].get<int>(), 10000);
   EXPECT_LE(stats["triangles"].get<int>() + stats["shadowTriangles"].get<int>(), kFrameTriangleBudget);
