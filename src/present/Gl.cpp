@@ -21,7 +21,8 @@ bool hasExtension(const char* name) {
 
 
 #ifdef __EMSCRIPTEN__
-const char* const kShaderPreamble = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+const char* const kShaderPreamble =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\nprecision highp samplerCube;\n";
 #else
 const char* const kShaderPreamble = "#version 330 core\n";
 #endif
