@@ -192,13 +192,14 @@ class Page:
             time.sleep(0.1)
         self.evaluate("carpark.ready.then(() => true)", timeout=max(1.0, deadline - time.monotonic()))
 
-    def drive(self, command, timeout=120):
+    # A driven step can take minutes on a loaded machine: software WebGL draws every frame of it.
+    def drive(self, command, timeout=600):
         """One automation-driver command (a dict); the parsed answer line."""
         line = json.dumps(command)
         answer = self.evaluate(f"carpark.drive({json.dumps(line)})", timeout=timeout)
         return json.loads(answer)
 
-    def value(self, command, timeout=120):
+    def value(self, command, timeout=600):
         """The `value` of a successful answer; raises with the answer otherwise."""
         answer = self.drive(command, timeout)
         if not answer.get("ok"):
