@@ -8,9 +8,9 @@ from mathutils import Vector
 import kit
 
 
-def _mats(*specs):
+def _mats(*looks):
     return [kit.material(n, c, met, rough, emission=em) for n, c, met, rough, em in
-            [(s + (None,))[:5] if len(s) == 4 else s for s in specs]]
+            [(s + (None,))[:5] if len(s) == 4 else s for s in looks]]
 
 
 def cone():
