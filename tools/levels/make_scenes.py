@@ -152,7 +152,9 @@ def assets():
              {"name": "Music1", "source": "gen:music1", "length": 16},
              {"name": "Music2", "source": "gen:music2", "length": 16},
              {"name": "Music3", "source": "gen:music3", "length": 16},
-             {"name": "ClickClip", "source": "gen:click", "length": 0.1}]
+             {"name": "ClickClip", "source": "gen:click", "length": 0.1},
+             {"name": "SensorBeepClip", "source": "gen:beep", "length": 0.07},
+             {"name": "SensorToneClip", "source": "gen:sensortone", "length": 0.25}]
     meshes = [{"name": p, "primitive": p} for p in ["Box", "Plane", "Cylinder", "Sphere", "Wheel", "Cone", "Quad"]]
     return {"textures": textures, "materials": materials, "sprites": sprites, "clips": clips, "meshes": meshes}
 
@@ -1053,6 +1055,17 @@ def game_manager():
     return obj("GameManager", id_="gm", components=[comp("GameManager", f)])
 
 
+def parking_aids():
+    """The parking sensors and the guide lines of the player's car; they make their own strips."""
+    return obj("ParkingAids", id_="parkingAids", components=[
+        comp("ParkingSensors", {"beepSound": "sensorBeep", "toneSound": "sensorTone"}),
+        comp("GuideLines")], children=[
+        obj("SensorBeep", id_="sensorBeep", components=[
+            comp("AudioSource", {"clip": "SensorBeepClip", "playOnAwake": False, "volume": 0.5})]),
+        obj("SensorTone", id_="sensorTone", components=[
+            comp("AudioSource", {"clip": "SensorToneClip", "loop": True, "playOnAwake": False, "volume": 0.45})])])
+
+
 def scene():
     objects = [
         game_manager(),
@@ -1082,6 +1095,7 @@ def scene():
             comp("GameplayCamera", {"roofedArea": "buildingEnv", "roofHeight": T.INDOOR_HEIGHT})]),
         hud_manager(),
         hud(),
+        parking_aids(),
         # Escape (pad B) pauses the level, and closes the pause panel again.
         obj("KeyShortcuts", components=[comp("KeyShortcuts", {
             "onEscape": hud_call("PauseBtnPress"), "onEscapeWhileOpen": hud_call("PauseBack"),
