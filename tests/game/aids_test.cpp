@@ -154,6 +154,9 @@ class PlayerAids : public Gameplay {
       tone.loop = true;
       sensors.beepSound.reset(&beep);
       sensors.toneSound.reset(&tone);
+      GameObject& label = addObject(e, s, "SensorLabel");
+      label.SetActive(false);
+      sensors.distanceLabel.reset(&label.AddComponent<Text>());
     };
     engine->setPhysicsQuery(&walls);
   }
@@ -193,8 +196,10 @@ TEST_F(PlayerAids, SensorsReadTheGapAtEachEndAndLightBarsToMatch) {
   struct Row {
     float ahead, behind;
     int frontBars, rearBars;
+    const char* label;  // the gap ahead (in drive), "" when hidden
   };
-  for (const Row& r : std::vector<Row>{{1.0f, -1.f, 2, 0}, {0.4f, 1.5f, 3, 1}, {2.3f, 0.2f, 0, 3}, {-1.f, -1.f, 0, 0}}) {
+  for (const Row& r : std::vector<Row>{{1.0f, -1.f, 2, 0, "FRONT 1.0 m"}, {0.44f, 1.5f, 3, 1, "FRONT 0.4 m"},
+                                       {2.3f, 0.2f, 0, 3, ""}, {-1.f, -1.f, 0, 0, ""}}) {
     SCOPED_TRACE(testing::Message() << r.ahead << " / " << r.behind);
     standBetween(r.ahead, r.behind);
     ASSERT_TRUE(sensors().active());
@@ -228,6 +233,13 @@ TEST_F(PlayerAids, SensorsReadTheGapAtEachEndAndLightBarsToMatch) {
       }
     EXPECT_EQ(lit[0][2], r.frontBars);
     EXPECT_EQ(lit[1][2], r.rearBars);
+    // The HUD label: the gap ahead, in its bars' colour.
+    Text& label = *object("SensorLabel").GetComponent<Text>();
+    EXPECT_EQ(label.gameObject().activeSelf(), r.label[0] != 0);
+    if (r.label[0] != 0) {
+      EXPECT_EQ(label.text, r.label);
+      EXPECT_EQ(label.color, r.frontBars == 3 ? glm::vec4(1.f, 0.18f, 0.12f, 1.f) : glm::vec4(1.f, 0.8f, 0.1f, 1.f));
+    }
   }
 }
 
@@ -257,6 +269,7 @@ TEST_F(PlayerAids, TheBeepQuickensAsTheGapClosesAndTurnsSteadyUnderAThirdOfAMetr
   tick();
   EXPECT_TRUE(tone().isPlaying());
   EXPECT_EQ(sensors().beepInterval(), SensorFan::kSteady);
+  EXPECT_EQ(object("SensorLabel").GetComponent<Text>()->text, "REAR 0.2 m");
 }
 
 TEST_F(PlayerAids, SensorsAndGuideLinesHoldBackOutsideDrivingAndWhenSwitchedOff) {

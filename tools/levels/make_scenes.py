@@ -630,7 +630,9 @@ def player_car(c):
         use("CarSticker", position=(0, 0.008, 0), repeat=STICKERS, start=1, scale=vec(size, size, 1))])
     kids = [
         body,
-        obj("RearViewCamera", id_=cid + "_rearCam", position=(0, 1.35, -L / 2 + 0.2), rotation=(8, 180, 0), active=False,
+        # Pitched down like a reversing camera: the ground from just behind the bumper (the sensors'
+        # arcs, the guide lines' marks) up to the horizon.
+        obj("RearViewCamera", id_=cid + "_rearCam", position=(0, 1.35, -L / 2 + 0.2), rotation=(28, 180, 0), active=False,
             components=[comp("Camera", {"depth": 2, "rect": [0.36, 0.74, 0.28, 0.22], "fieldOfView": 70})]),
         cabin,
         headlights,
@@ -1000,6 +1002,8 @@ def hud():
         label("BayHint", "", (0.5, 0.5), (0, 250), (700, 70), 40, (1, 0.38, 0.1, 1), bold=True, id_="bayHint",
               active=False),
         reverse_view_frame(),
+        # The parking sensors' gap, under the rear view's frame (ParkingSensors shows it).
+        label("SensorDistance", "", (0.5, 1), (0, -196), (260, 36), 26, bold=True, id_="sensorLabel", active=False),
         obj("LevelBadge", id_="levelBadge", components=[rt((0, 1), (20, -20), (220, 70), pivot=(0, 1)), image((0, 0, 0, 0.5), "Round")],
             children=[label("Caption", "LEVEL", (0, 0.5), (70, 0), (120, 60), 30, bold=True),
                       label("LevelText", "1", (0, 0.5), (170, 0), (80, 60), 38, (1, 0.85, 0.2, 1), bold=True,
@@ -1058,7 +1062,7 @@ def game_manager():
 def parking_aids():
     """The parking sensors and the guide lines of the player's car; they make their own strips."""
     return obj("ParkingAids", id_="parkingAids", components=[
-        comp("ParkingSensors", {"beepSound": "sensorBeep", "toneSound": "sensorTone"}),
+        comp("ParkingSensors", {"beepSound": "sensorBeep", "toneSound": "sensorTone", "distanceLabel": "sensorLabel"}),
         comp("GuideLines")], children=[
         obj("SensorBeep", id_="sensorBeep", components=[
             comp("AudioSource", {"clip": "SensorBeepClip", "playOnAwake": False, "volume": 0.5})]),

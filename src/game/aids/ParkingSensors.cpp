@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/Engine.h"
 #include "engine/PhysicsQuery.h"
@@ -31,6 +32,7 @@ constexpr float kArcGap = 0.22f, kBarPitch = 0.16f, kBarWidth = 0.09f, kSectorFi
 void ParkingSensors::Reflect(TypeBuilder<ParkingSensors>& t) {
   t.field("beepSound", &ParkingSensors::beepSound)
       .field("toneSound", &ParkingSensors::toneSound)
+      .field("distanceLabel", &ParkingSensors::distanceLabel)
       .readOnlyProperty<bool>("active", [](const ParkingSensors& s) { return s.active(); })
       .readOnlyProperty<float>("frontDistance", [](const ParkingSensors& s) { return s.frontDistance(); })
       .readOnlyProperty<float>("rearDistance", [](const ParkingSensors& s) { return s.rearDistance(); })
@@ -66,6 +68,7 @@ void ParkingSensors::clear() {
 void ParkingSensors::Update() {
   VehicleController* car = AidState::drivenCar(engine());
   const bool reversing = car && car->gear() < 0;
+  reversing_ = reversing;
   active_ = car && sensorsSwitchedOn() && (reversing || std::abs(car->forwardSpeed()) < kSlowSpeed);
   if (!active_) {
     clear();
@@ -129,6 +132,7 @@ void ParkingSensors::silence() {
 void ParkingSensors::LateUpdate() {
   VehicleController* car = VehicleController::ActivePlayerVehicle();
   const bool shown = active_ && car;
+  label();
   if (!arcs_ && shown) makeStrips();
   if (arcs_) AidMarks::show(*arcs_, shown);
   if (!shown) return;
@@ -166,12 +170,28 @@ void ParkingSensors::draw(const VehicleController& car) {
   }
 }
 
+void ParkingSensors::label() {
+  Text* text = distanceLabel.get();
+  if (!text) return;
+  const float gap = reversing_ ? rearDistance() : frontDistance();
+  const int bars = active_ ? SensorFan::barsFor(gap) : 0;
+  AidMarks::show(text->gameObject(), bars > 0);
+  if (bars == 0) return;
+  char line[32];
+  std::snprintf(line, sizeof line, "%s %.1f m", reversing_ ? "REAR" : "FRONT", double(gap));
+  text->text = line;
+  text->color = colours_[std::size_t(bars)]->color;
+}
+
 void ParkingSensors::OnDisable() {
   active_ = false;
   clear();
   silence();
   // Switched off while its object stays (a setting, a benchmark): the arcs go with it.
-  if (arcs_ && gameObject().activeInHierarchy()) AidMarks::show(*arcs_, false);
+  if (gameObject().activeInHierarchy()) {
+    if (arcs_) AidMarks::show(*arcs_, false);
+    if (Text* text = distanceLabel.get()) AidMarks::show(text->gameObject(), false);
+  }
 }
 
 }  // namespace cp

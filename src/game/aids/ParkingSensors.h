@@ -16,6 +16,7 @@
 #include "engine/Asset.h"
 #include "engine/Audio.h"
 #include "engine/Behaviour.h"
+#include "engine/UI.h"
 #include "game/aids/SensorFan.h"
 
 namespace cp {
@@ -32,6 +33,9 @@ class ParkingSensors : public Behaviour {
 
   Ref<AudioSource> beepSound;  // one short beep (not looping)
   Ref<AudioSource> toneSound;  // the steady tone (looping)
+  // A HUD label with the gap of the end the car heads for ("REAR 0.8 m"), in that gap's colour;
+  // shown while that gap is within 2 m (the chase view cannot see the arcs behind the car).
+  Ref<Text> distanceLabel;
 
   // What the sensors read now.
   bool active() const { return active_; }
@@ -55,11 +59,13 @@ class ParkingSensors : public Behaviour {
   void sound(float gap);
   void silence();
   void draw(const VehicleController& car);
+  void label();
 
   bool active_ = false;
   std::array<float, SensorFan::kRays> front_{}, rear_{};
   float beepInterval_ = SensorFan::kSilent;
   float beepTimer_ = 0.f;
+  bool reversing_ = false;
 
   GameObject* arcs_ = nullptr;  // follows the car; the bars are its children
   // [end][sector][bar], end 0 the nose; bar 0 nearest the bumper.
