@@ -238,7 +238,8 @@ TEST_F(PlayerAids, SensorsReadTheGapAtEachEndAndLightBarsToMatch) {
     EXPECT_EQ(label.gameObject().activeSelf(), r.label[0] != 0);
     if (r.label[0] != 0) {
       EXPECT_EQ(label.text, r.label);
-      EXPECT_EQ(label.color, r.frontBars == 3 ? glm::vec4(1.f, 0.18f, 0.12f, 1.f) : glm::vec4(1.f, 0.8f, 0.1f, 1.f));
+      const glm::vec4 bars = r.frontBars == 3 ? glm::vec4(1.f, 0.18f, 0.12f, 1.f) : glm::vec4(1.f, 0.8f, 0.1f, 1.f);
+      EXPECT_NEAR(glm::length(label.color - glm::mix(bars, glm::vec4(1.f), 0.3f)), 0.f, 1e-5f);
     }
   }
 }

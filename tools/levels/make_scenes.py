@@ -1003,7 +1003,9 @@ def hud():
               active=False),
         reverse_view_frame(),
         # The parking sensors' gap, under the rear view's frame (ParkingSensors shows it).
-        label("SensorDistance", "", (0.5, 1), (0, -196), (260, 36), 26, bold=True, id_="sensorLabel", active=False),
+        obj("SensorDistance", id_="sensorBadge", active=False, components=[
+            rt((0.5, 1), (0, -196), (220, 40)), image((0.05, 0.06, 0.1, 0.75), "Round", raycast=False)], children=[
+            label("Label", "", (0.5, 0.5), (0, 0), (210, 36), 26, bold=True, id_="sensorLabel")]),
         obj("LevelBadge", id_="levelBadge", components=[rt((0, 1), (20, -20), (220, 70), pivot=(0, 1)), image((0, 0, 0, 0.5), "Round")],
             children=[label("Caption", "LEVEL", (0, 0.5), (70, 0), (120, 60), 30, bold=True),
                       label("LevelText", "1", (0, 0.5), (170, 0), (80, 60), 38, (1, 0.85, 0.2, 1), bold=True,
@@ -1062,7 +1064,8 @@ def game_manager():
 def parking_aids():
     """The parking sensors and the guide lines of the player's car; they make their own strips."""
     return obj("ParkingAids", id_="parkingAids", components=[
-        comp("ParkingSensors", {"beepSound": "sensorBeep", "toneSound": "sensorTone", "distanceLabel": "sensorLabel"}),
+        comp("ParkingSensors", {"beepSound": "sensorBeep", "toneSound": "sensorTone", "distanceLabel": "sensorLabel",
+                                  "distanceBadge": "sensorBadge"}),
         comp("GuideLines")], children=[
         obj("SensorBeep", id_="sensorBeep", components=[
             comp("AudioSource", {"clip": "SensorBeepClip", "playOnAwake": False, "volume": 0.5})]),

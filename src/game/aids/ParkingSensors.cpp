@@ -33,6 +33,7 @@ void ParkingSensors::Reflect(TypeBuilder<ParkingSensors>& t) {
   t.field("beepSound", &ParkingSensors::beepSound)
       .field("toneSound", &ParkingSensors::toneSound)
       .field("distanceLabel", &ParkingSensors::distanceLabel)
+      .field("distanceBadge", &ParkingSensors::distanceBadge)
       .readOnlyProperty<bool>("active", [](const ParkingSensors& s) { return s.active(); })
       .readOnlyProperty<float>("frontDistance", [](const ParkingSensors& s) { return s.frontDistance(); })
       .readOnlyProperty<float>("rearDistance", [](const ParkingSensors& s) { return s.rearDistance(); })
@@ -175,12 +176,14 @@ void ParkingSensors::label() {
   if (!text) return;
   const float gap = reversing_ ? rearDistance() : frontDistance();
   const int bars = active_ ? SensorFan::barsFor(gap) : 0;
-  AidMarks::show(text->gameObject(), bars > 0);
+  GameObject& shown = distanceBadge ? *distanceBadge.get() : text->gameObject();
+  AidMarks::show(shown, bars > 0);
   if (bars == 0) return;
   char line[32];
   std::snprintf(line, sizeof line, "%s %.1f m", reversing_ ? "REAR" : "FRONT", double(gap));
   text->text = line;
-  text->color = colours_[std::size_t(bars)]->color;
+  // The bars' colour, lightened to read on the dark badge.
+  text->color = glm::vec4(glm::mix(glm::vec3(colours_[std::size_t(bars)]->color), glm::vec3(1.f), 0.3f), 1.f);
 }
 
 void ParkingSensors::OnDisable() {
@@ -190,7 +193,8 @@ void ParkingSensors::OnDisable() {
   // Switched off while its object stays (a setting, a benchmark): the arcs go with it.
   if (gameObject().activeInHierarchy()) {
     if (arcs_) AidMarks::show(*arcs_, false);
-    if (Text* text = distanceLabel.get()) AidMarks::show(text->gameObject(), false);
+    if (GameObject* badge = distanceBadge.get()) AidMarks::show(*badge, false);
+    if (Text* text = distanceLabel.get(); text && !distanceBadge) AidMarks::show(text->gameObject(), false);
   }
 }
 

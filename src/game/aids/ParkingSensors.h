@@ -34,8 +34,10 @@ class ParkingSensors : public Behaviour {
   Ref<AudioSource> beepSound;  // one short beep (not looping)
   Ref<AudioSource> toneSound;  // the steady tone (looping)
   // A HUD label with the gap of the end the car heads for ("REAR 0.8 m"), in that gap's colour;
-  // shown while that gap is within 2 m (the chase view cannot see the arcs behind the car).
+  // shown (with its backing `distanceBadge`, when given) while that gap is within 2 m: the chase
+  // view cannot see the arcs behind the car.
   Ref<Text> distanceLabel;
+  Ref<GameObject> distanceBadge;
 
   // What the sensors read now.
   bool active() const { return active_; }
