@@ -1,9 +1,11 @@
 // game.aids_overhead: a gameplay frame (the game's tick and the drawing, GPU finished) of
 // Parking 25 with the car in reverse gear in front of the plot's wall, the rear view on, with
-// every player aid on, against the same frame with them all off. Each aid is one switch of
-// AidSwitches (the behaviour's `enabled`), so a new aid joins by adding its line.
+// every player aid on, against the same frame with them all off, measured in turns in one run.
+// Each aid is one switch of AidSwitches (the behaviour's `enabled`), so a new aid joins by
+// adding its line there and in switchAids.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 
@@ -80,7 +82,7 @@ struct ReversingView {
     if (!car || !GameManager::instance.get()) throw std::runtime_error("no player car in the level");
     car->ShiftGear(-1);
     GameManager::instance->OnReverseViewCam();
-    for (int i = 0; i < 150; ++i) frame();  // past the fly-over; textures, meshes and the sky made
+    for (int i = 0; i < 130; ++i) frame();  // past the fly-over; textures, meshes and the sky made
   }
   ~ReversingView() { engine.removeSystem(&ui); }
 
@@ -91,24 +93,40 @@ struct ReversingView {
   }
 };
 
-void measure(benchmark::State& state, const AidSwitches& aids) {
+// The two frames take turns in blocks (the first frames after a switch left out), so a load that
+// comes and goes on a shared machine weighs on both alike. The figure is the counter `ratio`:
+// the frame time with every aid on over the time with all of them off.
+void BM_aids_overhead(benchmark::State& state) {
   std::string error;
   ReversingView view(error);
   if (!view.window) {
     state.SkipWithError(error.c_str());
     return;
   }
-  switchAids(view.engine, aids);
-  for (int i = 0; i < 10; ++i) view.frame();
-  for (auto _ : state) view.frame();
-  state.counters["draw_calls"] = view.window->stats().drawCalls;
+  constexpr int kBlock = 8, kSettle = 2;
+  const AidSwitches on{}, off{false, false};
+  double onSeconds = 0, offSeconds = 0;
+  int onDraws = 0, offDraws = 0;
+  const auto block = [&](const AidSwitches& aids, double& seconds, int& draws) {
+    switchAids(view.engine, aids);
+    for (int i = 0; i < kSettle; ++i) view.frame();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBlock; ++i) view.frame();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    draws = view.window->stats().drawCalls;
+  };
+  for (auto _ : state) {
+    block(on, onSeconds, onDraws);
+    block(off, offSeconds, offDraws);
+  }
+  state.counters["ratio"] = offSeconds > 0 ? onSeconds / offSeconds : 0.0;
+  state.counters["frame_ms_on"] = onSeconds * 1000.0 / double(kBlock * state.iterations());
+  state.counters["frame_ms_off"] = offSeconds * 1000.0 / double(kBlock * state.iterations());
+  state.counters["draw_calls_on"] = onDraws;
+  state.counters["draw_calls_off"] = offDraws;
 }
 
-void BM_aids_overhead(benchmark::State& s) { measure(s, AidSwitches{}); }
-void BM_aids_overhead_baseline(benchmark::State& s) { measure(s, AidSwitches{false, false}); }
-
-BENCHMARK(BM_aids_overhead)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_aids_overhead_baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_aids_overhead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
 }  // namespace
 }  // namespace cp
