@@ -1,7 +1,8 @@
 // The parking sensors and guide lines through the real binary, headless: in Parking 25 the
 // plot's south wall stands 4 m behind the car's start; the rear sensors read the gap to it
 // through the physics world, the bars and the beep follow it as the car backs up, the guide
-// lines show in reverse and bend with the steering, and the setting switches the sensors off.
+// lines show in reverse and bend with the steering, and the setting (the menu's SENSORS row)
+// switches the sensors off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -127,6 +128,24 @@ TEST_F(ParkingAidsRun, GuideLinesShowInReverseAndBendWithTheSteering) {
     const double far = get("GuideLines.mark3")[0].get<double>(), near = get("GuideLines.mark1")[0].get<double>();
     EXPECT_GT(far * r.sign, 0.3);
     EXPECT_GT(far * r.sign, near * r.sign);
+  }
+}
+
+TEST_F(ParkingAidsRun, TheMenusSensorsRowSwitchesTheSettingBothWays) {
+  advance(10.5);
+  game.value({{"cmd", "call"}, {"target", "MainMenuHandler.DailyRewardBack"}});
+  game.value({{"cmd", "call"}, {"target", "MainMenuHandler.SettingBtnPress"}});
+  advance(1.0);
+  const std::string row = "/Canvas/SettingPanel/SettingGui/Sensors";
+  EXPECT_FALSE(game.value({{"cmd", "haspref"}, {"key", "AidSensors"}}).get<bool>());
+  EXPECT_TRUE(game.value({{"cmd", "active"}, {"path", row + "/SensorsBtn/On"}}).get<bool>());
+  for (int expected : {0, 1}) {
+    SCOPED_TRACE(expected);
+    game.value({{"cmd", "click"}, {"path", row + "/SensorsBtn"}});
+    game.value({{"cmd", "frames"}, {"count", 1}});
+    EXPECT_EQ(game.value({{"cmd", "pref"}, {"key", "AidSensors"}}).get<int>(), expected);
+    EXPECT_EQ(game.value({{"cmd", "active"}, {"path", row + "/SensorsBtn/On"}}).get<bool>(), expected == 1);
+    EXPECT_EQ(game.value({{"cmd", "active"}, {"path", row + "/SensorsBtn/Off"}}).get<bool>(), expected == 0);
   }
 }
 
