@@ -79,7 +79,10 @@ float yawOf(const glm::quat& q) {
 // ---------------------------------------------------------------------------------------------
 // Transform
 
-void Transform::touch() { version_ = ++g_transformStamp; }
+void Transform::touch() {
+  version_ = ++g_transformStamp;
+  if (owner_.watchedInSubtree_) owner_.notifyMoved();
+}
 
 void Transform::setLocalPosition(const glm::vec3& p) {
   localPosition_ = p;
@@ -216,6 +219,35 @@ std::uint64_t GameObject::hierarchyVersion() const {
   return v;
 }
 
+void GameObject::addTransformWatcher(TransformWatcher* w) {
+  watchers_.push_back(w);
+  countWatchersUp(1);
+}
+
+void GameObject::removeTransformWatcher(TransformWatcher* w) {
+  auto it = std::find(watchers_.begin(), watchers_.end(), w);
+  if (it == watchers_.end()) return;
+  watchers_.erase(it);
+  countWatchersUp(-1);
+}
+
+void GameObject::countWatchersUp(std::int64_t delta) {
+  if (delta == 0) return;
+  for (GameObject* o = this; o; o = o->parent_) o->watchedInSubtree_ = std::uint32_t(std::int64_t(o->watchedInSubtree_) + delta);
+}
+
+void GameObject::notifyMoved() {
+  for (TransformWatcher* w : watchers_) w->transformMoved(*this);
+  for (GameObject* c : children_)
+    if (c->watchedInSubtree_) c->notifyMoved();
+}
+
+void GameObject::unlinkFromParentInternal() {
+  if (!parent_) return;
+  if (watchedInSubtree_) parent_->countWatchersUp(-std::int64_t(watchedInSubtree_));
+  parent_ = nullptr;
+}
+
 namespace {
 
 void collectSubtree(GameObject* o, std::vector<GameObject*>& out) {
@@ -282,9 +314,13 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    unlinkFromParentInternal();
   }
   parent_ = newParent;
-  if (newParent) newParent->children_.push_back(this);
+  if (newParent) {
+    newParent->children_.push_back(this);
+    if (watchedInSubtree_) newParent->countWatchersUp(std::int64_t(watchedInSubtree_));
+  }
 
   if (worldPositionStays) {
     if (newParent) {
