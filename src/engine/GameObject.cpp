@@ -97,8 +97,17 @@ void Transform::setLocalScale(const glm::vec3& s) {
   touch();
 }
 
+// The parent's transform, or null when there is none or every ancestor's local transform is
+// exactly the identity (plain grouping objects): the world pose is then the local one, bit for
+// bit what the matrix products would give, without computing them.
 static const Transform* parentTransform(const GameObject& o) {
-  return o.parent() ? &o.parent()->transform() : nullptr;
+  for (const GameObject* a = o.parent(); a; a = a->parent()) {
+    const Transform& t = a->transform();
+    if (t.localPosition() != glm::vec3(0.f) || t.localRotation() != glm::quat(1.f, 0.f, 0.f, 0.f) ||
+        t.localScale() != glm::vec3(1.f))
+      return &o.parent()->transform();
+  }
+  return nullptr;
 }
 
 glm::mat4 Transform::localToWorld() const {
@@ -115,6 +124,7 @@ glm::vec3 Transform::position() const {
 
 glm::quat Transform::rotation() const {
   glm::quat q = localRotation_;
+  if (!parentTransform(owner_)) return q;
   for (const GameObject* o = owner_.parent(); o; o = o->parent()) q = o->transform().localRotation_ * q;
   return q;
 }
@@ -141,9 +151,16 @@ void Transform::setRotation(const glm::quat& q) {
   touch();
 }
 
+// As setPosition then setRotation (the same values), with one write.
 void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
-  setPosition(p);
-  setRotation(q);
+  if (const Transform* parent = parentTransform(owner_)) {
+    localPosition_ = glm::vec3(glm::inverse(parent->localToWorld()) * glm::vec4(p, 1.f));
+    localRotation_ = glm::normalize(glm::inverse(parent->rotation()) * q);
+  } else {
+    localPosition_ = p;
+    localRotation_ = glm::normalize(q);
+  }
+  touch();
 }
 
 glm::vec3 Transform::forward() const { return rotation() * kZ; }

@@ -361,6 +361,7 @@ void PlanarWorld::syncFromTransform(BodyRecord& b) {
   b.fallSpeed = 0.f;
   b.restHeight = std::min(b.restHeight, pos.y);  // put lower: that is its ground now
   b.rigidbody->resetPoses({pos, yaw});
+  b.posesAtRest = true;
 }
 
 void PlanarWorld::pollRigidbody(BodyRecord& b) {
@@ -378,6 +379,7 @@ void PlanarWorld::pollRigidbody(BodyRecord& b) {
     b.body->SetType(rb.isKinematic ? b2_kinematicBody : b2_dynamicBody);
     b.body->SetLinearVelocity(b2Vec2_zero);  // frozen where it is (a kinematic body keeps moving otherwise)
     b.body->SetAngularVelocity(0.f);
+    b.posesAtRest = false;
     updateMass(b);
   } else if (rb.mass != b.mass) {
     updateMass(b);
@@ -397,6 +399,7 @@ void PlanarWorld::writeBack(BodyRecord& b, float dt) {
   const glm::vec3 pos{p.x, b.height, p.y};
   o->transform().setPositionAndRotation(pos, quatFromYaw(yaw) * b.rigidbody->tilt);
   b.seenVersion = o->hierarchyVersion();
+  b.posesAtRest = false;
   b.rigidbody->recordStep({pos, yaw}, plane::fromB2(b.body->GetLinearVelocity()),
                           plane::yawRateFromB2(b.body->GetAngularVelocity()));
 }
@@ -445,8 +448,10 @@ void PlanarWorld::fixedStep(Engine& engine, float dt) {
     BodyRecord& b = *bp;
     if (b.body->GetType() == b2_dynamicBody) {
       writeBack(b, dt);
-    } else if (GameObject* o = b.object.get()) {
+    } else if (GameObject* o = b.object.get(); o && !b.posesAtRest) {
+      // A kinematic body stays where its transform put it (synced before the step).
       b.rigidbody->resetPoses({o->transform().position(), yawOfObject(*o)});
+      b.posesAtRest = true;
     }
   }
   contacts_.deliver(engine);

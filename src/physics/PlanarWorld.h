@@ -68,6 +68,9 @@ class PlanarWorld final : public PhysicsSystem {
     // The Rigidbody settings the body was last given (polled every step).
     float mass = 0.f, drag = 0.f, angularDrag = 0.f;
     bool kinematic = false;
+    // The interpolation poses are both the transform's (a kinematic body that nothing wrote
+    // needs no reset after the step).
+    bool posesAtRest = false;
     // Read while the body is out of the world (hidden): what it had when it left.
     glm::vec2 velocity{0.f};
     float yawRate = 0.f, inertia = 0.f;
