@@ -4,8 +4,6 @@
 // fresh Box2D world and stepped raw.
 // physics.level_step_hidden_cones: the same step with a hidden level of 4,000 cones loaded too.
 #include <benchmark/benchmark.h>
-#include <box2d/box2d.h>
-
 #include <memory>
 #include <stdexcept>
 
@@ -17,6 +15,7 @@
 #include "engine/SharedAssets.h"
 #include "game/GameTypes.h"
 #include "game/menu/MainMenuHandler.h"
+#include "LevelFloor.h"
 #include "physics/PlanarWorld.h"
 #include "platform/PlatformTypes.h"
 #include "platform/VehicleController.h"
@@ -89,54 +88,6 @@ struct LevelWorld {
   }
 };
 
-// The live bodies of a bridge's world (enabled, with fixtures) copied into a fresh world.
-struct FloorWorld {
-  b2World world{b2Vec2(0.f, 0.f)};
-  b2Body* car = nullptr;
-  glm::vec2 centre{0.f};
-
-  explicit FloorWorld(LevelWorld& level) {
-    centre = level.centre;
-    const glm::vec3 cp = level.car->transform().position();
-    b2World& from = static_cast<PlanarWorld&>(*level.physics).world();
-    for (b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
-      if (!b->IsEnabled() || !b->GetFixtureList()) continue;
-      b2BodyDef def;
-      def.type = b->GetType();
-      def.position = b->GetPosition();
-      def.angle = b->GetAngle();
-      def.linearVelocity = b->GetLinearVelocity();
-      def.angularVelocity = b->GetAngularVelocity();
-      def.linearDamping = b->GetLinearDamping();
-      def.angularDamping = b->GetAngularDamping();
-      def.allowSleep = false;
-      b2Body* copy = world.CreateBody(&def);
-      for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-        b2FixtureDef fd;
-        fd.shape = f->GetShape();
-        fd.density = f->GetDensity();
-        fd.friction = f->GetFriction();
-        fd.restitution = f->GetRestitution();
-        fd.isSensor = f->IsSensor();
-        fd.filter = f->GetFilterData();
-        copy->CreateFixture(&fd);
-      }
-      b2MassData md;
-      b->GetMassData(&md);
-      if (def.type == b2_dynamicBody) copy->SetMassData(&md);
-      if (def.type == b2_dynamicBody && std::abs(b->GetPosition().x - cp.x) < 1e-3f && std::abs(b->GetPosition().y - cp.z) < 1e-3f)
-        car = copy;
-    }
-    if (!car) throw std::runtime_error("the car's body was not copied");
-  }
-  void step() {
-    const b2Vec2 p = car->GetPosition();
-    const glm::vec2 v = circle({p.x, p.y}, centre);
-    car->SetLinearVelocity({v.x, v.y});
-    world.Step(kDt, PhysicsTuning::kVelocityIterations, PhysicsTuning::kPositionIterations);
-  }
-};
-
 void stepLevel(benchmark::State& state, int hiddenCones) {
   LevelWorld level(1, hiddenCones);
   for (int i = 0; i < 20; ++i) level.step();
@@ -148,9 +99,10 @@ void BM_level_step(benchmark::State& state) { stepLevel(state, 0); }
 void BM_level_step_hidden_cones(benchmark::State& state) { stepLevel(state, 4000); }
 void BM_level_step_baseline(benchmark::State& state) {
   LevelWorld level(1, 0);
-  FloorWorld floor(level);
-  for (int i = 0; i < 20; ++i) floor.step();
-  for (auto _ : state) floor.step();
+  FloorWorld floor(*level.physics, level.car->transform().position());
+  auto step = [&] { floor.step(circle(floor.carPosition(), level.centre), kDt); };
+  for (int i = 0; i < 20; ++i) step();
+  for (auto _ : state) step();
   state.counters["bodies"] = double(floor.world.GetBodyCount());
 }
 // The hidden cones' line compares with the same floor (they should cost nothing).

@@ -30,6 +30,11 @@ FIGURES = {
     "BM_game_frame": ("game.frame", 2.0),
 }
 
+# Extra figures of a benchmark against another baseline: printed name -> (benchmark, baseline, bound).
+AGAINST = {
+    "game.frame_floor": ("BM_game_frame", "BM_game_frame_floor_baseline", None),
+}
+
 medians = {}
 for path in sys.argv[1:]:
     with open(path) as f:
@@ -55,6 +60,17 @@ for name, b in sorted(medians.items()):
         ratio = b["ratio"]
     else:
         continue
+    line = f"{shown} ratio={ratio:.2f}"
+    if bound:
+        line += f" bound={bound:g}"
+        if ratio > bound:
+            line += " OVER"
+            failed = True
+    print(line)
+for shown, (name, baseline, bound) in AGAINST.items():
+    if name not in medians or baseline not in medians:
+        continue
+    ratio = medians[name]["real_time"] / medians[baseline]["real_time"]
     line = f"{shown} ratio={ratio:.2f}"
     if bound:
         line += f" bound={bound:g}"
