@@ -1,7 +1,7 @@
 // engine.scene_unload_20k / _50k: tearing down a live scene of 20,000 or 50,000 objects (static
 // colliders, kinematic bodies with collider children, Update behaviours, a hidden quarter) with
 // physics installed, against tearing down the same number of objects as scenes of 5,000: the
-// ratio is the growth of the cost per object (flat is 1).
+// ratio is the growth of the cost per object (flat is 1). Each teardown starts from cold caches.
 // engine.scene_load_50k: building that 50,000-object scene from its text into a live scene with
 // physics; the `ratio` counter is the time over one second.
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/Behaviour.h"
 #include "engine/Engine.h"
@@ -98,6 +99,15 @@ struct Loader {
   void unload() { engine.scenes().LoadSceneNow(0); }
 };
 
+// Writes over more memory than the caches hold: a scene is torn down after a level was played,
+// with its objects long out of the caches. Without this a small scene, just loaded, would be
+// torn down from the cache and a large one not, which says nothing about the teardown itself.
+void evictCaches() {
+  static std::vector<unsigned char> junk(std::size_t(96) << 20);
+  for (std::size_t i = 0; i < junk.size(); i += 64) junk[i] = static_cast<unsigned char>(junk[i] + 1);
+  benchmark::DoNotOptimize(junk.data());
+}
+
 // Unloads `rounds` scenes of `objects` objects each iteration, timing the teardowns only.
 void unloadRounds(benchmark::State& state, int objects, int rounds) {
   Loader l(objects);
@@ -105,7 +115,8 @@ void unloadRounds(benchmark::State& state, int objects, int rounds) {
     for (int r = 0; r < rounds; ++r) {
       state.PauseTiming();
       if (!l.load()) state.SkipWithError("the scene was refused");
-      l.engine.tick(1.f / 60.f);  // started, stepped once: the teardown of a played scene
+      l.engine.tick(0.02f);  // started and stepped once: the teardown of a played scene
+      evictCaches();
       state.ResumeTiming();
       l.unload();
     }

@@ -1,6 +1,6 @@
 // game.stress_frame: a stress level built here (never shipped): the gameplay scene at Parking
 // level 1 with every behaviour live, 4,000 more cones in the live level and 20 more cars driving
-// circles among them, run headless at 60 frames a second. The `ratio` counter is the game's own
+// circles along the cone field's edge, run headless at 60 frames a second. The `ratio` counter is the game's own
 // CPU per frame (engine, behaviours, physics; nothing drawn) over a budget of 2 ms.
 #include <benchmark/benchmark.h>
 
@@ -69,10 +69,11 @@ struct StressLevel {
       cone.transform().setLocalPosition({float(i % 80) * 2.f, 0.f, float(i / 80) * 2.f});
       cone.AddComponent<Collider>().setCircle(0.3f);
     }
-    // Cars circling inside the field, each on its own 5 m circle.
+    // Cars on 5 m circles in two rows along the field's near edge, each circle brushing the
+    // first row of cones (a car touches a few cones now and then, as a player would).
     for (int i = 0; i < kCars; ++i) {
       GameObject& car = engine.CreateObject("StressCar");
-      const glm::vec2 c{-70.f + float(i % 5) * 30.f, 70.f + float(i / 5) * 22.f};
+      const glm::vec2 c{-75.f + float(i % 10) * 16.f, 54.5f - float(i / 10) * 14.f};
       car.transform().setPosition({c.x + 5.f, 0.f, c.y});
       auto& rb = car.AddComponent<Rigidbody>();
       rb.mass = 1200.f;

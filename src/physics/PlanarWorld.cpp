@@ -2,6 +2,7 @@
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_circle_shape.h>
+#include <box2d/b2_contact_manager.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world_callbacks.h>
 #include <box2d/b2_polygon_shape.h>
@@ -213,9 +214,17 @@ void PlanarWorld::detachFromOwner(ColliderRecord& r) {
   }
 }
 
+void PlanarWorld::flushBufferedMoves() {
+  if (bufferedMoves_ < kFlushAfterMoves) return;
+  const_cast<b2ContactManager&>(world_.GetContactManager()).FindNewContacts();
+  bufferedMoves_ = 0;
+}
+
 void PlanarWorld::destroyFixtures(ColliderRecord& r) {
-  if (r.owner && r.owner->body)
+  if (r.owner && r.owner->body && !r.fixtures.empty()) {
+    flushBufferedMoves();
     for (b2Fixture* f : r.fixtures) r.owner->body->DestroyFixture(f);
+  }
   r.fixtures.clear();
   r.built = false;
 }
@@ -250,6 +259,7 @@ void PlanarWorld::rebuildFixtures(ColliderRecord& r) {
     computeRelative(r, r.relative, r.scale);
     r.fixtures = createFixtures(*r.owner->body, *r.collider, r.relative, r.scale,
                                 reinterpret_cast<std::uintptr_t>(&r.fixtureOwner));
+    bufferedMoves_ += r.fixtures.size();
     r.built = true;
     r.builtShape = r.collider->shapeVersion();
   }
@@ -338,6 +348,7 @@ void PlanarWorld::dropMovingBody(BodyRecord& b) {
     c->fixtures.clear();  // they go with the body
     c->built = false;
   }
+  flushBufferedMoves();
   world_.DestroyBody(b.body);
   b.body = nullptr;
   const std::size_t i = b.liveIndex;
@@ -353,7 +364,10 @@ void PlanarWorld::syncFromTransform(BodyRecord& b) {
   const glm::vec3 pos = o->transform().position();
   const glm::quat rot = o->transform().rotation();
   const float yaw = yawOf(rot);
-  if (b.body) b.body->SetTransform(plane::toB2(pos), plane::angleFromYaw(yaw));
+  if (b.body) {
+    b.body->SetTransform(plane::toB2(pos), plane::angleFromYaw(yaw));
+    ++bufferedMoves_;
+  }
   if (!b.rigidbody) return;
   b.seenVersion = o->hierarchyVersion();
   b.rigidbody->tilt = quatFromYaw(-yaw) * rot;
@@ -443,6 +457,7 @@ void PlanarWorld::fixedStep(Engine& engine, float dt) {
   }
 
   world_.Step(dt, PhysicsTuning::kVelocityIterations, PhysicsTuning::kPositionIterations);
+  bufferedMoves_ = 0;
 
   for (BodyRecord* bp : liveBodies_) {
     BodyRecord& b = *bp;

@@ -123,6 +123,11 @@ class PlanarWorld final : public PhysicsSystem {
   bool relativePoseChanged(const ColliderRecord& r) const;
   void computeRelative(const ColliderRecord& r, b2Transform& rel, glm::vec2& scale) const;
   b2Body* createBody(b2BodyType type, GameObject& o);
+  // Box2D scans its whole buffer of moved proxies for every proxy it destroys, and empties
+  // the buffer only in a step: before destroying fixtures with many moves buffered (a scene
+  // torn down before its first step), the pairs are found now, so teardown stays linear.
+  static constexpr std::size_t kFlushAfterMoves = 256;
+  void flushBufferedMoves();
 
   Engine* engine_;
   b2World world_;
@@ -131,6 +136,7 @@ class PlanarWorld final : public PhysicsSystem {
   std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // one per Collider (any order)
   std::vector<BodyRecord*> liveBodies_;                     // the Rigidbodies with a body
   std::vector<ColliderRecord*> dirtyStatics_;               // static bodies whose object moved (null: gone)
+  std::size_t bufferedMoves_ = 0;  // proxies made or moved since the last step (about)
 };
 
 }  // namespace cp
