@@ -68,10 +68,11 @@ struct Level {
   void start(bool onlyPhysics) {
     engine.tick(1.f / 60.f);
     if (onlyPhysics) {
-      // Everything but the car's controller and the colliders stops.
+      // Everything but the car's controller and the level's physics (bodies and colliders) stops.
       for (Component* c : engine.FindComponentsOfType(Behaviour::StaticType(), true)) {
         auto* b = static_cast<Behaviour*>(c);
-        if (!dynamic_cast<Collider*>(b) && !dynamic_cast<VehicleController*>(b)) b->setEnabled(false);
+        if (!dynamic_cast<Collider*>(b) && !dynamic_cast<Rigidbody*>(b) && !dynamic_cast<VehicleController*>(b))
+          b->setEnabled(false);
       }
     }
   }
@@ -146,9 +147,9 @@ void BM_game_frame_baseline(benchmark::State& state) {
 void BM_game_frame_floor_baseline(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto level = std::make_unique<Level>(3, true);
+    auto level = std::make_unique<Level>(3, false);  // its world as the game runs it
     level->load();
-    level->start(true);
+    level->start(false);
     Rigidbody* car = nullptr;
     for (VehicleController* v : level->engine.FindObjectsOfType<VehicleController>())
       if (v->gameObject().activeInHierarchy()) car = v->GetComponent<Rigidbody>();
