@@ -20,6 +20,8 @@
 #include "game/gameplay/MyUIManager.h"
 #include "game/gameplay/PauseEndScreen.h"
 #include "game/gameplay/Speed_Up_Script.h"
+#include "game/gameplay/TouchLayoutEditor.h"
+#include "game/menu/ControlsPage.h"
 #include "game/garage/CameraBlending.h"
 #include "game/garage/CameraOrbit.h"
 #include "game/garage/Car_Selection.h"
@@ -78,6 +80,8 @@ void RegisterGameTypes() {
   r.add<AITrigger>();
   r.add<ChangeMatScript>();
   r.add<Speed_Up_Script>();
+  r.add<TouchLayoutEditor>();
+  r.add<ControlsPage>();
   r.add<GameplayCamera>();
   r.add<Cutscene_Handler>();
   // The cutscene family's gate acts before its intro controller on the first frame.
