@@ -16,6 +16,7 @@ sys.path[:0] = [os.path.join(HERE, ".."), os.path.join(HERE, "..", "content")]
 import scenelib as lib  # noqa: E402
 import scenemodels as M  # noqa: E402
 from modes import MODES  # noqa: E402
+import controlsui  # noqa: E402
 from scenelib import WHITE, comp, image, obj, rt, stretch, text  # noqa: E402
 
 OUT = os.path.join(lib.ROOT, "assets", "scenes", "MainMenu.json")
@@ -696,13 +697,16 @@ def settings_panel():
     control = lambda name, caption, x, onclick, hid: button(
         name, "", rt((1, 0.5), (x, 0), (150, 60), (1, 0.5)), call(onclick), color=GREY, children=[
             obj("Highlight", [stretch(), image(BLUE, "Round")], id_=hid, active=False), label(caption, 26)])
-    gui = box("SettingGui", (720, 580), [
+    gui = box("SettingGui", (720, 620), [
         title("SETTINGS", -24, width=500),
         row("MUSIC", -100, [toggle("MusicBtn", "MainMenuHandler.MusicBtnPress", "musicOn", "musicOff")]),
         row("SOUND", -185, [toggle("SoundBtn", "MainMenuHandler.SoundBtnPress", "soundOn", "soundOff")]),
         row("QUALITY", -270, [quality]),
         row("CONTROLS", -355, [control("ArrowsBtn", "ARROWS", -160, "MainMenuHandler.ArrowsPress", "arrowsHilighter"),
                                control("SteerBtn", "WHEEL", 0, "MainMenuHandler.SteerPress", "steerHilighter")]),
+        # The controls page (tools/controlsui.py): keys, pad buttons and the steering feel.
+        button("KeysBtn", "KEYS, PAD & STEERING", rt((0.5, 1), (0, -450), (620, 56)),
+               call("ControlsPage.Open", target="controlsPanel"), color=BLUE, size=26),
         button("CloseBtn", "", rt((1, 1), (-12, -12), (56, 56), (1, 1)), call("MainMenuHandler.SettingBtnBack"),
                color=RED, sprite="Cross"),
         button("OkBtn", "OK", rt((0.5, 0), (0, 24), (200, 64), (0.5, 0)), call("MainMenuHandler.SettingPannelOff"),
@@ -791,6 +795,7 @@ def canvas():
     ] + grids + [
         top_bar(),
         settings_panel(),
+        controlsui.controls_panel("controlsPanel", "keyShortcuts"),
         daily_panel(),
         dialog("RateUsPanel", "rateUsPanel", "RATE US", "Do you like parking with us?",
                [call("MainMenuHandler.RateUsBack"), call("MainMenuHandler.RateUsBtnPress")],
@@ -873,7 +878,7 @@ def scene():
             obj("KeyShortcuts", [comp("KeyShortcuts", {
                 "onEscape": [call("MainMenuHandler.BackMenuBtn")],
                 "onEscapeWhileOpen": [call("MainMenuHandler.DailyRewardBack")], "openPanel": "dailyPanel",
-                "onEnter": [call("MainMenuHandler.NextMenuBtn")]})]),
+                "onEnter": [call("MainMenuHandler.NextMenuBtn")]})], id_="keyShortcuts"),
             canvas(),
         ],
     }
