@@ -102,3 +102,59 @@ def controls_panel(target, shortcuts):
         "hintText": "controlsHint", "sensitivitySlider": "steerSensitivity", "returnSlider": "steerReturn",
         "sensitivityText": "steerSensitivityValue", "returnText": "steerReturnValue", "shortcuts": shortcuts})
     return obj("ControlsPanel", [stretch(), image([0.02, 0.03, 0.07, 0.9]), page], [gui], id_=target, active=False)
+
+
+# ---- the gameplay HUD's on-screen layout editor ------------------------------------------------
+
+# The on-screen controls the player may move and size: (object id, what the editor calls it).
+TOUCH_CONTROLS = [("btnLeft", "LEFT ARROW"), ("btnRight", "RIGHT ARROW"), ("btnGas", "GAS"), ("btnBrake", "BRAKE"),
+                  ("wheel", "STEERING WHEEL"), ("pedalGas", "GAS PEDAL"), ("pedalBrake", "BRAKE PEDAL"),
+                  ("gearLever", "GEAR LEVER")]
+
+
+def selection_frame(id_, thickness=5, color=GOLD):
+    """Four bars around the selected control (the editor places and sizes the frame)."""
+    t = thickness
+    bars = [("Top", (0, 1), (1, 1), (0, t), (0.5, 1)), ("Bottom", (0, 0), (1, 0), (0, t), (0.5, 0)),
+            ("Left", (0, 0), (0, 1), (t, 0), (0, 0.5)), ("Right", (1, 0), (1, 1), (t, 0), (1, 0.5))]
+    return obj("SelectionFrame", [rt((0, 0), (0, 0), (100, 100), (0, 0))], [
+        obj(name, [rt(a0, (0, 0), size, pv, anchor_max=a1), image(color, raycast=False)]) for name, a0, a1, size, pv in bars],
+        id_=id_, active=False)
+
+
+def touch_layout_editor(hud_target):
+    """The editor's object (always shown: it puts the saved places on at level start) and its
+    panel. `hud_target` is the id of the HUD manager, whose ArrowsPress / SteerPress switch the
+    shown layout."""
+    def call(method, arg=None):
+        b = {"target": "touchLayout", "method": "TouchLayoutEditor." + method}
+        if arg is not None:
+            b["arg"] = arg
+        return [b]
+
+    def hud(method):
+        return [{"target": hud_target, "method": "MyUIManager." + method}]
+
+    bar = obj("Toolbar", [rt((0.5, 1), (0, -16), (980, 150), (0.5, 1)), image(PANEL, "Round")], [
+        label("Title", "MOVE & SIZE CONTROLS", rt((0, 1), (30, -14), (460, 40), (0, 1)), 28, GOLD, "MiddleLeft"),
+        label("Help", "Drag a control to move it.", rt((0, 1), (30, -56), (460, 30), (0, 1)), 20, SOFT, "MiddleLeft",
+              bold=False),
+        label("Selected", "", rt((0, 0), (30, 18), (300, 44), (0, 0)), 24, WHITE, "MiddleLeft", id_="touchSelected"),
+        label("SizeCaption", "SIZE", rt((0, 0), (330, 18), (70, 44), (0, 0)), 22, HEADER),
+        slider("SizeSlider", rt((0, 0), (400, 20), (200, 40), (0, 0)), 0.6, 1.6, call("OnSizeChanged"), id_="touchSize",
+               handle_id="touchSizeHandle", fill_id="touchSizeFill"),
+        label("SizeValue", "100 %", rt((0, 0), (606, 18), (90, 44), (0, 0)), 22, GOLD, id_="touchSizeValue"),
+        button("Arrows", "ARROWS", rt((1, 1), (-330, -14), (140, 50), (1, 1)), hud("ArrowsPress") + call("Select", -1),
+               BLUE, 22),
+        button("Wheel", "WHEEL", rt((1, 1), (-180, -14), (140, 50), (1, 1)), hud("SteerPress") + call("Select", -1),
+               BLUE, 22),
+        button("Reset", "RESET", rt((1, 0), (-180, 18), (140, 50), (1, 0)), call("ResetLayout"), ORANGE, 22),
+        button("Done", "DONE", rt((1, 0), (-24, 18), (140, 50), (1, 0)), call("Done"), GREEN, 24),
+    ])
+    panel = obj("EditorPanel", [stretch(), image([0, 0, 0, 0.35])], [selection_frame("touchFrame"), bar],
+                id_="touchEditorPanel", active=False)
+    editor = comp("TouchLayoutEditor", {
+        "controls": [cid for cid, _ in TOUCH_CONTROLS], "captions": [cap for _, cap in TOUCH_CONTROLS],
+        "editorPanel": "touchEditorPanel", "selectionFrame": "touchFrame", "sizeSlider": "touchSize",
+        "selectedText": "touchSelected", "sizeText": "touchSizeValue"})
+    return obj("TouchLayout", [stretch(), editor], [panel], id_="touchLayout")
