@@ -79,11 +79,12 @@ bool KeyBindings::accepts(BindingSlot s, std::string_view name) {
   return isKeyName(name);
 }
 
-bool KeyBindings::find(std::string_view name, DriveAction& a, BindingSlot& s) const {
+bool KeyBindings::find(BindingSlot kind, std::string_view name, DriveAction& a, BindingSlot& s) const {
   if (name.empty()) return false;
+  const bool pad = kind == BindingSlot::Pad;
   for (int i = 0; i < kDriveActionCount; ++i)
     for (int j = 0; j < kBindingSlotCount; ++j)
-      if (names_[i][j] == name) {
+      if ((BindingSlot(j) == BindingSlot::Pad) == pad && names_[i][j] == name) {
         a = DriveAction(i);
         s = BindingSlot(j);
         return true;
@@ -98,7 +99,7 @@ KeyBindings::BindResult KeyBindings::bind(DriveAction a, BindingSlot s, std::str
   std::string& slot = names_[int(a)][int(s)];
   DriveAction otherA;
   BindingSlot otherS;
-  if (find(name, otherA, otherS) && !(otherA == a && otherS == s)) {
+  if (find(s, name, otherA, otherS) && !(otherA == a && otherS == s)) {
     // The pad slots hold pad names and the key slots key names, so the swap always fits.
     names_[int(otherA)][int(otherS)] = slot;
     r.swapped = true;
@@ -115,14 +116,14 @@ bool KeyBindings::restore(DriveAction a, BindingSlot s, std::string_view name, s
   BindingSlot otherS;
   if (!accepts(s, name))
     why = s == BindingSlot::Pad ? "not a pad button that can be bound" : "not a key that can be bound";
-  else if (find(name, otherA, otherS) && !(otherA == a && otherS == s))
+  else if (find(s, name, otherA, otherS) && !(otherA == a && otherS == s))
     why = "already bound to " + std::string(actionLabel(otherA)) + " " + std::string(slotName(otherS));
   else {
     slot = std::string(name);
     return true;
   }
   const std::string_view fallback = defaultName(a, s);
-  if (find(fallback, otherA, otherS) && !(otherA == a && otherS == s)) {
+  if (find(s, fallback, otherA, otherS) && !(otherA == a && otherS == s)) {
     slot.clear();
     why += "; its default is in use, so it is left unbound";
   } else {

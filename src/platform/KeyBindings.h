@@ -4,8 +4,9 @@
 // handbrake, R for the reverse gear; pad A handbrake, Y reverse); the pad's triggers and left
 // stick keep driving as they always did, a bound button only adds to them.
 //
-// Every name is unique across the table: binding a name that another slot holds moves it
-// here and gives that slot this slot's old name (a swap), so no two actions ever share a key.
+// Every name is unique among the key slots, and among the pad slots (pad "A" and the key "A"
+// are different things): binding a name that another slot of its kind holds moves it here and
+// gives that slot this slot's old name (a swap), so no two actions ever share a key or button.
 // Escape and Return (pad B) stay the menus' back and confirm keys and F11 the window's
 // fullscreen key: they cannot be bound.
 //
@@ -59,8 +60,9 @@ class KeyBindings {
   bool restore(DriveAction a, BindingSlot s, std::string_view name, std::string& why);
   void resetToDefaults() { *this = KeyBindings(); }
 
-  // Where a name is bound; false when it is free.
-  bool find(std::string_view name, DriveAction& a, BindingSlot& s) const;
+  // Where a name is bound among the slots of `kind`'s kind (keys, or pad buttons); false when
+  // it is free.
+  bool find(BindingSlot kind, std::string_view name, DriveAction& a, BindingSlot& s) const;
 
   // Held: one of the action's two keys; its pad button while a pad is connected.
   bool keyHeld(const Input& in, DriveAction a) const;
