@@ -926,12 +926,9 @@ def hud():
                     label("Hint", "Steer with the arrows or the wheel. Tap to start.", (0.5, 0.5), (0, -130), (900, 60), 34),
                 ])
 
-    def pedal_marks(caption, sprite, turn):
-        # Green and red alone do not tell the pedals apart: each also has its word and an arrow
-        # (up for gas, down for brake).
-        return [obj("Mark", rotation=(0, 0, turn), components=[rt((0.5, 0.5), (0, 22), (54, 54)),
-                                                            image((1, 1, 1, 0.9), sprite, raycast=False)]),
-                label("Caption", caption, (0.5, 0.5), (0, -30), (120, 34), 22, bold=True)]
+    def pedal_marks(caption):
+        # Green and red alone do not tell the pedals apart: each also says what it is.
+        return [label("Caption", caption, (0.5, 0.5), (0, 0), (120, 40), 26, bold=True)]
 
     def pad(name, pos, size, sprite, color, id_):
         return obj(name, id_=id_, components=[rt((0, 0), pos, size, pivot=(0, 0)), image(color, sprite), comp("Button")])
@@ -946,22 +943,22 @@ def hud():
             pad("Right", (210, 40), (150, 150), "Arrow", (1, 1, 1, 0.75), "btnRight"),
             obj("Gas", id_="btnGas", components=[rt((1, 0), (-40, 40), (130, 190), pivot=(1, 0)),
                                                  image((0.2, 0.8, 0.3, 0.8), "Round"), comp("Button")],
-                children=pedal_marks("GAS", "Arrow", 90)),
+                children=pedal_marks("GAS")),
             obj("Brake", id_="btnBrake", components=[rt((1, 0), (-190, 40), (130, 150), pivot=(1, 0)),
                                                      image((0.9, 0.2, 0.2, 0.8), "Round"), comp("Button"),
                                                      hold(gm_call("OnBrakeDown"), gm_call("OnBrakeUp"))],
-                children=pedal_marks("BRAKE", "Arrow", -90)),
+                children=pedal_marks("BRAKE")),
         ]),
         obj("SteeringWheelLayout", id_="wheelLayout", active=False, components=[stretch()], children=[
             obj("Wheel", id_="wheel", components=[rt((0, 0), (60, 40), (260, 260), pivot=(0, 0)),
                                                   image((1, 1, 1, 0.8), "Ring")]),
             obj("GasPedal", id_="pedalGas", components=[rt((1, 0), (-40, 40), (120, 200), pivot=(1, 0)),
                                                         image((0.2, 0.8, 0.3, 0.8), "Round"), comp("Button")],
-                children=pedal_marks("GAS", "Arrow", 90)),
+                children=pedal_marks("GAS")),
             obj("BrakePedal", id_="pedalBrake", components=[rt((1, 0), (-180, 40), (120, 160), pivot=(1, 0)),
                                                             image((0.9, 0.2, 0.2, 0.8), "Round"), comp("Button"),
                                                             hold(gm_call("OnBrakeDown"), gm_call("OnBrakeUp"))],
-                children=pedal_marks("BRAKE", "Arrow", -90)),
+                children=pedal_marks("BRAKE")),
         ]),
         obj("Dashboard", components=[rt((0.5, 0), (0, 30), (300, 90), pivot=(0.5, 0)), image((0, 0, 0, 0.45), "Round"),
                                      comp("VehicleDashboard", {"speedText": "speedText", "gearText": "gearText"})],
