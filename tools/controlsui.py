@@ -80,7 +80,7 @@ def controls_panel(target, shortcuts):
         ])
 
     gui = obj("ControlsGui", [rt((0.5, 0.5), (0, 0), (1180, 660)), image(PANEL, "Round")], [
-        label("Title", "CONTROLS", rt((0.5, 1), (0, -20), (500, 64), (0.5, 1)), 44, GOLD),
+        label("Title", "CONTROLS", rt((0.5, 1), (0, -14), (500, 60), (0.5, 1)), 44, GOLD),
         button("CloseBtn", "", rt((1, 1), (-12, -12), (56, 56), (1, 1)), call("Close"), RED, sprite="Cross"),
         obj("Header", [stretch()], header),
         obj("Bindings", [stretch()], rows),

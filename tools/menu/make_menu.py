@@ -696,7 +696,10 @@ def settings_panel():
                          obj("Low", [stretch(), image(RED, "Round")], [label("LOW", 28)], id_="lowQuality", active=False)])
     control = lambda name, caption, x, onclick, hid: button(
         name, "", rt((1, 0.5), (x, 0), (150, 60), (1, 0.5)), call(onclick), color=GREY, children=[
-            obj("Highlight", [stretch(), image(BLUE, "Round")], id_=hid, active=False), label(caption, 26)])
+            # The chosen layout is blue and carries a tick (colour alone is not enough).
+            obj("Highlight", [stretch(), image(BLUE, "Round")], [
+                icon("Tick", "Check", rt((1, 1), (-6, -6), (20, 20), (1, 1)))], id_=hid, active=False),
+            label(caption, 26)])
     gui = box("SettingGui", (720, 620), [
         title("SETTINGS", -24, width=500),
         row("MUSIC", -100, [toggle("MusicBtn", "MainMenuHandler.MusicBtnPress", "musicOn", "musicOff")]),
@@ -705,7 +708,7 @@ def settings_panel():
         row("CONTROLS", -355, [control("ArrowsBtn", "ARROWS", -160, "MainMenuHandler.ArrowsPress", "arrowsHilighter"),
                                control("SteerBtn", "WHEEL", 0, "MainMenuHandler.SteerPress", "steerHilighter")]),
         # The controls page (tools/controlsui.py): keys, pad buttons and the steering feel.
-        button("KeysBtn", "KEYS, PAD & STEERING", rt((0.5, 1), (0, -450), (620, 56)),
+        button("KeysBtn", "KEYS, PAD & STEERING", rt((0.5, 1), (0, -466), (620, 56)),
                call("ControlsPage.Open", target="controlsPanel"), color=BLUE, size=26),
         button("CloseBtn", "", rt((1, 1), (-12, -12), (56, 56), (1, 1)), call("MainMenuHandler.SettingBtnBack"),
                color=RED, sprite="Cross"),
