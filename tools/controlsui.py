@@ -122,10 +122,10 @@ def selection_frame(id_, thickness=5, color=GOLD):
         id_=id_, active=False)
 
 
-def touch_layout_editor(hud_target):
+def touch_layout_editor(hud_target, shortcuts):
     """The editor's object (always shown: it puts the saved places on at level start) and its
     panel. `hud_target` is the id of the HUD manager, whose ArrowsPress / SteerPress switch the
-    shown layout."""
+    shown layout; `shortcuts` the id of the level's key shortcuts (hidden while editing)."""
     def call(method, arg=None):
         b = {"target": "touchLayout", "method": "TouchLayoutEditor." + method}
         if arg is not None:
@@ -137,7 +137,7 @@ def touch_layout_editor(hud_target):
 
     bar = obj("Toolbar", [rt((0.5, 1), (0, -16), (980, 150), (0.5, 1)), image(PANEL, "Round")], [
         label("Title", "MOVE & SIZE CONTROLS", rt((0, 1), (30, -14), (460, 40), (0, 1)), 28, GOLD, "MiddleLeft"),
-        label("Help", "Drag a control to move it.", rt((0, 1), (30, -56), (460, 30), (0, 1)), 20, SOFT, "MiddleLeft",
+        label("Help", "Drag a control to move it, then set its size.", rt((0, 1), (30, -56), (460, 30), (0, 1)), 20, SOFT, "MiddleLeft",
               bold=False),
         label("Selected", "", rt((0, 0), (30, 18), (280, 44), (0, 0)), 24, WHITE, "MiddleLeft", id_="touchSelected"),
         label("SizeCaption", "SIZE", rt((0, 0), (316, 18), (70, 44), (0, 0)), 22, HEADER),
@@ -156,5 +156,5 @@ def touch_layout_editor(hud_target):
     editor = comp("TouchLayoutEditor", {
         "controls": [cid for cid, _ in TOUCH_CONTROLS], "captions": [cap for _, cap in TOUCH_CONTROLS],
         "editorPanel": "touchEditorPanel", "selectionFrame": "touchFrame", "sizeSlider": "touchSize",
-        "selectedText": "touchSelected", "sizeText": "touchSizeValue"})
+        "selectedText": "touchSelected", "sizeText": "touchSizeValue", "shortcuts": shortcuts})
     return obj("TouchLayout", [stretch(), editor], [panel], id_="touchLayout")

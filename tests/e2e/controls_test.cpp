@@ -133,6 +133,13 @@ TEST_F(Controls, AMovedOnScreenControlStaysMovedAfterARestart) {
     click(*g, "/HUD/TouchLayout/EditorPanel/Toolbar/Done");
     EXPECT_FALSE(active(*g, "/HUD/TouchLayout/EditorPanel"));
     EXPECT_EQ(g->value({{"cmd", "time"}})["timeScale"], 1.0);
+    // Escape leaves the editor as Done does; it does not pause the level on the way.
+    g->value({{"cmd", "call"}, {"target", "TouchLayoutEditor.Open"}});
+    g->value({{"cmd", "key"}, {"key", "Escape"}, {"action", "tap"}});
+    advance(*g, 0.1);
+    EXPECT_FALSE(active(*g, "/HUD/TouchLayout/EditorPanel"));
+    EXPECT_FALSE(active(*g, "/HUD/PausePanel"));
+    EXPECT_EQ(g->value({{"cmd", "time"}})["timeScale"], 1.0);
     g->value({{"cmd", "quit"}});
   }
   auto g = start();

@@ -1030,7 +1030,7 @@ def hud():
         pause_panel(),
         settings_panel(),
         # Over everything of the HUD while it edits (tools/controlsui.py).
-        controlsui.touch_layout_editor("hud"),
+        controlsui.touch_layout_editor("hud", "keyShortcuts"),
     ])
 
 
@@ -1100,7 +1100,7 @@ def scene():
         # Escape (pad B) pauses the level, and closes the pause panel again.
         obj("KeyShortcuts", components=[comp("KeyShortcuts", {
             "onEscape": hud_call("PauseBtnPress"), "onEscapeWhileOpen": hud_call("PauseBack"),
-            "openPanel": "pausePanel"})]),
+            "openPanel": "pausePanel"})], id_="keyShortcuts"),
     ]
     doc = {"scene": "Gameplay", "assets": assets(), "templates": templates(), "objects": objects}
     doc["assets"]["meshes"] += M.mesh_assets(doc)

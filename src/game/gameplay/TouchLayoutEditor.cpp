@@ -24,6 +24,7 @@ void TouchLayoutEditor::Reflect(TypeBuilder<TouchLayoutEditor>& t) {
       .field("sizeSlider", &TouchLayoutEditor::sizeSlider)
       .field("selectedText", &TouchLayoutEditor::selectedText)
       .field("sizeText", &TouchLayoutEditor::sizeText)
+      .field("shortcuts", &TouchLayoutEditor::shortcuts)
       .property<int>(
           "selected", [](const TouchLayoutEditor& e) { return e.selected(); }, [](TouchLayoutEditor&, const int&) {})
       .property<bool>(
@@ -90,6 +91,10 @@ void TouchLayoutEditor::Open() {
   dragging_ = false;
   timeScaleBefore_ = engine().time().timeScale;
   engine().time().timeScale = 0.f;
+  if (GameObject* s = shortcuts.get(); s && s->activeSelf()) {
+    s->SetActive(false);
+    hidShortcuts_ = true;
+  }
   if (GameObject* p = editorPanel.get(); p && !p->activeSelf()) p->SetActive(true);
   // Start on the first control that shows, so the size slider has something to act on.
   selected_ = -1;
@@ -116,6 +121,8 @@ void TouchLayoutEditor::Done() {
   }
   editing_ = dragging_ = false;
   if (GameObject* p = editorPanel.get(); p && p->activeSelf()) p->SetActive(false);
+  if (GameObject* s = shortcuts.get(); s && hidShortcuts_) s->SetActive(true);
+  hidShortcuts_ = false;
   engine().time().timeScale = timeScaleBefore_;
 }
 
@@ -153,6 +160,10 @@ int TouchLayoutEditor::controlAt(glm::vec2 point) const {
 void TouchLayoutEditor::Update() {
   if (!editing_) return;
   const Input& in = engine().input();
+  if (in.keyPressed("Escape") || in.buttonPressed(PadButton::B)) {
+    Done();
+    return;
+  }
   const glm::vec2 point = in.pointerPosition();
   if (in.pointerPressedThisFrame()) {
     // The editor's own buttons and slider take their presses.

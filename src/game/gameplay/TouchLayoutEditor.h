@@ -8,7 +8,8 @@
 // inside the window; `sizeSlider` (0.6..1.6) sizes the selected one about its pivot. Done()
 // saves every control away from its default place, hides the panel and gives the level its
 // time back; ResetLayout() puts them all back. The panel covers the HUD, so nothing under it
-// takes the presses while editing.
+// takes the presses while editing, and the object of the level's key shortcuts (`shortcuts`)
+// is hidden meanwhile: Escape (pad B) is the editor's Done, not the pause.
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ class TouchLayoutEditor final : public Behaviour {
   Ref<RectTransform> selectionFrame;
   Ref<Slider> sizeSlider;
   Ref<Text> selectedText, sizeText;
+  Ref<GameObject> shortcuts;
 
   void Open();
   void Done();
@@ -53,7 +55,7 @@ class TouchLayoutEditor final : public Behaviour {
   int controlAt(glm::vec2 point) const;
   std::vector<Default> defaults_;
   int selected_ = -1;
-  bool editing_ = false, dragging_ = false;
+  bool editing_ = false, dragging_ = false, hidShortcuts_ = false;
   glm::vec2 lastPointer_{0.f};
   float timeScaleBefore_ = 1.f;
 };
