@@ -698,7 +698,9 @@ def settings_panel():
         name, "", rt((1, 0.5), (x, 0), (150, 60), (1, 0.5)), call(onclick), color=GREY, children=[
             # The chosen layout is blue and carries a tick (colour alone is not enough).
             obj("Highlight", [stretch(), image(BLUE, "Round")], [
-                icon("Tick", "Check", rt((1, 1), (-6, -6), (20, 20), (1, 1)))], id_=hid, active=False),
+                obj("Badge", [rt((1, 1), (-2, -2), (28, 28)), image(GOLD, "Circle", raycast=False)], [
+                    icon("Tick", "Check", rt((0.5, 0.5), (0, 0), (18, 18)), [0.1, 0.13, 0.22, 1])])],
+                id_=hid, active=False),
             label(caption, 26)])
     gui = box("SettingGui", (720, 620), [
         title("SETTINGS", -24, width=500),
