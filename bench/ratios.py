@@ -22,6 +22,7 @@ FIGURES = {
     "BM_model_load": ("render.model_load", 2.0),
     "BM_game_scene_load": ("game.scene_load", 3.0),
     "BM_game_frame": ("game.frame", 2.0),
+    "BM_aids_overhead": ("game.aids_overhead", 1.2),
 }
 
 medians = {}
