@@ -57,6 +57,14 @@ bool Input::anythingPressed() const {
   return false;
 }
 
+std::vector<std::string> Input::keysPressedThisFrame() const {
+  std::vector<std::string> out;
+  for (const auto& [name, bits] : keys_)
+    if (bits & kPressed) out.push_back(name);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 void Input::beginFrame() {
   std::erase_if(touches_, isOver);
   for (Touch& t : touches_) {

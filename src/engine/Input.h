@@ -53,6 +53,8 @@ class Input {
   bool key(std::string_view key) const;          // held
   bool keyPressed(std::string_view key) const;   // went down this frame
   bool keyReleased(std::string_view key) const;  // went up this frame
+  // The keys that went down this frame, in name order (a controls page waiting for a key).
+  std::vector<std::string> keysPressedThisFrame() const;
 
   // Whether anything went down this frame: a key, a pad button, the pointer or a finger.
   bool anythingPressed() const;

@@ -23,6 +23,8 @@
 #include "game/gameplay/MyUIManager.h"
 #include "game/gameplay/PauseEndScreen.h"
 #include "game/gameplay/Speed_Up_Script.h"
+#include "game/gameplay/TouchLayoutEditor.h"
+#include "game/menu/ControlsPage.h"
 #include "game/garage/CameraBlending.h"
 #include "game/garage/CameraOrbit.h"
 #include "game/garage/Car_Selection.h"
@@ -81,6 +83,8 @@ void RegisterGameTypes() {
   r.add<AITrigger>();
   r.add<ChangeMatScript>();
   r.add<Speed_Up_Script>();
+  r.add<TouchLayoutEditor>();
+  r.add<ControlsPage>();
   // Player aids.
   r.add<ParkingSensors>();
   r.add<GuideLines>();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "platform/KeyBindings.h"
 #include "platform/VehicleDashboard.h"
 #include "platform/VehicleMobileControls.h"
 
@@ -107,9 +108,9 @@ void VehicleController::Update() {
   if (activePlayer_ == this) {
     const Input& input = engine().input();
     VehicleInput::player().readDevices(input);
-    // R on the keyboard (Y on a pad) flips between reverse and first gear, through the shown
-    // gear lever when there is one (its handler adds what the game does for reverse).
-    if (input.keyPressed("R") || input.buttonPressed(PadButton::Y)) {
+    // The reverse-gear binding (R, pad Y) flips between reverse and first gear, through the
+    // shown gear lever when there is one (its handler adds what the game does for reverse).
+    if (KeyBindings::player().pressed(input, DriveAction::ReverseGear)) {
       const bool toReverse = gear() >= 0;
       if (GearSlider* lever = GearSlider::shownLever())
         lever->select(toReverse ? 2 : 0);
@@ -140,6 +141,7 @@ void VehicleController::FixedUpdate() {
   c.semiAutomatic = SemiAutomaticGear;
   c.neutral = NeutralGear;
   c.engineRunning = engineRunning_;
+  if (playerControlled) c.steering = VehicleInput::player().steering;
   for (const WheelForce& f : model_.step(s, currentInput(), c, engine().time().fixedDeltaTime))
     rb->AddForceAtPosition(world(f.force), world(f.point));
 }

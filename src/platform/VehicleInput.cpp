@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Input.h"
+#include "platform/KeyBindings.h"
 
 namespace cp {
 
@@ -50,16 +51,24 @@ void VehicleInput::setWheel(float steer, bool gas, bool brake) {
 }
 
 void VehicleInput::readDevices(const Input& in) {
-  auto held = [&](const char* a, const char* b) { return in.key(a) || in.key(b); };
-  set(Source::Keyboard, {held("Up", "W") ? 1.f : 0.f, held("Down", "S") ? 1.f : 0.f,
-                         float(int(held("Right", "D")) - int(held("Left", "A"))), in.key("Space")});
+  const KeyBindings& b = KeyBindings::player();
+  auto key = [&](DriveAction a) { return b.keyHeld(in, a); };
+  set(Source::Keyboard, {key(DriveAction::Throttle) ? 1.f : 0.f, key(DriveAction::Brake) ? 1.f : 0.f,
+                         float(int(key(DriveAction::SteerRight)) - int(key(DriveAction::SteerLeft))),
+                         key(DriveAction::Handbrake)});
   if (!in.gamepadConnected) {
     set(Source::Gamepad, {});
     return;
   }
+  auto pad = [&](DriveAction a) { return b.padHeld(in, a); };
   float stick = in.axis(PadAxis::LeftX);
   if (std::abs(stick) < kStickDeadZone) stick = 0.f;
-  set(Source::Gamepad, {in.axis(PadAxis::TriggerRight), in.axis(PadAxis::TriggerLeft), stick, in.button(PadButton::A)});
+  // A bound button acts as the full axis; the stronger of the two counts.
+  const float buttonSteer = float(int(pad(DriveAction::SteerRight)) - int(pad(DriveAction::SteerLeft)));
+  if (std::abs(buttonSteer) > std::abs(stick)) stick = buttonSteer;
+  set(Source::Gamepad, {std::max(in.axis(PadAxis::TriggerRight), pad(DriveAction::Throttle) ? 1.f : 0.f),
+                        std::max(in.axis(PadAxis::TriggerLeft), pad(DriveAction::Brake) ? 1.f : 0.f), stick,
+                        pad(DriveAction::Handbrake)});
 }
 
 }  // namespace cp

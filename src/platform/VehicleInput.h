@@ -17,6 +17,15 @@ struct DriveCommand {
   bool handbrake = false;
 };
 
+// How the player's steering follows the input, as shares of the model's steering rate: toward
+// the input's lock (sensitivity) and back toward the centre (return). 1 and 1 are the car as
+// tuned; the settings keep both inside kSteerShareMin..kSteerShareMax.
+struct SteeringFeel {
+  static constexpr float kSteerShareMin = 0.5f, kSteerShareMax = 2.f;
+  float sensitivity = 1.f;
+  float returnSpeed = 1.f;
+};
+
 class VehicleInput {
  public:
   enum class Source { Keyboard, Gamepad, OnScreen, Driver, Count };
@@ -33,8 +42,12 @@ class VehicleInput {
   void setButtonsHeld(bool left, bool right, bool gas, bool brake);
   // On-screen steering wheel: its turn as a share of full lock (-1..1), and the two pedals.
   void setWheel(float steer, bool gas, bool brake);
-  // Keyboard (arrows or WASD, Space handbrake) and gamepad (triggers, left stick, A).
+  // Keyboard and gamepad through KeyBindings::player() (by default arrows or WASD, Space
+  // handbrake; pad triggers, left stick, A handbrake).
   void readDevices(const Input& input);
+
+  // The player's steering feel (the player's car and its on-screen wheel read it).
+  SteeringFeel steering;
 
  private:
   DriveCommand channels_[int(Source::Count)];

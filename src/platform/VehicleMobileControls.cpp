@@ -72,8 +72,8 @@ void VehicleMobileControls::dragWheel() {
     return;
   }
   dragging_ = false;
-  // Let go: the wheel springs back.
-  const float back = wheelReturnSpeed * engine().time().unscaledDeltaTime;
+  // Let go: the wheel springs back, at the player's steering-return share.
+  const float back = wheelReturnSpeed * VehicleInput::player().steering.returnSpeed * engine().time().unscaledDeltaTime;
   setWheelAngle(wheelAngle_ > 0.f ? std::max(0.f, wheelAngle_ - back) : std::min(0.f, wheelAngle_ + back));
 }
 

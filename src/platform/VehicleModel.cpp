@@ -58,7 +58,11 @@ std::array<WheelForce, 4> VehicleModel::step(const ChassisState& s, const DriveC
 
   // Steering: follow the input at a limited rate, within the lock the speed allows.
   const float target = std::clamp(in.steer, -1.f, 1.f) * maxSteerFor(std::abs(forwardSpeed_), wheelbase);
-  steerAngle_ = approach(steerAngle_, target, T::kSteerRate * dt);
+  // Heading back toward the centre (a smaller lock, or the other side) goes at the return
+  // share of the rate, out toward the lock at the sensitivity share (both 1 as tuned).
+  const bool returning = std::abs(target) < std::abs(steerAngle_) || target * steerAngle_ < 0.f;
+  const float steerShare = returning ? c.steering.returnSpeed : c.steering.sensitivity;
+  steerAngle_ = approach(steerAngle_, target, T::kSteerRate * steerShare * dt);
   // Ackermann: the inner front wheel turns more, so neither front tyre scrubs.
   wheelAngles_ = {};
   if (std::abs(steerAngle_) > 0.01f) {

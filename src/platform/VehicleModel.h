@@ -42,6 +42,7 @@ class VehicleModel {
     bool semiAutomatic = false;  // the gear stays where ShiftGear put it
     bool neutral = false;
     bool engineRunning = true;
+    SteeringFeel steering;  // shares of kSteerRate toward the lock and back to the centre
   };
 
   std::array<WheelForce, 4> step(const ChassisState& s, const DriveCommand& in, const Controls& c, float dt);

@@ -111,6 +111,13 @@ TEST_P(ScreensLayout, EveryScreenFitsWithoutOverlaps) {
   call("MainMenuHandler.SettingBtnPress");
   advance(0.6);
   check("settings", 12);
+  call("ControlsPage.Open");
+  advance(0.2);
+  check("controls page", 30);
+  call("ControlsPage.Listen", 0);
+  advance(0.1);
+  check("controls page, waiting for a key", 30);
+  call("ControlsPage.Close");
   call("MainMenuHandler.SettingPannelOff");
   advance(0.5);
   call("MainMenuHandler.RateUsPress");
@@ -188,6 +195,12 @@ TEST_P(ScreensLayout, EveryScreenFitsWithoutOverlaps) {
   call("MyUIManager.SettingBtnPress");
   advance(0.5);
   check("level settings", 10);
+  call("MyUIManager.SaveSettingBtn");
+  call("TouchLayoutEditor.Open");
+  advance(0.2);
+  check("touch layout editor", 8);
+  call("TouchLayoutEditor.Done");
+  call("MyUIManager.SettingBtnPress");
   call("MyUIManager.SettingBack");
   advance(0.2);
   call("/HUD/RatePanel.PanelAnimator.PlayIn");

@@ -17,6 +17,7 @@ import levels as T  # noqa: E402
 from modes import MODES, by_name  # noqa: E402
 import scenelib as lib  # noqa: E402
 import scenemodels as M  # noqa: E402
+import controlsui  # noqa: E402
 from scenelib import (box_collider, circle_collider, comp, image, mesh, obj, r3, rt, stretch, text, use,  # noqa: E402
                       vec)
 
@@ -790,15 +791,19 @@ def settings_panel():
         choice("Wheel", 110, "WHEEL", hud_call("SteerPress"), "steerHilight")])
     return obj("SettingPanel", id_="settingPanel", active=False,
                components=[stretch(), image((0, 0, 0, 0.6))], children=[
-        obj("Window", components=[rt((0.5, 0.5), (0, 0), (600, 500)), image((0.12, 0.14, 0.22, 0.96), "Round")], children=[
-            label("Title", "SETTINGS", (0.5, 0.5), (0, 200), (500, 60), 44, (1, 0.85, 0.2, 1), bold=True),
+        obj("Window", components=[rt((0.5, 0.5), (0, -10), (600, 580)), image((0.12, 0.14, 0.22, 0.96), "Round")], children=[
+            label("Title", "SETTINGS", (0.5, 0.5), (0, 215), (500, 60), 44, (1, 0.85, 0.2, 1), bold=True),
             row("Music", 130, "MUSIC", "musicOn", "musicOff", "ON", "OFF", hud_call("MusicBtnPress")),
             row("Sound", 60, "SOUND", "soundOn", "soundOff", "ON", "OFF", hud_call("SoundBtnPress")),
             quality,
             controls,
-            button("SaveButton", "SAVE", (0.5, 0.5), (-110, -190), (200, 64), hud_call("SaveSettingBtn"),
+            # Saves the choice (so the editor shows the chosen layout), then opens the editor.
+            button("TouchLayoutButton", "MOVE & SIZE CONTROLS", (0.5, 0.5), (0, -165), (420, 56),
+                   hud_call("SaveSettingBtn") + [{"target": "touchLayout", "method": "TouchLayoutEditor.Open"}],
+                   (0.16, 0.5, 0.95, 1), font=24),
+            button("SaveButton", "SAVE", (0.5, 0.5), (-110, -240), (200, 64), hud_call("SaveSettingBtn"),
                    (0.15, 0.7, 0.3, 1)),
-            button("BackButton", "BACK", (0.5, 0.5), (110, -190), (200, 64), hud_call("SettingBack"),
+            button("BackButton", "BACK", (0.5, 0.5), (110, -240), (200, 64), hud_call("SettingBack"),
                    (0.4, 0.4, 0.45, 1)),
         ])])
 
@@ -925,6 +930,10 @@ def hud():
                     label("Hint", "Steer with the arrows or the wheel. Tap to start.", (0.5, 0.5), (0, -130), (900, 60), 34),
                 ])
 
+    def pedal_marks(caption):
+        # Green and red alone do not tell the pedals apart: each also says what it is.
+        return [label("Caption", caption, (0.5, 0.5), (0, 0), (120, 40), 26, bold=True)]
+
     def pad(name, pos, size, sprite, color, id_):
         return obj(name, id_=id_, components=[rt((0, 0), pos, size, pivot=(0, 0)), image(color, sprite), comp("Button")])
 
@@ -937,19 +946,23 @@ def hud():
                                                    image((1, 1, 1, 0.75), "ArrowLeft"), comp("Button")]),
             pad("Right", (210, 40), (150, 150), "Arrow", (1, 1, 1, 0.75), "btnRight"),
             obj("Gas", id_="btnGas", components=[rt((1, 0), (-40, 40), (130, 190), pivot=(1, 0)),
-                                                 image((0.2, 0.8, 0.3, 0.8), "Round"), comp("Button")]),
+                                                 image((0.2, 0.8, 0.3, 0.8), "Round"), comp("Button")],
+                children=pedal_marks("GAS")),
             obj("Brake", id_="btnBrake", components=[rt((1, 0), (-190, 40), (130, 150), pivot=(1, 0)),
                                                      image((0.9, 0.2, 0.2, 0.8), "Round"), comp("Button"),
-                                                     hold(gm_call("OnBrakeDown"), gm_call("OnBrakeUp"))]),
+                                                     hold(gm_call("OnBrakeDown"), gm_call("OnBrakeUp"))],
+                children=pedal_marks("BRAKE")),
         ]),
         obj("SteeringWheelLayout", id_="wheelLayout", active=False, components=[stretch()], children=[
             obj("Wheel", id_="wheel", components=[rt((0, 0), (60, 40), (260, 260), pivot=(0, 0)),
                                                   image((1, 1, 1, 0.8), "Ring")]),
             obj("GasPedal", id_="pedalGas", components=[rt((1, 0), (-40, 40), (120, 200), pivot=(1, 0)),
-                                                        image((0.2, 0.8, 0.3, 0.8), "Round"), comp("Button")]),
+                                                        image((0.2, 0.8, 0.3, 0.8), "Round"), comp("Button")],
+                children=pedal_marks("GAS")),
             obj("BrakePedal", id_="pedalBrake", components=[rt((1, 0), (-180, 40), (120, 160), pivot=(1, 0)),
                                                             image((0.9, 0.2, 0.2, 0.8), "Round"), comp("Button"),
-                                                            hold(gm_call("OnBrakeDown"), gm_call("OnBrakeUp"))]),
+                                                            hold(gm_call("OnBrakeDown"), gm_call("OnBrakeUp"))],
+                children=pedal_marks("BRAKE")),
         ]),
         obj("Dashboard", components=[rt((0.5, 0), (0, 30), (300, 90), pivot=(0.5, 0)), image((0, 0, 0, 0.45), "Round"),
                                      comp("VehicleDashboard", {"speedText": "speedText", "gearText": "gearText"})],
@@ -1024,6 +1037,8 @@ def hud():
         rate,
         pause_panel(),
         settings_panel(),
+        # Over everything of the HUD while it edits (tools/controlsui.py).
+        controlsui.touch_layout_editor("hud", "keyShortcuts"),
     ])
 
 
@@ -1106,7 +1121,7 @@ def scene():
         # Escape (pad B) pauses the level, and closes the pause panel again.
         obj("KeyShortcuts", components=[comp("KeyShortcuts", {
             "onEscape": hud_call("PauseBtnPress"), "onEscapeWhileOpen": hud_call("PauseBack"),
-            "openPanel": "pausePanel"})]),
+            "openPanel": "pausePanel"})], id_="keyShortcuts"),
     ]
     doc = {"scene": "Gameplay", "assets": assets(), "templates": templates(), "objects": objects}
     doc["assets"]["meshes"] += M.mesh_assets(doc)

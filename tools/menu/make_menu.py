@@ -16,6 +16,7 @@ sys.path[:0] = [os.path.join(HERE, ".."), os.path.join(HERE, "..", "content")]
 import scenelib as lib  # noqa: E402
 import scenemodels as M  # noqa: E402
 from modes import MODES  # noqa: E402
+import controlsui  # noqa: E402
 from scenelib import WHITE, comp, image, obj, rt, stretch, text  # noqa: E402
 
 OUT = os.path.join(lib.ROOT, "assets", "scenes", "MainMenu.json")
@@ -695,7 +696,12 @@ def settings_panel():
                          obj("Low", [stretch(), image(RED, "Round")], [label("LOW", 28)], id_="lowQuality", active=False)])
     control = lambda name, caption, x, onclick, hid: button(
         name, "", rt((1, 0.5), (x, 0), (150, 60), (1, 0.5)), call(onclick), color=GREY, children=[
-            obj("Highlight", [stretch(), image(BLUE, "Round")], id_=hid, active=False), label(caption, 26)])
+            # The chosen layout is blue and carries a tick (colour alone is not enough).
+            obj("Highlight", [stretch(), image(BLUE, "Round")], [
+                obj("Badge", [rt((1, 1), (-2, -2), (28, 28)), image(GOLD, "Circle", raycast=False)], [
+                    icon("Tick", "Check", rt((0.5, 0.5), (0, 0), (18, 18)), [0.1, 0.13, 0.22, 1])])],
+                id_=hid, active=False),
+            label(caption, 26)])
     # Parking sensors on or off: a saved key of their own, switched by the row's AidToggle.
     def sensors_row(row, toggle):
         r = row("SENSORS", -440, [toggle("SensorsBtn", "AidToggle.Toggle", "sensorsOn", "sensorsOff", "sensorsToggle")])
@@ -703,7 +709,7 @@ def settings_panel():
         r["components"].append(comp("AidToggle", {"key": "AidSensors", "onIndicator": "sensorsOn", "offIndicator": "sensorsOff"}))
         return r
 
-    gui = box("SettingGui", (720, 665), [
+    gui = box("SettingGui", (720, 690), [
         title("SETTINGS", -24, width=500),
         row("MUSIC", -100, [toggle("MusicBtn", "MainMenuHandler.MusicBtnPress", "musicOn", "musicOff")]),
         row("SOUND", -185, [toggle("SoundBtn", "MainMenuHandler.SoundBtnPress", "soundOn", "soundOff")]),
@@ -711,6 +717,9 @@ def settings_panel():
         row("CONTROLS", -355, [control("ArrowsBtn", "ARROWS", -160, "MainMenuHandler.ArrowsPress", "arrowsHilighter"),
                                control("SteerBtn", "WHEEL", 0, "MainMenuHandler.SteerPress", "steerHilighter")]),
         sensors_row(row, toggle),
+        # The controls page (tools/controlsui.py): keys, pad buttons and the steering feel.
+        button("KeysBtn", "KEYS, PAD & STEERING", rt((0.5, 1), (0, -546), (620, 56)),
+               call("ControlsPage.Open", target="controlsPanel"), color=BLUE, size=26),
         button("CloseBtn", "", rt((1, 1), (-12, -12), (56, 56), (1, 1)), call("MainMenuHandler.SettingBtnBack"),
                color=RED, sprite="Cross"),
         button("OkBtn", "OK", rt((0.5, 0), (0, 24), (200, 64), (0.5, 0)), call("MainMenuHandler.SettingPannelOff"),
@@ -799,6 +808,7 @@ def canvas():
     ] + grids + [
         top_bar(),
         settings_panel(),
+        controlsui.controls_panel("controlsPanel", "keyShortcuts"),
         daily_panel(),
         dialog("RateUsPanel", "rateUsPanel", "RATE US", "Do you like parking with us?",
                [call("MainMenuHandler.RateUsBack"), call("MainMenuHandler.RateUsBtnPress")],
@@ -881,7 +891,7 @@ def scene():
             obj("KeyShortcuts", [comp("KeyShortcuts", {
                 "onEscape": [call("MainMenuHandler.BackMenuBtn")],
                 "onEscapeWhileOpen": [call("MainMenuHandler.DailyRewardBack")], "openPanel": "dailyPanel",
-                "onEnter": [call("MainMenuHandler.NextMenuBtn")]})]),
+                "onEnter": [call("MainMenuHandler.NextMenuBtn")]})], id_="keyShortcuts"),
             canvas(),
         ],
     }

@@ -34,6 +34,17 @@ inline constexpr const char* FirstTimeSet = "1stTimeSet";
 // Player aids: 1 on, 0 off; absent reads as on.
 inline constexpr const char* AidSensors = "AidSensors";
 
+// Player controls (game/state/ControlPrefs.h): a binding per action and slot, e.g.
+// "Bind_Throttle_Key1" = "Up" (a string; "" unbound); the steering feel as whole percent of the
+// tuned rates (ints, 50..200); each on-screen control's place "Touch_<name>" = "dx dy scale"
+// (canvas units from its default place, and its size as a share of the default).
+inline constexpr const char* SteerSensitivity = "SteerSensitivity";
+inline constexpr const char* SteerReturn = "SteerReturn";
+inline std::string binding(std::string_view action, std::string_view slot) {
+  return "Bind_" + std::string(action) + "_" + std::string(slot);
+}
+inline std::string touchControl(std::string_view name) { return "Touch_" + std::string(name); }
+
 // Prompts and markers.
 inline constexpr const char* Rated = "Rated";
 inline constexpr const char* Swipe = "swipe";
