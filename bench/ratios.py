@@ -23,6 +23,7 @@ FIGURES = {
     "BM_game_scene_load": ("game.scene_load", 3.0),
     "BM_game_frame": ("game.frame", 2.0),
     "BM_render_sky_capture": ("render.sky_capture", 1.0),
+    "BM_render_first_frame": ("render.first_frame", 3.0),
     "BM_render_steady_allocations": ("render.steady_allocations", 0.0),
 }
 
