@@ -25,6 +25,7 @@ FIGURES = {
     "BM_render_sky_capture": ("render.sky_capture", 1.0),
     "BM_render_first_frame": ("render.first_frame", 3.0),
     "BM_render_steady_allocations": ("render.steady_allocations", 0.0),
+    "BM_aids_overhead": ("game.aids_overhead", 1.2),
 }
 
 medians = {}
