@@ -12,8 +12,8 @@ namespace cp {
 // frame rate and the 50 Hz physics step do not line up. Its children follow it.
 namespace {
 
-// (The lookup by type info, not the template's cast: this runs for every drawn object's chain.)
-const Rigidbody* bodyOf(const GameObject& object) { return static_cast<const Rigidbody*>(object.GetComponent(Rigidbody::StaticType())); }
+// By cast, not by type info: a run without the physics types registered has no Rigidbody type.
+const Rigidbody* bodyOf(const GameObject& object) { return object.GetComponent<Rigidbody>(); }
 
 bool interpolated(const GameObject& object) {
   const Rigidbody* rb = bodyOf(object);
