@@ -28,6 +28,9 @@ FIGURES = {
     "BM_model_load": ("render.model_load", 2.0),
     "BM_game_scene_load": ("game.scene_load", 3.0),
     "BM_game_frame": ("game.frame", 2.0),
+    "BM_render_sky_capture": ("render.sky_capture", 1.0),
+    "BM_render_first_frame": ("render.first_frame", 3.0),
+    "BM_render_steady_allocations": ("render.steady_allocations", 0.0),
     "BM_aids_overhead": ("game.aids_overhead", 1.2),
 }
 
@@ -62,7 +65,7 @@ for name, b in sorted(medians.items()):
     else:
         continue
     line = f"{shown} ratio={ratio:.2f}"
-    if bound:
+    if bound is not None:
         line += f" bound={bound:g}"
         if ratio > bound:
             line += " OVER"

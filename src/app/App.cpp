@@ -180,6 +180,9 @@ int App::runHeadless() {
 
 int App::runWindowed() {
   using clock = std::chrono::steady_clock;
+  // Free running, a frame need not wait for a level's file: the loading screen keeps drawing
+  // while a worker reads and checks it (headless and driven runs keep their fixed frames).
+  engine_->scenes().setWaitForPreparation(false);
   auto last = clock::now();
   double sinceFirstFrame = 0.0;
   while (!Device::get().quitRequested()) {

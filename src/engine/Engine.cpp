@@ -2,6 +2,8 @@
 // The other concerns live in the Engine*.cpp files listed in EngineImpl.h.
 #include "engine/Engine.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,7 +18,8 @@ using namespace engine_parts;
 
 namespace {
 
-Engine* g_current = nullptr;
+// Atomic: a scene file prepared on a worker thread looks up the current engine's built-in assets.
+std::atomic<Engine*> g_current{nullptr};
 
 // Tolerance of the fixed-step accumulator against float rounding (seconds).
 constexpr double kStepEpsilon = 1e-7;
@@ -35,6 +38,7 @@ Engine::Engine()
 Engine::~Engine() {
   ++impl_->dispatchDepth;
   // Scenes still being built are inert: they go without callbacks.
+  scenes_.waitForWorkers();  // they may read the built-in assets
   for (auto& p : scenes_.pending_)
     if (p.scene) destroyScene(*p.scene);
   scenes_.pending_.clear();
@@ -44,7 +48,7 @@ Engine::~Engine() {
     if (r.h) r.h.destroy();
   impl_->routines.clear();
   --impl_->dispatchDepth;
-  if (g_current == this) g_current = nullptr;
+  if (g_current.load() == this) g_current = nullptr;
 }
 
 Engine& Engine::current() {
@@ -52,7 +56,7 @@ Engine& Engine::current() {
     std::fputs("cp::Engine::current(): there is no engine\n", stderr);
     std::abort();
   }
-  return *g_current;
+  return *g_current.load();
 }
 Engine* Engine::currentOrNull() { return g_current; }
 void Engine::makeCurrent() { g_current = this; }

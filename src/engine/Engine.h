@@ -87,6 +87,10 @@ class Engine {
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindAllByName(std::string_view name, bool includeInactive = true) const;
   std::vector<Component*> FindComponentsOfType(const TypeInfo& type, bool includeInactive = false) const;
+  // Every component of the active objects of the live scenes, in scene order, into `out`
+  // (cleared first, its storage kept): one scan serves a renderer's whole frame, allocating
+  // nothing once `out` has grown to the scene.
+  void FindActiveComponents(std::vector<Component*>& out) const;
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     for (Component* c : FindComponentsOfType(T::StaticType(), includeInactive)) return static_cast<T*>(c);

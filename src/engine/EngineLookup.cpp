@@ -91,6 +91,15 @@ std::vector<Component*> Engine::FindComponentsOfType(const TypeInfo& type, bool 
   return out;
 }
 
+void Engine::FindActiveComponents(std::vector<Component*>& out) const {
+  out.clear();
+  forLiveObjects(scenes_.activeScene(), *persistent_, [&](GameObject& o) {
+    if (!o.activeInHierarchy()) return false;
+    for (auto& c : o.components()) out.push_back(c.get());
+    return false;
+  });
+}
+
 std::vector<GameObject*> Engine::rootObjects() const {
   std::vector<GameObject*> out;
   forLiveObjects(scenes_.activeScene(), *persistent_, [&](GameObject& o) {

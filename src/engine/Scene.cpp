@@ -1,5 +1,6 @@
 #include "engine/Scene.h"
 
+#include <chrono>
 #include <climits>
 
 #include "engine/Engine.h"
@@ -46,15 +47,41 @@ std::unique_ptr<PreparedScene> SceneManager::prepare(int buildIndex, std::string
     Log::error(error);
     return nullptr;
   }
-  std::string why;
-  auto prepared = preparer_(entry, why);
-  if (!prepared) {
-    error = why.empty() ? "scene \"" + entry.name + "\" was refused" : why;
-    Log::error(error);
-    refusal_ = error;
-    return nullptr;
-  }
-  return prepared;
+  Prepared result;
+  result.scene = preparer_(entry, result.error);
+  return refused(buildIndex, std::move(result), error);
+}
+
+std::future<SceneManager::Prepared> SceneManager::prepareOnWorker(int buildIndex) const {
+  // The worker gets copies: the build list or the preparer may change meanwhile.
+  return std::async(std::launch::async, [preparer = preparer_, entry = buildList_[std::size_t(buildIndex)]] {
+    Prepared result;
+    if (preparer) result.scene = preparer(entry, result.error);
+    return result;
+  });
+}
+
+std::unique_ptr<PreparedScene> SceneManager::refused(int buildIndex, Prepared&& result, std::string& error) {
+  if (result.scene) return std::move(result.scene);
+  const SceneEntry& entry = buildList_[std::size_t(buildIndex)];
+  error = !preparer_          ? "cannot load scene \"" + entry.name + "\": no scene preparer is installed"
+          : result.error.empty() ? "scene \"" + entry.name + "\" was refused"
+                                 : result.error;
+  Log::error(error);
+  if (preparer_) refusal_ = error;
+  return nullptr;
+}
+
+void SceneManager::retire(std::unique_ptr<PreparedScene> prepared) {
+  if (!prepared) return;
+  std::erase_if(retiring_, [](std::future<void>& f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+  retiring_.push_back(std::async(std::launch::async, [doomed = std::move(prepared)]() mutable { doomed.reset(); }));
+}
+
+void SceneManager::waitForWorkers() {
+  for (Pending& p : pending_)
+    if (p.preparing.valid()) p.preparing.wait();
+  retiring_.clear();  // each future's destructor waits for its worker
 }
 
 void SceneManager::LoadScene(int buildIndex) {
@@ -62,7 +89,7 @@ void SceneManager::LoadScene(int buildIndex) {
     Log::error(indexError(buildIndex, buildList_.size()));
     return;
   }
-  pending_.push_back(Pending{buildIndex, false, nullptr, nullptr, nullptr});
+  pending_.push_back(Pending{buildIndex, false, nullptr, nullptr, {}, nullptr});
 }
 
 void SceneManager::LoadScene(const std::string& name) {
@@ -82,7 +109,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     Log::error(op->error);
     return op;
   }
-  pending_.push_back(Pending{buildIndex, true, op, nullptr, nullptr});
+  pending_.push_back(Pending{buildIndex, true, op, nullptr, prepareOnWorker(buildIndex), nullptr});
   return op;
 }
 
@@ -116,7 +143,7 @@ bool SceneManager::LoadSceneNow(int buildIndex) {
   if (!prepared) return false;
   if (engine_.insideFrame()) {
     // Inside a frame the switch cannot happen under the running callbacks: do it at its end.
-    pending_.push_back(Pending{buildIndex, false, nullptr, std::move(prepared), nullptr});
+    pending_.push_back(Pending{buildIndex, false, nullptr, std::move(prepared), {}, nullptr});
     return true;
   }
   auto scene = newSceneFor(buildList_[std::size_t(buildIndex)], buildIndex);
@@ -144,9 +171,14 @@ void SceneManager::processEndOfFrame() {
   std::vector<Pending> keep;
   for (std::size_t i = 0; i < work.size(); ++i) {
     Pending& p = work[i];
+    if (!p.prepared && p.preparing.valid() && !waitForPreparation_ &&
+        p.preparing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      keep.push_back(std::move(p));  // the file is still being read: the frames go on
+      continue;
+    }
     if (!p.prepared) {
       std::string error;
-      p.prepared = prepare(p.index, error);
+      p.prepared = p.preparing.valid() ? refused(p.index, p.preparing.get(), error) : prepare(p.index, error);
       if (!p.prepared) {
         if (p.op) {
           p.op->error = error;
@@ -160,6 +192,7 @@ void SceneManager::processEndOfFrame() {
       while (!p.prepared->buildSome(engine_, *p.scene, INT_MAX)) {
       }
       switchTo(std::move(p.scene));
+      retire(std::move(p.prepared));
       continue;
     }
     // A finished load holds 0.9 through one whole frame before it switches: a loading bar that
@@ -177,6 +210,7 @@ void SceneManager::processEndOfFrame() {
     }
     if (p.built && p.framesHeld >= 2 && p.op->allowSceneActivation) {
       switchTo(std::move(p.scene));
+      retire(std::move(p.prepared));
       p.op->progress = 1.f;
       p.op->isDone = true;
       continue;

@@ -6,7 +6,15 @@
 // before the new scene's Awake runs. The asynchronous load builds the scene a few objects per
 // frame (inert and invisible to every lookup), reports progress 0 to 0.9, then switches.
 // Objects marked with Engine::DontDestroyOnLoad survive loads.
+//
+// An asynchronous load reads and checks its file on a worker thread from the call on. By
+// default the end of the request's frame waits for that result (so frame counts are the same
+// in every run, as headless and driven runs need); with setWaitForPreparation(false) (the
+// free-running windowed game) the frames go on meanwhile and the build starts at the end of
+// the first frame that finds the file ready. A synchronous load reads its file at the end of
+// its frame and takes effect there. The file's document is freed on a worker after the switch.
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <utility>
@@ -56,6 +64,9 @@ class PreparedScene {
   virtual int builtCount() const = 0;
 };
 // Reads and checks a scene (nothing is built); nullptr with `error` set when it is refused.
+// An asynchronous load calls it on a worker thread, while frames run: it may read what does not
+// change during a frame's callbacks (the reflection registry, built-in assets) and nothing else
+// of the engine.
 using ScenePreparer = std::function<std::unique_ptr<PreparedScene>(const SceneEntry& entry, std::string& error)>;
 
 class SceneManager {
@@ -80,6 +91,11 @@ class SceneManager {
   // first frame (no Start has run yet): the window does not show that state.
   int switchCount() const { return switches_; }
 
+  // False: asynchronous loads do not hold a frame for their file (see above). Default true.
+  void setWaitForPreparation(bool wait) { waitForPreparation_ = wait; }
+  // Waits for every worker (files being read, documents being freed).
+  void waitForWorkers();
+
   // Engine frame hooks.
   void processEndOfFrame();
 
@@ -89,11 +105,16 @@ class SceneManager {
   std::string takeRefusal() { return std::exchange(refusal_, {}); }
 
  private:
+  struct Prepared {
+    std::unique_ptr<PreparedScene> scene;
+    std::string error;
+  };
   struct Pending {
     int index;
     bool async;
     std::shared_ptr<AsyncOperation> op;
     std::unique_ptr<PreparedScene> prepared;
+    std::future<Prepared> preparing;  // an asynchronous load's file on its worker
     std::unique_ptr<Scene> scene;
     bool built = false;  // every object built (references resolved)
     int framesHeld = 0;  // ends of frames since it was built (it switches at the second)
@@ -101,6 +122,11 @@ class SceneManager {
   bool validIndex(int buildIndex) const;
   // Reads and checks the scene; logs the refusal and returns nullptr.
   std::unique_ptr<PreparedScene> prepare(int buildIndex, std::string& error);
+  // The same on a worker thread; refused() then logs what it found.
+  std::future<Prepared> prepareOnWorker(int buildIndex) const;
+  std::unique_ptr<PreparedScene> refused(int buildIndex, Prepared&& result, std::string& error);
+  // Frees a built scene's document on a worker.
+  void retire(std::unique_ptr<PreparedScene> prepared);
   // Makes `next` the active scene: destroys the old one (survivors stay), then activates `next`.
   void switchTo(std::unique_ptr<Scene> next);
   Engine& engine_;
@@ -109,6 +135,8 @@ class SceneManager {
   std::vector<SceneEntry> buildList_;
   ScenePreparer preparer_;
   std::vector<Pending> pending_;
+  std::vector<std::future<void>> retiring_;
+  bool waitForPreparation_ = true;
   std::string refusal_;
   friend class Engine;
 };

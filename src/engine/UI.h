@@ -221,6 +221,16 @@ struct UiDrawItem {
 
 // Every visible graphic (active in hierarchy, enabled, on an enabled canvas), in draw order.
 std::vector<UiDrawItem> collectUi(Engine& engine, glm::vec2 windowSize);
+// The same into `into.items`; the list keeps the walk's working storage between calls, so a
+// renderer's steady frame allocates nothing.
+struct UiDrawList {
+  std::vector<UiDrawItem> items;
+  std::vector<Component*> components;
+  std::vector<const Canvas*> roots;
+  std::vector<std::pair<const Image*, std::size_t>> imageItems;
+  std::vector<const Selectable*> selectables;
+};
+void collectUi(Engine& engine, glm::vec2 windowSize, UiDrawList& into);
 
 // ---- Hit test ----
 

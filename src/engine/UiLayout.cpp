@@ -97,8 +97,8 @@ UiRect intersect(const UiRect& a, const UiRect& b) {
 
 template <class T>
 T* enabledComponent(const GameObject& o) {
-  for (auto* c : o.GetComponents<T>())
-    if (c->enabled()) return c;
+  for (const auto& comp : o.components())
+    if (auto* c = dynamic_cast<T*>(comp.get()); c && c->enabled()) return c;
   return nullptr;
 }
 
@@ -110,8 +110,8 @@ struct Collector {
   CanvasArea area;
   bool withHiddenMaskGraphics = false;  // the hit test still sees them
   std::vector<UiDrawItem>& items;
-  std::unordered_map<const Image*, std::size_t> imageItems;
-  std::vector<const Selectable*> selectables;
+  std::vector<std::pair<const Image*, std::size_t>>& imageItems;  // this canvas's images
+  std::vector<const Selectable*>& selectables;
 
   void visit(const GameObject& o, const Placement* parent, const UiRect& clip) {
     if (!o.activeInHierarchy()) return;
@@ -136,7 +136,7 @@ struct Collector {
       if (!rt) continue;
       if (auto* img = dynamic_cast<const Image*>(b)) {
         if (mask && !mask->showMaskGraphic && !withHiddenMaskGraphics) continue;
-        imageItems[img] = items.size();
+        imageItems.emplace_back(img, items.size());
         items.push_back({img, nullptr, rect, clip, img->color, area.scale});
       } else if (auto* txt = dynamic_cast<const Text*>(b)) {
         items.push_back({nullptr, txt, rect, clip, txt->color, area.scale});
@@ -148,28 +148,44 @@ struct Collector {
 
   void applyTints() {
     for (const Selectable* s : selectables) {
-      auto it = imageItems.find(s->tintedGraphic());
-      if (it != imageItems.end()) items[it->second].color *= s->currentTint();
+      const Image* tinted = s->tintedGraphic();
+      for (const auto& [img, index] : imageItems)
+        if (img == tinted) {
+          items[index].color *= s->currentTint();
+          break;
+        }
     }
   }
 };
 
-std::vector<UiDrawItem> collect(Engine& engine, glm::vec2 window, bool withHiddenMaskGraphics) {
-  std::vector<const Canvas*> roots;
-  for (Canvas* c : engine.FindObjectsOfType<Canvas>())
-    if (rootCanvasOf(c->gameObject()) == c) roots.push_back(c);
-  std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+void collect(Engine& engine, glm::vec2 window, bool withHiddenMaskGraphics, UiDrawList& into) {
+  into.items.clear();
+  engine.FindActiveComponents(into.components);
+  into.roots.clear();
+  for (Component* comp : into.components)
+    if (comp->type().isA(Canvas::StaticType()))
+      if (const auto* c = static_cast<const Canvas*>(comp); rootCanvasOf(c->gameObject()) == c) into.roots.push_back(c);
+  // By sorting order, then creation (an insertion sort: a handful of canvases, no buffer).
+  auto before = [](const Canvas* a, const Canvas* b) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->sequence() < b->sequence();
-  });
-  std::vector<UiDrawItem> items;
+  };
+  for (std::size_t i = 1; i < into.roots.size(); ++i)
+    for (std::size_t j = i; j > 0 && before(into.roots[j], into.roots[j - 1]); --j) std::swap(into.roots[j], into.roots[j - 1]);
   UiRect whole{0.f, 0.f, window.x, window.y};
-  for (const Canvas* c : roots) {
-    Collector col{areaFor(c, window), withHiddenMaskGraphics, items, {}, {}};
+  for (const Canvas* c : into.roots) {
+    into.imageItems.clear();
+    into.selectables.clear();
+    Collector col{areaFor(c, window), withHiddenMaskGraphics, into.items, into.imageItems, into.selectables};
     col.visit(c->gameObject(), nullptr, whole);
     col.applyTints();
   }
-  return items;
+}
+
+std::vector<UiDrawItem> collect(Engine& engine, glm::vec2 window, bool withHiddenMaskGraphics) {
+  UiDrawList list;
+  collect(engine, window, withHiddenMaskGraphics, list);
+  return std::move(list.items);
 }
 
 bool takesRays(const UiDrawItem& item) { return item.image ? item.image->raycastTarget : item.text->raycastTarget; }
@@ -221,6 +237,7 @@ UiRect safeArea(const Engine& engine, glm::vec2 window) {
 }
 
 std::vector<UiDrawItem> collectUi(Engine& engine, glm::vec2 windowSize) { return collect(engine, windowSize, false); }
+void collectUi(Engine& engine, glm::vec2 windowSize, UiDrawList& into) { collect(engine, windowSize, false, into); }
 
 UiHit hitTest(Engine& engine, glm::vec2 point, glm::vec2 windowSize) {
   std::vector<UiDrawItem> items = collect(engine, windowSize, true);

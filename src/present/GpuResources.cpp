@@ -1,6 +1,7 @@
 #include "present/GpuResources.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -78,7 +79,8 @@ void GpuResources::reportOnce(const std::string& what) {
 }
 
 const GpuMesh& GpuResources::mesh(std::string_view primitive) {
-  auto it = meshes_.find(std::string(primitive));
+  keyScratch_.assign(primitive);  // a frame's lookups reuse its storage
+  auto it = meshes_.find(keyScratch_);
   if (it != meshes_.end()) return it->second;
   MeshData data;
   if (!buildPrimitive(primitive, data)) reportOnce("unknown mesh primitive \"" + std::string(primitive) + "\" (drawn as a box)");
@@ -115,9 +117,12 @@ const GpuMesh& GpuResources::upload(const std::string& key, const MeshData& data
 }
 
 const std::vector<GpuMeshPart>& GpuResources::meshParts(const Mesh& asset) {
-  std::string key = asset.model.empty() ? "primitive:" + asset.primitive : "model:" + asset.model + "#" + asset.node;
-  auto it = parts_.find(key);
+  keyScratch_.clear();  // a frame's lookups reuse its storage
+  if (asset.model.empty()) keyScratch_.append("primitive:").append(asset.primitive);
+  else keyScratch_.append("model:").append(asset.model).append("#").append(asset.node);
+  auto it = parts_.find(keyScratch_);
   if (it != parts_.end()) return it->second;
+  std::string key = keyScratch_;
   std::vector<GpuMeshPart> parts;
   if (asset.model.empty()) parts.push_back({&mesh(asset.primitive), nullptr, false});
   else parts = modelParts(asset.model, asset.node);
@@ -262,14 +267,19 @@ const GpuTexture& GpuResources::surface(const Texture* t) {
 
 const GpuTexture& GpuResources::source(std::string_view src, glm::vec4 tint) { return lookup(src, tint, false); }
 
+std::size_t GpuResources::TextureKeyHash::operator()(const TextureKeyView& k) const {
+  std::size_t h = std::hash<std::string_view>()(k.source);
+  for (int v : k.tint) h = h * 1000003u ^ std::hash<int>()(v);
+  return h * 2u + (k.srgb ? 1u : 0u);
+}
+
 const GpuTexture& GpuResources::lookup(std::string_view src, glm::vec4 tint, bool srgb) {
-  char tintKey[64];
-  std::snprintf(tintKey, sizeof tintKey, "|%.3f,%.3f,%.3f,%.3f%s", double(tint.r), double(tint.g), double(tint.b), double(tint.a),
-                srgb ? "|srgb" : "");
-  std::string key = std::string(src) + tintKey;
+  // Tints that agree to a thousandth share a texture.
+  TextureKeyView key{src, {}, srgb};
+  for (int c = 0; c < 4; ++c) key.tint[std::size_t(c)] = int(std::lround(double(tint[c]) * 1000.0));
   auto it = textures_.find(key);
   if (it != textures_.end()) return it->second;
-  return textures_.emplace(key, load(src, tint, srgb)).first->second;
+  return textures_.emplace(TextureKey{std::string(src), key.tint, srgb}, load(src, tint, srgb)).first->second;
 }
 
 GpuTexture GpuResources::load(std::string_view src, glm::vec4 tint, bool srgb) {

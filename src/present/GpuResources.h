@@ -1,6 +1,8 @@
 #pragma once
 // GPU copies of meshes and textures, made on first use and kept for the window's life.
 // Textures are keyed by source and tint, so assets that look alike share one.
+#include <array>
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -63,6 +65,8 @@ class GpuResources {
   // Reads the named models not read yet, several files at once (a new scene's models arrive
   // together); meshParts then finds them ready.
   void preloadModels(const std::vector<std::string>& names);
+  // True once the model was read (or found missing): preloading it again does nothing.
+  bool modelKnown(const std::string& name) const { return models_.count(name) > 0; }
   // A texture asset (none: plain white).
   const GpuTexture& texture(const Texture* t);
   // By source: "gen:NAME" or "file:relative/path.png".
@@ -86,8 +90,35 @@ class GpuResources {
   std::vector<GpuMeshPart> placeholder();
   void reportOnce(const std::string& what);
   std::string assetsDir_;
+  std::string keyScratch_;  // lookup keys are built here, so a frame's lookups allocate nothing
   std::unordered_map<std::string, GpuMesh> meshes_;
-  std::unordered_map<std::string, GpuTexture> textures_;
+  // A texture by its source, tint (in thousandths) and colour space; looked up without building
+  // a string (the view form), so a frame's lookups allocate nothing.
+  struct TextureKeyView {
+    std::string_view source;
+    std::array<int, 4> tint{};
+    bool srgb = false;
+    friend bool operator==(const TextureKeyView&, const TextureKeyView&) = default;
+  };
+  struct TextureKey {
+    std::string source;
+    std::array<int, 4> tint{};
+    bool srgb = false;
+    TextureKeyView view() const { return {source, tint, srgb}; }
+  };
+  struct TextureKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(const TextureKeyView& k) const;
+    std::size_t operator()(const TextureKey& k) const { return (*this)(k.view()); }
+  };
+  struct TextureKeyEqual {
+    using is_transparent = void;
+    bool operator()(const TextureKeyView& a, const TextureKeyView& b) const { return a == b; }
+    bool operator()(const TextureKey& a, const TextureKeyView& b) const { return a.view() == b; }
+    bool operator()(const TextureKeyView& a, const TextureKey& b) const { return a == b.view(); }
+    bool operator()(const TextureKey& a, const TextureKey& b) const { return a.view() == b.view(); }
+  };
+  std::unordered_map<TextureKey, GpuTexture, TextureKeyHash, TextureKeyEqual> textures_;
   std::unordered_set<std::string> reported_;
   std::unordered_map<std::string, std::unique_ptr<ModelData>> models_;  // null: could not be read
   std::unordered_map<std::string, std::vector<GpuMeshPart>> parts_;     // by mesh asset key

@@ -149,23 +149,31 @@ bool SceneRenderer::init(std::string& error) {
 }
 
 void SceneRenderer::collect(Engine& engine) {
-  struct Item {
-    Pass pass;
-    bool lit;
-    const Material* material;
-    const GpuMesh* mesh;
-    bool floor;  // a flat plane: it only receives shadows
-    glm::mat4 model;
-  };
-  std::vector<Item> items;
-  const auto renderers = engine.FindObjectsOfType<MeshRenderer>();
-  std::vector<std::string> models;
-  for (MeshRenderer* r : renderers)
-    if (r->enabled() && r->mesh && !r->mesh->model.empty()) models.push_back(r->mesh->model);
-  gpu_.preloadModels(models);  // a new scene's model files are read together
-  for (MeshRenderer* r : renderers) {
+  // One scan of the live scenes for every kind the frame draws (in scene order, as each
+  // kind's own lookup would give them); the lists keep their storage from frame to frame.
+  engine.FindActiveComponents(scan_);
+  renderers_.clear();
+  blobs_.clear();
+  lights_.clear();
+  cameras_.clear();
+  bursts_.clear();
+  for (Component* c : scan_) {
+    const TypeInfo& t = c->type();
+    if (t.isA(MeshRenderer::StaticType())) renderers_.push_back(static_cast<MeshRenderer*>(c));
+    else if (t.isA(BlobShadow::StaticType())) blobs_.push_back(static_cast<BlobShadow*>(c));
+    else if (t.isA(Light::StaticType())) lights_.push_back(static_cast<Light*>(c));
+    else if (t.isA(Camera::StaticType())) cameras_.push_back(static_cast<Camera*>(c));
+    else if (t.isA(ParticleSystem::StaticType())) bursts_.push_back(static_cast<ParticleSystem*>(c));
+  }
+  std::vector<Item>& items = items_;
+  items.clear();
+  modelsToRead_.clear();
+  for (MeshRenderer* r : renderers_)
+    if (r->enabled() && r->mesh && !r->mesh->model.empty() && !gpu_.modelKnown(r->mesh->model)) modelsToRead_.push_back(r->mesh->model);
+  if (!modelsToRead_.empty()) gpu_.preloadModels(modelsToRead_);  // a new scene's model files are read together
+  for (MeshRenderer* r : renderers_) {
     if (!r->enabled() || !r->mesh) continue;
-    const glm::mat4 model = renderMatrix(r->gameObject());
+    const glm::mat4 model = poses_.matrix(r->gameObject());
     // Part i draws with the renderer's materials[i]; past the renderer's list, with the part's
     // own (a model's material from its file), else the default.
     const bool floor = r->mesh->model.empty() && r->mesh->primitive == "Plane";
@@ -175,16 +183,18 @@ void SceneRenderer::collect(Engine& engine) {
                           : i < r->materials.size() && r->materials[i]     ? r->materials[i].get()
                           : parts[i].material                              ? parts[i].material
                                                                            : &defaultMaterial();
-      Item it{Pass::Opaque, true, m, parts[i].mesh, floor, model};
+      Item it{Pass::Opaque, true, m, parts[i].mesh, floor, model, int(items.size())};
       classify(*m, it.pass, it.lit);
       items.push_back(it);
     }
   }
   // One instanced draw per (pass, material, mesh): sort so that each group is contiguous.
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+  // (std::sort with the scan order as the last key: stable, without a merge buffer a frame.)
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     if (a.pass != b.pass) return a.pass < b.pass;
     if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
-    return std::less<const GpuMesh*>()(a.mesh, b.mesh);
+    if (a.mesh != b.mesh) return std::less<const GpuMesh*>()(a.mesh, b.mesh);
+    return a.order < b.order;
   });
   instances_.clear();
   groups_.clear();
@@ -196,9 +206,9 @@ void SceneRenderer::collect(Engine& engine) {
   }
   // Blob shadows: a flat quad on the ground under the object, turned with its yaw.
   shadowFirst_ = int(instances_.size());
-  for (BlobShadow* s : engine.FindObjectsOfType<BlobShadow>()) {
+  for (BlobShadow* s : blobs_) {
     if (!s->enabled()) continue;
-    glm::mat4 w = renderMatrix(s->gameObject());
+    glm::mat4 w = poses_.matrix(s->gameObject());
     glm::vec3 p(w[3]);
     glm::vec3 fwd(w[2]);
     float yaw = std::atan2(fwd.x, fwd.z);
@@ -214,7 +224,7 @@ void SceneRenderer::collect(Engine& engine) {
 
   hasSun_ = false;
   lightColor_ = glm::vec3(0.f);
-  for (Light* l : engine.FindObjectsOfType<Light>()) {
+  for (Light* l : lights_) {
     if (!l->enabled()) continue;
     lightDir_ = glm::normalize(l->transform().forward());
     lightColor_ = glm::vec3(linearColor(l->color)) * std::max(l->intensity, 0.f);
@@ -347,7 +357,7 @@ void SceneRenderer::drawShadowMap(const Camera& cam, glm::ivec2 size, RenderStat
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(oldFbo));
 }
 
-void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, Engine& engine, RenderStats& stats) {
+void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, RenderStats& stats) {
   const Viewport vp = viewportOf(cam, size);
   if (vp.w <= 0 || vp.h <= 0) return;
   stats.cameras++;
@@ -463,7 +473,7 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, Engine& engin
   // Particle bursts: billboards turned to this camera, animated from each burst's start.
   particles_.clear();
   glm::mat3 camRot(pose);
-  for (ParticleSystem* ps : engine.FindObjectsOfType<ParticleSystem>()) {
+  for (ParticleSystem* ps : bursts_) {
     float t = ps->elapsed();
     if (!ps->isPlaying() || ps->lifetime <= 0.f) continue;
     float life = t / ps->lifetime;
@@ -508,10 +518,13 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, RenderStats& stats) 
   if (sky_.update(hasSun_ ? -lightDir_ : kDefaultSunToward, hasSun_ ? lightColor_ : glm::vec3(1.f)))
     stats.skyCaptureMs = sky_.lastCaptureMs();
 
-  std::vector<Camera*> cams;
-  for (Camera* c : engine.FindObjectsOfType<Camera>())
+  std::vector<Camera*>& cams = liveCameras_;
+  cams.clear();
+  for (Camera* c : cameras_)
     if (c->enabled()) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // By depth, equals in scene order (an insertion sort: a handful of cameras, no buffer).
+  for (std::size_t i = 1; i < cams.size(); ++i)
+    for (std::size_t j = i; j > 0 && cams[j]->depth < cams[j - 1]->depth; --j) std::swap(cams[j], cams[j - 1]);
 
   // The shadows serve the camera that covers most of the window (the first of equals).
   const Camera* main = nullptr;
@@ -527,11 +540,13 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, RenderStats& stats) 
   glViewport(0, 0, size.x, size.y);
   glClearColor(0.f, 0.f, 0.f, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (Camera* c : cams) drawCamera(*c, size, engine, stats);
-  std::vector<const Material*> seen;
+  for (Camera* c : cams) drawCamera(*c, size, stats);
+  std::vector<const Material*>& seen = materialsSeen_;
+  seen.clear();
   for (const Group& g : groups_) seen.push_back(g.material);
   std::sort(seen.begin(), seen.end());
   stats.materials = int(std::unique(seen.begin(), seen.end()) - seen.begin());
+  poses_.endFrame();
 }
 
 }  // namespace cp

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "present/Gl.h"
+#include "present/RenderPose.h"
 #include "present/RenderQuality.h"
 #include "present/RenderStats.h"
 #include "present/ShadowMap.h"
@@ -17,7 +18,12 @@ namespace cp {
 
 class Engine;
 class Camera;
+class Component;
 class Material;
+class MeshRenderer;
+class BlobShadow;
+class Light;
+class ParticleSystem;
 class GpuResources;
 struct GpuMesh;
 
@@ -54,7 +60,7 @@ class SceneRenderer {
   // The groups' instances that can show in a camera of `viewProj` (bounding spheres against its
   // frustum), as groups into visible_, uploaded to visibleVbo_.
   void cull(const glm::mat4& viewProj);
-  void drawCamera(const Camera& cam, glm::ivec2 size, Engine& engine, RenderStats& stats);
+  void drawCamera(const Camera& cam, glm::ivec2 size, RenderStats& stats);
   void drawGroup(const Group& g, GLuint buffer, RenderStats& stats);
   static void countTriangles(const Group& g, RenderStats& stats);  // the cameras' passes only
   void bindInstances(GLuint buffer, int first);
@@ -86,6 +92,27 @@ class SceneRenderer {
   struct {
     GLint invViewProj, viewport, exposure, plain, sky;
   } b_{};
+  // The frame's components by kind (refilled each frame, storage kept: no allocation in a
+  // steady frame).
+  std::vector<Component*> scan_;
+  std::vector<MeshRenderer*> renderers_;
+  std::vector<BlobShadow*> blobs_;
+  std::vector<Light*> lights_;
+  std::vector<Camera*> cameras_, liveCameras_;
+  std::vector<ParticleSystem*> bursts_;
+  std::vector<std::string> modelsToRead_;
+  std::vector<const Material*> materialsSeen_;
+  struct Item {
+    Pass pass;
+    bool lit;
+    const Material* material;
+    const GpuMesh* mesh;
+    bool floor;  // a flat plane: it only receives shadows
+    glm::mat4 model;
+    int order;  // in the scan: ties keep it
+  };
+  std::vector<Item> items_;
+  RenderPoseCache poses_;
   std::vector<Instance> instances_;  // meshes, then blob shadows (camera independent)
   std::vector<Group> groups_;
   std::vector<Instance> visible_;  // per camera: the instances in its view

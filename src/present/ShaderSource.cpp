@@ -246,52 +246,6 @@ void main() {
 }
 )";
 
-// Linear radiance of the sky in a world direction: a gradient from the zenith to the horizon,
-// the ground's haze below it, the sun's disc and glow, and soft clouds drifting nowhere.
-const char* const kSkyFunctions = R"(
-uniform vec3 uSunToward;   // towards the sun
-uniform vec3 uSunLight;    // linear sun colour with intensity
-
-float skyHash(vec2 p) {
-  p = fract(p * vec2(0.1031, 0.1030));
-  p += dot(p, p.yx + 33.33);
-  return fract((p.x + p.y) * p.x);
-}
-float skyNoise(vec2 p) {
-  vec2 i = floor(p), f = fract(p);
-  f = f * f * (3.0 - 2.0 * f);
-  float a = skyHash(i), b = skyHash(i + vec2(1.0, 0.0)), c = skyHash(i + vec2(0.0, 1.0)), d = skyHash(i + vec2(1.0, 1.0));
-  return mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
-}
-float skyClouds(vec2 p) {
-  float s = 0.0, amp = 0.5;
-  for (int o = 0; o < 4; ++o) {
-    s += amp * skyNoise(p);
-    p = p * 2.03 + vec2(17.1, 9.2);
-    amp *= 0.5;
-  }
-  return s / 0.9375;
-}
-vec3 skyRadiance(vec3 d) {
-  vec3 zenith = vec3(0.09, 0.24, 0.66);
-  vec3 horizon = vec3(0.55, 0.67, 0.85);
-  vec3 ground = vec3(0.26, 0.26, 0.27);
-  float y = d.y;
-  vec3 c = y >= 0.0 ? mix(horizon, zenith, pow(y, 0.55)) : mix(horizon * 0.8, ground, pow(min(-y * 3.0, 1.0), 0.6));
-  float mu = max(dot(d, uSunToward), 0.0);
-  vec3 sunTint = uSunLight / max(max(uSunLight.r, uSunLight.g), max(uSunLight.b, 1e-3));
-  c += sunTint * (0.22 * pow(mu, 6.0) + 0.5 * pow(mu, 90.0)) * (y >= 0.0 ? 1.0 : 0.3);
-  if (y > 0.0) {
-    vec2 p = d.xz / (y + 0.1) * 1.6;
-    float n = skyClouds(p + vec2(3.7, 1.3));
-    float cover = smoothstep(0.52, 0.8, n) * smoothstep(0.0, 0.12, y);
-    vec3 cloud = mix(vec3(0.78, 0.8, 0.84), vec3(1.05, 1.02, 0.98), 0.5 + 0.5 * mu) * (0.75 + 0.35 * n);
-    c = mix(c, cloud, cover * 0.8);
-  }
-  return c;
-}
-)";
-
 // The background reads the captured sky (its soft clouds need no more texels) and adds the sun's
 // disc, which the capture leaves out: reflections get the sun from the sun's own light.
 const char* const kSkyBackgroundFs = R"(
@@ -325,63 +279,6 @@ void main() {
   float mu = dot(dir, uSunToward);
   c += uSunLight * 24.0 * smoothstep(0.99955, 0.9998, mu) * step(0.0, dir.y);
   fragColor = vec4(toSrgb(toneMap(c)), 1.0);
-}
-)";
-
-// One face of the cube: the direction of each texel by the cube map's face layout.
-const char* const kSkyCaptureFs = R"(
-uniform int uFace;
-uniform float uSize;
-out vec4 fragColor;
-vec3 faceDirection(int face, vec2 st) {
-  if (face == 0) return vec3(1.0, -st.y, -st.x);
-  if (face == 1) return vec3(-1.0, -st.y, st.x);
-  if (face == 2) return vec3(st.x, 1.0, st.y);
-  if (face == 3) return vec3(st.x, -1.0, -st.y);
-  if (face == 4) return vec3(st.x, -st.y, 1.0);
-  return vec3(-st.x, -st.y, -1.0);
-}
-void main() {
-  vec2 st = gl_FragCoord.xy / uSize * 2.0 - 1.0;
-  fragColor = vec4(skyRadiance(normalize(faceDirection(uFace, st))), 1.0);
-}
-)";
-
-// A rougher level from the sharp one: GGX-distributed samples around the texel's direction
-// (normal = view = reflection), each read from a blurrier level where samples are sparse.
-const char* const kSkyPrefilterFs = R"(
-uniform int uFace;
-uniform float uSize;
-uniform samplerCube uSource;
-uniform int uCount;
-uniform vec4 uSamples[64];   // xyz: half vector around +z, w: source level
-out vec4 fragColor;
-vec3 faceDirection(int face, vec2 st) {
-  if (face == 0) return vec3(1.0, -st.y, -st.x);
-  if (face == 1) return vec3(-1.0, -st.y, st.x);
-  if (face == 2) return vec3(st.x, 1.0, st.y);
-  if (face == 3) return vec3(st.x, -1.0, -st.y);
-  if (face == 4) return vec3(st.x, -st.y, 1.0);
-  return vec3(-st.x, -st.y, -1.0);
-}
-void main() {
-  vec2 st = gl_FragCoord.xy / uSize * 2.0 - 1.0;
-  vec3 n = normalize(faceDirection(uFace, st));
-  vec3 up = abs(n.y) < 0.999 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);
-  vec3 tx = normalize(cross(up, n));
-  vec3 ty = cross(n, tx);
-  vec3 sum = vec3(0.0);
-  float weight = 0.0;
-  for (int i = 0; i < uCount; ++i) {
-    vec3 h = tx * uSamples[i].x + ty * uSamples[i].y + n * uSamples[i].z;
-    vec3 l = 2.0 * dot(n, h) * h - n;
-    float nl = dot(n, l);
-    if (nl > 0.0) {
-      sum += textureLod(uSource, l, uSamples[i].w).rgb * nl;
-      weight += nl;
-    }
-  }
-  fragColor = vec4(sum / max(weight, 1e-4), 1.0);
 }
 )";
 

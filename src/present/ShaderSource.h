@@ -16,12 +16,9 @@ extern const char* const kMeshFs;
 // Depth from the sun; texels with little alpha cast no shadow.
 extern const char* const kShadowVs;
 extern const char* const kShadowFs;
-// The sky: a full-viewport triangle; `skyRadiance(dir)` is drawn into the cube map, which the
-// background, the ambient light and every reflection read.
+// The sky: a full-viewport triangle reading the sky's cube map (SkyCube, made on the CPU),
+// which the ambient light and every reflection read too.
 extern const char* const kFullscreenVs;
-extern const char* const kSkyFunctions;
 extern const char* const kSkyBackgroundFs;
-extern const char* const kSkyCaptureFs;
-extern const char* const kSkyPrefilterFs;
 
 }  // namespace cp::shaders

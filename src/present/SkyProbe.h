@@ -1,7 +1,8 @@
 #pragma once
-// The sky as light: the generated sky is drawn into a small cube map, then filtered into
-// rougher levels (level = roughness x maxLod), which the 3D pass reads for image-based ambient
-// light and reflections. Captured again only when the sun changes.
+// The sky as light: the generated sky in a small cube map with rougher levels (level =
+// roughness x maxLod), which the 3D pass reads for image-based ambient light and reflections
+// and the background draws. Made on the CPU (SkyCube) and uploaded; made again only when the
+// sun changes.
 #include <glm/glm.hpp>
 #include <string>
 
@@ -20,21 +21,19 @@ class SkyProbe {
   SkyProbe& operator=(const SkyProbe&) = delete;
 
   bool init(std::string& error);
-  // Captures and filters when the sun differs from the last capture (or none was made).
-  // Leaves the framebuffer, viewport and program state as the caller had them. True when it
-  // captured; the time (GPU finished) is then in lastCaptureMs().
+  // Makes and uploads the cube when the sun differs from the last one (or none was made).
+  // Leaves the texture unit bindings as the caller had them. True when it made one; the time
+  // (upload finished) is then in lastCaptureMs().
   bool update(glm::vec3 sunToward, glm::vec3 sunLight);
 
   GLuint cube() const { return cube_; }
   float maxLod() const { return float(kLevels - 1); }
   double lastCaptureMs() const { return lastMs_; }
-  // Sets the sky function's sun uniforms on a program that includes it (the background).
+  // Sets the background's sun uniforms on a program that reads them.
   void setSunUniforms(GLuint program) const;
 
  private:
-  void drawFaces(GLuint program, GLuint target, int level, int size);
-  GLuint captureProgram_ = 0, prefilterProgram_ = 0, vao_ = 0, fbo_ = 0;
-  GLuint source_ = 0, cube_ = 0;
+  GLuint cube_ = 0;
   bool captured_ = false;
   glm::vec3 sunToward_{0.f}, sunLight_{0.f};
   double lastMs_ = 0;

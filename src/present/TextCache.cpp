@@ -18,7 +18,7 @@ const TextTexture* TextCache::get(const std::string& text, int pixelSize, bool b
   if (text.empty() || !ready()) return nullptr;
   pixelSize = TextMetrics::clampedSize(pixelSize);
   wrapWidth = std::max(wrapWidth, 0);
-  std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(wrapWidth) + ":" + std::to_string(align) + ":" + text;
+  const TextKeyView key{text, pixelSize, bold, wrapWidth, align};
   if (auto it = entries_.find(key); it != entries_.end()) {
     it->second.lastUsed = frame_;
     return &it->second;
@@ -41,7 +41,7 @@ const TextTexture* TextCache::get(const std::string& text, int pixelSize, bool b
   SDL_FreeSurface(rgba);
   t.id = gl::uploadTexture(tight.data(), t.width, t.height, false, false);
   t.lastUsed = frame_;
-  return &entries_.emplace(std::move(key), t).first->second;
+  return &entries_.emplace(TextKey(key), t).first->second;
 }
 
 void TextCache::endFrame(int maxAge) {

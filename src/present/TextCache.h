@@ -3,7 +3,9 @@
 // weight, wrap width and alignment; entries unused for a while are dropped.
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
@@ -16,6 +18,42 @@ struct TextTexture {
   GLuint id = 0;
   int width = 0, height = 0;
   std::int64_t lastUsed = 0;
+};
+
+// What a text texture is cached by. Looking one up builds no string: the map is searched with
+// the view form, and only a new entry copies the text.
+struct TextKeyView {
+  std::string_view text;
+  int pixelSize = 0;
+  bool bold = false;
+  int wrapWidth = 0;
+  int align = 0;
+  friend bool operator==(const TextKeyView&, const TextKeyView&) = default;
+};
+struct TextKey {
+  std::string text;
+  int pixelSize = 0;
+  bool bold = false;
+  int wrapWidth = 0;
+  int align = 0;
+  explicit TextKey(const TextKeyView& v) : text(v.text), pixelSize(v.pixelSize), bold(v.bold), wrapWidth(v.wrapWidth), align(v.align) {}
+  TextKeyView view() const { return {text, pixelSize, bold, wrapWidth, align}; }
+};
+struct TextKeyHash {
+  using is_transparent = void;
+  std::size_t operator()(const TextKeyView& k) const {
+    std::size_t h = std::hash<std::string_view>()(k.text);
+    for (int v : {k.pixelSize, k.bold ? 1 : 0, k.wrapWidth, k.align}) h = h * 1000003u ^ std::hash<int>()(v);
+    return h;
+  }
+  std::size_t operator()(const TextKey& k) const { return (*this)(k.view()); }
+};
+struct TextKeyEqual {
+  using is_transparent = void;
+  bool operator()(const TextKeyView& a, const TextKeyView& b) const { return a == b; }
+  bool operator()(const TextKey& a, const TextKeyView& b) const { return a.view() == b; }
+  bool operator()(const TextKeyView& a, const TextKey& b) const { return a == b.view(); }
+  bool operator()(const TextKey& a, const TextKey& b) const { return a.view() == b.view(); }
 };
 
 class TextCache {
@@ -36,7 +74,7 @@ class TextCache {
 
  private:
   TextMetrics metrics_;  // the fonts
-  std::unordered_map<std::string, TextTexture> entries_;
+  std::unordered_map<TextKey, TextTexture, TextKeyHash, TextKeyEqual> entries_;
   std::int64_t frame_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "present/UiRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -79,7 +80,7 @@ UiRenderer::Batch& UiRenderer::batchFor(GLuint tex, const int clip[4]) {
   return batches_.back();
 }
 
-void UiRenderer::triangles(GLuint tex, const int clip[4], const std::vector<Vertex>& verts) {
+void UiRenderer::triangles(GLuint tex, const int clip[4], std::span<const Vertex> verts) {
   Batch& b = batchFor(tex, clip);
   verts_.insert(verts_.end(), verts.begin(), verts.end());
   b.count += int(verts.size());
@@ -90,7 +91,8 @@ void UiRenderer::quad(GLuint tex, const int clip[4], float x, float y, float w, 
   float u0 = uv.x, v0 = uv.y, u1 = uv.x + uv.z, v1 = uv.y + uv.w;
   Vertex tl{x, y, u0, v1, c.r, c.g, c.b, c.a}, tr{x + w, y, u1, v1, c.r, c.g, c.b, c.a};
   Vertex br{x + w, y + h, u1, v0, c.r, c.g, c.b, c.a}, bl{x, y + h, u0, v0, c.r, c.g, c.b, c.a};
-  triangles(tex, clip, {tl, tr, br, tl, br, bl});
+  const Vertex verts[6] = {tl, tr, br, tl, br, bl};
+  triangles(tex, clip, verts);
 }
 
 void UiRenderer::image(const UiDrawItem& item, int clip[4]) {
@@ -118,10 +120,13 @@ void UiRenderer::image(const UiDrawItem& item, int clip[4]) {
       // A fan from the centre, clockwise from the top; the corners are kept exactly.
       const glm::vec2 half{r.w * 0.5f, r.h * 0.5f}, centre{r.x + half.x, r.y + half.y};
       const float sweep = 2.f * kPi * fill, corner = std::atan2(half.x, half.y);
-      std::vector<float> angles{0.f};
+      // At most the start, four corners and the end (fixed storage: drawn every frame).
+      std::array<float, 6> angles{};
+      std::size_t angleCount = 0;
+      angles[angleCount++] = 0.f;
       for (float a : {corner, kPi - corner, kPi + corner, 2.f * kPi - corner})
-        if (a < sweep) angles.push_back(a);
-      angles.push_back(sweep);
+        if (a < sweep) angles[angleCount++] = a;
+      angles[angleCount++] = sweep;
       auto at = [&](float a) {
         glm::vec2 d{std::sin(a), -std::cos(a)};
         float t = std::min(std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e9f, std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e9f);
@@ -130,13 +135,14 @@ void UiRenderer::image(const UiDrawItem& item, int clip[4]) {
         return Vertex{p.x, p.y, uv.x + uv.z * fu, uv.y + uv.w * fv, c.r, c.g, c.b, c.a};
       };
       Vertex mid{centre.x, centre.y, uv.x + uv.z * 0.5f, uv.y + uv.w * 0.5f, c.r, c.g, c.b, c.a};
-      std::vector<Vertex> fan;
-      for (std::size_t i = 0; i + 1 < angles.size(); ++i) {
-        fan.push_back(mid);
-        fan.push_back(at(angles[i]));
-        fan.push_back(at(angles[i + 1]));
+      std::array<Vertex, 15> fan{};
+      std::size_t fanCount = 0;
+      for (std::size_t i = 0; i + 1 < angleCount; ++i) {
+        fan[fanCount++] = mid;
+        fan[fanCount++] = at(angles[i]);
+        fan[fanCount++] = at(angles[i + 1]);
       }
-      triangles(tex.id, clip, fan);
+      triangles(tex.id, clip, std::span<const Vertex>(fan.data(), fanCount));
       return;
     }
     case FillMethod::None: break;
@@ -171,7 +177,8 @@ void UiRenderer::render(Engine& engine, glm::ivec2 size, RenderStats& stats) {
   size_ = size;
   verts_.clear();
   batches_.clear();
-  for (const UiDrawItem& item : collectUi(engine, glm::vec2(size))) {
+  collectUi(engine, glm::vec2(size), drawList_);
+  for (const UiDrawItem& item : drawList_.items) {
     // The clip rect in scissor terms: whole pixels, origin bottom left.
     int x0 = std::max(0, int(std::floor(item.clip.x))), y0 = std::max(0, int(std::floor(item.clip.y)));
     int x1 = std::min(size.x, int(std::ceil(item.clip.x + item.clip.w))), y1 = std::min(size.y, int(std::ceil(item.clip.y + item.clip.h)));

@@ -3,9 +3,11 @@
 // and fills; texts) in order, merging neighbours that share a texture and a clip rect into one
 // draw call. Masks clip through the scissor rect.
 #include <glm/glm.hpp>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "engine/UI.h"
 #include "present/Gl.h"
 #include "present/RenderStats.h"
 
@@ -42,7 +44,7 @@ class UiRenderer {
   void text(const UiDrawItem& item, int clip[4]);
   // A textured rectangle (pixels, y down) with uv (u0, v0) at its bottom left and (u1, v1) top right.
   void quad(GLuint tex, const int clip[4], float x, float y, float w, float h, glm::vec4 uv, glm::vec4 color);
-  void triangles(GLuint tex, const int clip[4], const std::vector<Vertex>& verts);
+  void triangles(GLuint tex, const int clip[4], std::span<const Vertex> verts);
   Batch& batchFor(GLuint tex, const int clip[4]);
 
   GpuResources& gpu_;
@@ -51,6 +53,7 @@ class UiRenderer {
   GLint uScreen_ = -1, uTex_ = -1;
   std::vector<Vertex> verts_;
   std::vector<Batch> batches_;
+  UiDrawList drawList_;  // refilled each frame, storage kept
   glm::ivec2 size_{0};
 };
 

@@ -42,16 +42,21 @@ struct Window::Impl {
   WindowOptions options;
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
-  GLuint fbo = 0, colorRb = 0, depthRb = 0;           // the finished frame (single sample)
+  // The last pass writes straight into the window's back buffer. Only a window without a
+  // depth buffer of its own draws the 3D picture into `fbo` first (then copied over).
+  bool windowHasDepth = false;
+  GLuint fbo = 0, colorRb = 0, depthRb = 0;           // the fallback for a depth-less window
   GLuint msFbo = 0, msColorRb = 0, msDepthRb = 0;     // drawn into when multisampling
-  glm::ivec2 fboSize{0};
+  glm::ivec2 fboSize{0}, msFboSize{0};
   int samples = 1, fboSamples = 0, maxSamples = 1;
   // A software rasteriser shades every sample: there FXAA stands in for multisampling.
   bool softwareRasteriser = false;
   std::unique_ptr<Fxaa> fxaa;
   RenderQuality quality = RenderQuality::High;
   std::optional<QualityFeatures> featureOverride;
-  bool drawn = false;
+  // What the last render() drew: a screenshot draws it again into the back buffer and reads it
+  // there, before any swap (the presented buffer cannot be read back reliably).
+  Engine* lastEngine = nullptr;
   bool finishEachFrame = false;
   RenderStats stats;
   InputMapper mapper;
@@ -87,40 +92,67 @@ struct Window::Impl {
     return {w, h};
   }
 
-  // The frame is drawn off screen (multisampled when the quality asks), resolved into a plain
-  // buffer, then copied to the window: the picture stays readable (screenshots, tests) after
-  // the buffers swap.
-  void ensureFramebuffer(glm::ivec2 size) {
-    if (samples > 1 && (size != fboSize || samples != fboSamples || !msFbo)) {
-      if (!msFbo) {
-        glGenFramebuffers(1, &msFbo);
-        glGenRenderbuffers(1, &msColorRb);
-        glGenRenderbuffers(1, &msDepthRb);
+  static void makeTarget(GLuint& fb, GLuint& color, GLuint& depth, int samples, glm::ivec2 size) {
+    if (!fb) {
+      glGenFramebuffers(1, &fb);
+      glGenRenderbuffers(1, &color);
+      glGenRenderbuffers(1, &depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  }
+
+  // The framebuffer the 3D picture is drawn into (0: the window itself).
+  GLuint sceneTarget(glm::ivec2 size, bool multisampled, bool postSmooth) {
+    if (multisampled) {
+      if (size != msFboSize || samples != fboSamples || !msFbo) {
+        makeTarget(msFbo, msColorRb, msDepthRb, samples, size);
+        msFboSize = size;
+        fboSamples = samples;
       }
-      glBindRenderbuffer(GL_RENDERBUFFER, msColorRb);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
-      glBindRenderbuffer(GL_RENDERBUFFER, msDepthRb);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
-      glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColorRb);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepthRb);
-      fboSamples = samples;
+      return msFbo;
     }
-    if (size == fboSize && fbo) return;
-    if (!fbo) {
-      glGenFramebuffers(1, &fbo);
-      glGenRenderbuffers(1, &colorRb);
-      glGenRenderbuffers(1, &depthRb);
+    if (postSmooth) return fxaa->target(size);
+    if (windowHasDepth) return 0;
+    if (size != fboSize || !fbo) {
+      makeTarget(fbo, colorRb, depthRb, 0, size);
+      fboSize = size;
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
-    fboSize = size;
-    drawn = false;
+    return fbo;
+  }
+
+  // One frame into the window's back buffer (not presented).
+  void draw(Engine& engine, glm::ivec2 size) {
+    const QualityFeatures features = featureOverride ? *featureOverride : featuresOf(quality);
+    const bool smooth = features.msaaSamples > 1;
+    const bool postSmooth = smooth && softwareRasteriser;
+    samples = postSmooth ? 1 : std::clamp(features.msaaSamples, 1, maxSamples);
+    const bool multisampled = samples > 1;
+    const GLuint target = sceneTarget(size, multisampled, postSmooth);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    stats = RenderStats{};
+    stats.msaaSamples = samples;
+    stats.fxaa = postSmooth;
+    scene->setFeatures(features);
+    scene->render(engine, size, stats);
+    if (postSmooth) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      fxaa->resolve();
+      stats.drawCalls++;
+    } else if (target != 0) {
+      // The multisample resolve (or the depth-less window's copy) lands in the window.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ui->render(engine, size, stats);
+    lastEngine = &engine;
   }
 };
 
@@ -171,6 +203,10 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   SDL_GL_MakeCurrent(impl->window, impl->context);
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
   glGetIntegerv(GL_MAX_SAMPLES, &impl->maxSamples);
+  GLint depthBits = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+  impl->windowHasDepth = depthBits >= 16;
   if (const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
     const std::string name = renderer;
     impl->softwareRasteriser = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
@@ -213,57 +249,35 @@ void Window::render(Engine& engine) {
   auto t0 = std::chrono::steady_clock::now();
   glm::ivec2 size = impl_->drawable();
   if (size.x <= 0 || size.y <= 0) return;  // minimised to nothing
-  const QualityFeatures features = impl_->featureOverride ? *impl_->featureOverride : featuresOf(impl_->quality);
-  const bool smooth = features.msaaSamples > 1;
-  const bool postSmooth = smooth && impl_->softwareRasteriser;
-  impl_->samples = postSmooth ? 1 : std::clamp(features.msaaSamples, 1, impl_->maxSamples);
-  impl_->ensureFramebuffer(size);
-  const bool multisampled = impl_->samples > 1;
-  // The 3D picture, smoothed into the plain frame buffer; the UI then draws on it directly.
-  glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? impl_->msFbo : postSmooth ? impl_->fxaa->target(size) : impl_->fbo);
-  impl_->stats = RenderStats{};
-  impl_->stats.msaaSamples = impl_->samples;
-  impl_->stats.fxaa = postSmooth;
-  impl_->scene->setFeatures(features);
-  impl_->scene->render(engine, size, impl_->stats);
-  if (multisampled) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->msFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, impl_->fbo);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  } else if (postSmooth) {
-    glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
-    impl_->fxaa->resolve();
-    impl_->stats.drawCalls++;
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
-  impl_->ui->render(engine, size, impl_->stats);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  impl_->draw(engine, size);
   if (impl_->finishEachFrame) glFinish();
   SDL_GL_SwapWindow(impl_->window);
-  impl_->drawn = true;
   impl_->stats.frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void Window::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
-  width = impl_->fboSize.x;
-  height = impl_->fboSize.y;
+  const glm::ivec2 size = impl_->drawable();
+  width = std::max(size.x, 0);
+  height = std::max(size.y, 0);
   rgba.assign(std::size_t(width) * std::size_t(height) * 4, 0);
-  if (!impl_->fbo || !impl_->drawn) return;
+  if (!impl_->lastEngine || width == 0 || height == 0) return;
+  // The presented buffer is gone after the swap: the same frame is drawn again into the back
+  // buffer and read there. Nothing is presented, and the frame's figures stay those of render().
+  const RenderStats kept = impl_->stats;
+  impl_->draw(*impl_->lastEngine, size);
+  impl_->stats = kept;
   std::vector<std::uint8_t> raw(rgba.size());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   const std::size_t row = std::size_t(width) * 4;
   for (int y = 0; y < height; ++y) std::memcpy(&rgba[std::size_t(y) * row], &raw[std::size_t(height - 1 - y) * row], row);
   for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the picture is opaque
 }
 
 bool Window::saveScreenshot(const std::string& path, std::string& error) {
-  if (!impl_->drawn) {
+  if (!impl_->lastEngine) {
     error = "no frame has been drawn yet";
     return false;
   }

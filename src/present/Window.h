@@ -42,11 +42,13 @@ class Window {
   // Starts the input frame (Input::beginFrame), feeds it this frame's events and the window
   // size. F11 toggles fullscreen. False when the player closed the window.
   bool pumpEvents(Input& input);
-  // Draws every camera, then the UI, and presents.
+  // Draws every camera, then the UI, straight into the window's back buffer, and presents.
   void render(Engine& engine);
-  // The last rendered frame as PNG.
+  // The last rendered frame as PNG (see readPixels).
   bool saveScreenshot(const std::string& path, std::string& error);
-  // The last rendered frame, RGBA8, rows top first.
+  // The last rendered frame, RGBA8, rows top first: the engine given to the last render() is
+  // drawn again into the back buffer and read there before any swap (nothing is presented, the
+  // stats stay the last render's). That engine must still be alive. All zero before a render.
   void readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
 
   glm::ivec2 size() const;  // drawable pixels

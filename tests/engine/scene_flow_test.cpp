@@ -1,4 +1,7 @@
 // Scene switches (deferred, asynchronous, refused), survivors, weak references, Instantiate.
+#include <chrono>
+#include <thread>
+
 #include "Probe.h"
 
 namespace cp::test {
@@ -290,6 +293,98 @@ TEST_F(SceneFlow, SurvivorsAreNotDestroyedByRepeatedLoads) {
   EXPECT_NE(engine->Find("Music/Child"), nullptr);
   EXPECT_EQ(std::count(log().begin(), log().end(), "Child.OnDestroy"), 0);
   EXPECT_EQ(&engine->persistentScene(), music.scene());
+}
+
+}  // namespace
+}  // namespace cp::test
+
+namespace cp::test {
+namespace {
+
+// An asynchronous load's file read on a worker: a preparer held at a gate stands for a slow
+// file. Waiting runs (the default) take its result at the end of the request's frame; a
+// free-running game keeps its frames going and builds once the file is ready.
+class WorkerLoad : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    engine->scenes().setBuildList({{"Start", "start"}, {"Slow", "slow"}, {"Refused", "refused"}});
+    engine->scenes().setPreparer([gate = gate_](const SceneEntry& e, std::string& error) -> std::unique_ptr<PreparedScene> {
+      if (e.path == "slow") gate->wait();
+      if (e.path == "refused") {
+        error = "refused: /scene: not a scene";
+        return nullptr;
+      }
+      return std::make_unique<TestScene>(std::vector<ObjSpec>{{e.name + "Object", -1, true, 0}});
+    });
+    ASSERT_TRUE(engine->scenes().LoadSceneNow(0));
+  }
+  void TearDown() override {
+    open();  // a worker still at the gate would hold the engine's end
+    EngineTest::TearDown();
+  }
+  void open() {
+    if (!opened_) gateOpen_.set_value();
+    opened_ = true;
+  }
+  std::promise<void> gateOpen_;
+  std::shared_future<void> gateFuture_ = gateOpen_.get_future().share();
+  std::shared_ptr<std::shared_future<void>> gate_ = std::make_shared<std::shared_future<void>>(gateFuture_);
+  bool opened_ = false;
+};
+
+TEST_F(WorkerLoad, AFreeRunningGameKeepsItsFramesWhileTheFileIsRead) {
+  engine->scenes().setWaitForPreparation(false);
+  auto op = engine->scenes().LoadSceneAsync("Slow");
+  for (int i = 0; i < 5; ++i) engine->tick(kDt);
+  EXPECT_FLOAT_EQ(op->progress, 0.f) << "nothing built while the file is read";
+  EXPECT_FALSE(op->isDone);
+  EXPECT_EQ(engine->scenes().activeScene().name, "Start");
+  open();
+  for (int i = 0; i < 200 && !op->isDone; ++i) {
+    engine->tick(kDt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(op->isDone);
+  EXPECT_TRUE(op->error.empty()) << op->error;
+  EXPECT_EQ(engine->scenes().activeScene().name, "Slow");
+  EXPECT_NE(engine->Find("SlowObject"), nullptr);
+}
+
+TEST_F(WorkerLoad, AWaitingRunTakesTheFileAtTheEndOfTheRequestsFrame) {
+  auto op = engine->scenes().LoadSceneAsync("Slow");
+  std::thread opener([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    open();
+  });
+  engine->tick(kDt);  // waits at its end for the worker, then builds the one object
+  opener.join();
+  EXPECT_FLOAT_EQ(op->progress, 0.9f);
+  engine->tick(kDt);
+  engine->tick(kDt);
+  EXPECT_TRUE(op->isDone);
+  EXPECT_EQ(engine->scenes().activeScene().name, "Slow");
+}
+
+TEST_F(WorkerLoad, ARefusalFoundOnTheWorkerIsReportedAtTheFramesEnd) {
+  for (bool wait : {true, false}) {
+    engine->scenes().setWaitForPreparation(wait);
+    Log::clear();
+    auto op = engine->scenes().LoadSceneAsync("Refused");
+    for (int i = 0; i < 200 && !op->isDone; ++i) {
+      engine->tick(kDt);
+      if (wait) {
+        EXPECT_TRUE(op->isDone) << "a waiting run knows at the first frame's end";
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(op->error, "refused: /scene: not a scene");
+    EXPECT_EQ(engine->scenes().takeRefusal(), "refused: /scene: not a scene");
+    ASSERT_EQ(Log::lines().size(), 1u);
+    EXPECT_EQ(Log::lines()[0].text, "refused: /scene: not a scene");
+    EXPECT_EQ(engine->scenes().activeScene().name, "Start");
+  }
 }
 
 }  // namespace

@@ -93,13 +93,17 @@ class GameTest : public ::testing::Test {
     engine = std::make_unique<Engine>();
     engine->makeCurrent();
     engine->scenes().setBuildList({{"Splash", "splash.json"}, {"MainMenu", "menu.json"}, {"Gameplay", "gameplay.json"}});
+    // An asynchronous load runs this on a worker thread: it reads the maps only.
     engine->scenes().setPreparer([this](const SceneEntry& e, std::string& error) -> std::unique_ptr<PreparedScene> {
-      const int index = engine->scenes().buildIndexOf(e.name);
-      if (index < 0) {
+      const std::map<std::string, int> indices{{"Splash", kSplash}, {"MainMenu", kMenu}, {"Gameplay", kGameplay}};
+      const auto index = indices.find(e.name);
+      if (index == indices.end()) {
         error = "no such scene";
         return nullptr;
       }
-      return std::make_unique<CodeScene>(content[index], filler[index]);
+      const auto c = content.find(index->second);
+      const auto f = filler.find(index->second);
+      return std::make_unique<CodeScene>(c == content.end() ? SceneContent{} : c->second, f == filler.end() ? 0 : f->second);
     });
   }
   void TearDown() override {

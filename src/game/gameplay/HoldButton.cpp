@@ -7,7 +7,9 @@ void HoldButton::Reflect(TypeBuilder<HoldButton>& t) {
 }
 
 void HoldButton::Update() {
-  const Selectable* s = control ? control.get() : GetComponent<Selectable>();
+  // The object's own control is looked up once (again only if it goes away).
+  if (!control && !own_) own_.reset(GetComponent<Selectable>());
+  const Selectable* s = control ? control.get() : own_.get();
   const bool now = s && s->pressed();
   if (now == held_) return;
   held_ = now;

@@ -21,6 +21,7 @@ class HoldButton : public Behaviour {
 
  private:
   bool held_ = false;
+  Ref<Selectable> own_;  // the control on the same object, when `control` is none
 };
 
 }  // namespace cp
