@@ -38,7 +38,8 @@ class SceneRenderer {
     glm::mat4 model;
     glm::vec4 color;
   };
-  enum class Pass { Opaque, Transparent };
+  // Faded: an opaque material drawn see-through (MeshRenderer::fade), after the opaque pass.
+  enum class Pass { Opaque, Faded, Transparent };
   struct Group {
     Pass pass;
     bool lit;
