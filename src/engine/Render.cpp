@@ -33,7 +33,8 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
       .property<std::shared_ptr<Material>>(
           "material", [](const MeshRenderer& r) { return r.material(); },
           [](MeshRenderer& r, const std::shared_ptr<Material>& m) { r.setMaterial(m); })
-      .field("materials", &MeshRenderer::materials);
+      .field("materials", &MeshRenderer::materials)
+      .field("fade", &MeshRenderer::fade);
 }
 
 void Light::Reflect(TypeBuilder<Light>& t) {

@@ -38,6 +38,9 @@ class MeshRenderer final : public Behaviour {
   static void Reflect(TypeBuilder<MeshRenderer>& t);
   std::shared_ptr<Mesh> mesh;
   std::vector<std::shared_ptr<Material>> materials;
+  // How opaque it is drawn, 0..1: below 1 it is drawn see-through, blended after the solid
+  // things (the gameplay camera fades what stands between it and the car).
+  float fade = 1.f;
 
   std::shared_ptr<Material> material() const { return materials.empty() ? nullptr : materials.front(); }
   void setMaterial(std::shared_ptr<Material> m);

@@ -183,8 +183,12 @@ void SceneRenderer::collect(Engine& engine) {
                           : i < r->materials.size() && r->materials[i]     ? r->materials[i].get()
                           : parts[i].material                              ? parts[i].material
                                                                            : &defaultMaterial();
-      Item it{Pass::Opaque, true, m, parts[i].mesh, floor, model, int(items.size())};
+      Item it{Pass::Opaque, true, m, parts[i].mesh, floor, model, int(items.size()), 1.f};
       classify(*m, it.pass, it.lit);
+      if (r->fade < 1.f && it.pass == Pass::Opaque) {
+        it.pass = Pass::Faded;
+        it.alpha = std::clamp(r->fade, 0.f, 1.f);
+      }
       items.push_back(it);
     }
   }
@@ -200,9 +204,9 @@ void SceneRenderer::collect(Engine& engine) {
   groups_.clear();
   for (const Item& it : items) {
     if (groups_.empty() || groups_.back().material != it.material || groups_.back().mesh != it.mesh || groups_.back().pass != it.pass)
-      groups_.push_back({it.pass, it.lit, it.pass == Pass::Opaque && !it.floor, it.material, it.mesh, int(instances_.size()), 0});
+      groups_.push_back({it.pass, it.lit, it.pass != Pass::Transparent && !it.floor, it.material, it.mesh, int(instances_.size()), 0});
     groups_.back().count++;
-    instances_.push_back({it.model, glm::vec4(1.f)});
+    instances_.push_back({it.model, glm::vec4(1.f, 1.f, 1.f, it.alpha)});
   }
   // Blob shadows: a flat quad on the ground under the object, turned with its yaw.
   shadowFirst_ = int(instances_.size());
@@ -446,10 +450,19 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, RenderStats& 
     if (g.mesh->doubleSided) glEnable(GL_CULL_FACE);
   }
 
-  // Soft things: no depth writes, blended, both faces.
+  // Soft things: no depth writes, blended. Faded solids first with their back faces culled
+  // (a see-through box shows its near side only), then the rest with both faces.
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
+  for (const Group& g : visibleGroups_) {
+    if (g.pass != Pass::Faded) continue;
+    setMaterial(g.material, g.lit);
+    if (g.mesh->doubleSided) glDisable(GL_CULL_FACE);
+    drawGroup(g, visibleVbo_, stats);
+    countTriangles(g, stats);
+    if (g.mesh->doubleSided) glEnable(GL_CULL_FACE);
+  }
   glDisable(GL_CULL_FACE);
   const GpuMesh& quad = gpu_.mesh("Quad");
   if (shadowCount_ > 0 && !shadowOn_) {

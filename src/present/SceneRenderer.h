@@ -44,7 +44,8 @@ class SceneRenderer {
     glm::mat4 model;
     glm::vec4 color;
   };
-  enum class Pass { Opaque, Transparent };
+  // Faded: an opaque material drawn see-through (MeshRenderer::fade), after the opaque pass.
+  enum class Pass { Opaque, Faded, Transparent };
   struct Group {
     Pass pass;
     bool lit;
@@ -110,6 +111,7 @@ class SceneRenderer {
     bool floor;  // a flat plane: it only receives shadows
     glm::mat4 model;
     int order;  // in the scan: ties keep it
+    float alpha;  // a faded renderer's opacity
   };
   std::vector<Item> items_;
   RenderPoseCache poses_;

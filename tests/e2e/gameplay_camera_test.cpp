@@ -1,7 +1,9 @@
 // The gameplay camera through the real binary: the fly-over at a level's start and its end on
 // input, the camera kept in front of the wall behind the car's start in Parking 25 (also after
-// backing into it) and inside the indoor walls and roof, the top view over car and bay, and the
-// cycle of the three views.
+// backing into it) and inside the indoor walls and roof, the top view over car and bay, the
+// cycle of the three views, and what would hide the car faded: nothing opaque between camera and
+// car at the start of Parking 25 and indoors, also after a hit, a pillar in the high view's way,
+// and the roof over the indoor top view.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -107,6 +109,47 @@ TEST_F(GameplayCameraRun, TheButtonCyclesChaseTopAndHighViewsAndTheTopViewFrames
   }
 }
 
+TEST_F(GameplayCameraRun, NothingOpaqueHidesTheCarAtTheStartOfParking25OrAfterBackingIntoItsWall) {
+  play(24);
+  advance(2.5);
+  EXPECT_EQ(get("GameplayCamera.sightBlocked"), 0) << "at the start";
+  game.value({{"cmd", "call"}, {"target", "GameManager.player.VehicleController.ShiftGear"}, {"arg", -1}});
+  game.value({{"cmd", "input"}, {"throttle", 0.5}});
+  const int lives = get("GameManager.hitCounter");
+  for (int i = 0; i < 40 && get("GameManager.hitCounter").get<int>() == lives; ++i) advance(0.1);
+  ASSERT_LT(get("GameManager.hitCounter").get<int>(), lives) << "the car never reached the wall";
+  game.value({{"cmd", "input"}, {"throttle", 0}, {"brake", 1}});
+  for (double t : {0.1, 1.0}) {
+    advance(t);
+    EXPECT_EQ(get("GameplayCamera.sightBlocked"), 0) << t << " s after the hit";
+  }
+}
+
+TEST_F(GameplayCameraRun, APillarBetweenTheHighViewAndTheCarIsFadedWhileItIsInTheWay) {
+  play(24);
+  game.value({{"cmd", "input"}, {"brake", 0.1}});  // ends the fly-over
+  advance(0.5);
+  game.value({{"cmd", "call"}, {"target", "GameplayCamera.ToggleTopView"}});
+  game.value({{"cmd", "call"}, {"target", "GameplayCamera.ToggleTopView"}});
+  ASSERT_TRUE(get("GameplayCamera.highView").get<bool>());
+  // The high view looks from behind and to the left: a pillar just left of the car stands in
+  // the way to its front half.
+  const std::string pillar = "GameManager.ParkingLevels[24]/Obstacles/Pillar1";
+  const json at = pose(pillar);
+  game.value({{"cmd", "teleport"}, {"x", at["x"].get<double>() + 1.4}, {"z", at["z"]}, {"yaw", 0}});
+  advance(0.5);
+  const double faded = get("GameplayCamera.fadeOpacity").get<double>();
+  EXPECT_NEAR(get(pillar + "/Pillar.MeshRenderer.fade").get<double>(), faded, 1e-4);
+  ASSERT_EQ(get("GameplayCamera.faded").size(), 1u);
+  EXPECT_NE(get("GameplayCamera.faded")[0]["object"].get<std::string>().find("/Pillar1"), std::string::npos);
+  EXPECT_EQ(get("GameplayCamera.sightBlocked"), 0);
+  // Out of the way: drawn solid again once the fade has run back.
+  game.value({{"cmd", "teleport"}, {"x", at["x"].get<double>() + 9.0}, {"z", at["z"]}, {"yaw", 0}});
+  advance(get("GameplayCamera.fadeSeconds").get<double>() + 0.2);
+  EXPECT_EQ(get(pillar + "/Pillar.MeshRenderer.fade"), 1.0);
+  EXPECT_TRUE(get("GameplayCamera.faded").empty());
+}
+
 TEST_F(GameplayCameraRun, IndoorsTheCameraStaysInsideTheWallsAndUnderTheRoofAlsoAfterAHit) {
   advance(10.5);
   game.value({{"cmd", "set"}, {"path", "MainMenuHandler.ModeSelected"}, {"value", 3}});
@@ -139,6 +182,43 @@ TEST_F(GameplayCameraRun, IndoorsTheCameraStaysInsideTheWallsAndUnderTheRoofAlso
   game.value({{"cmd", "input"}, {"throttle", 0}, {"brake", 1}});
   advance(0.5);
   inside("after the hit");
+  EXPECT_EQ(get("GameplayCamera.sightBlocked"), 0) << "after the hit";
+}
+
+TEST_F(GameplayCameraRun, TheIndoorTopViewLooksDownThroughTheFadedRoofAndTheRoofComesBackAfter) {
+  advance(10.5);
+  game.value({{"cmd", "set"}, {"path", "MainMenuHandler.ModeSelected"}, {"value", 3}});
+  game.value({{"cmd", "set"}, {"path", "MainMenuHandler.VerticalParkinglevelIndex"}, {"value", 0}});
+  game.value({{"cmd", "call"}, {"target", "MainMenuHandler.OnlevelNext"}});
+  for (int i = 0; i < 10 && game.value({{"cmd", "scene"}})["index"] != 2; ++i) advance(1.0);
+  ASSERT_EQ(game.value({{"cmd", "scene"}})["index"], 2);
+  game.value({{"cmd", "call"}, {"target", "GameManager.CutSceneDelay"}, {"arg", 0.0}});
+  game.value({{"cmd", "input"}, {"brake", 0.1}});
+  advance(1.0);
+  const std::string ceiling = "GameManager.VerticalParkingInteriorLevels[0]/Shell/Ceiling.MeshRenderer.fade";
+  ASSERT_EQ(get(ceiling), 1.0) << "the chase view stays under the roof, which is drawn solid";
+  game.value({{"cmd", "call"}, {"target", "GameplayCamera.ToggleTopView"}});
+  advance(0.5);
+  ASSERT_TRUE(get("GameplayCamera.topView").get<bool>());
+  const double roof = get("GameplayCamera.roofHeight").get<double>();
+  const json cam = pose("/GameplayCamera"), car = pose("GameManager.player");
+  const json bay = pose("GameManager.VerticalParkingLevels[0].LevelHandler.ParkingPoint");
+  // Over car and bay, high enough for both: far above the roof, not capped under it.
+  EXPECT_NEAR(cam["x"].get<double>(), (car["x"].get<double>() + bay["x"].get<double>()) / 2, 0.3);
+  EXPECT_NEAR(cam["z"].get<double>(), (car["z"].get<double>() + bay["z"].get<double>()) / 2, 0.3);
+  EXPECT_GT(cam["y"].get<double>() * std::tan(M_PI / 6), flatDistance(car, bay) / 2 + 2.0);
+  EXPECT_GT(cam["y"].get<double>(), roof + 5.0);
+  EXPECT_NEAR(get(ceiling).get<double>(), get("GameplayCamera.roofOpacity").get<double>(), 1e-4);
+  bool listed = false;
+  for (const json& f : get("GameplayCamera.faded")) listed = listed || f["object"].get<std::string>().find("/Shell/Ceiling") != std::string::npos;
+  EXPECT_TRUE(listed) << get("GameplayCamera.faded").dump();
+  EXPECT_EQ(get("GameplayCamera.sightBlocked"), 0);
+  // The high view is under the roof again, and the roof solid once its fade has run back.
+  game.value({{"cmd", "call"}, {"target", "GameplayCamera.ToggleTopView"}});
+  advance(get("GameplayCamera.fadeSeconds").get<double>() + 0.2);
+  EXPECT_LT(pose("/GameplayCamera")["y"].get<double>(), roof);
+  EXPECT_EQ(get(ceiling), 1.0);
+  EXPECT_TRUE(get("GameplayCamera.faded").empty());
 }
 
 }  // namespace

@@ -183,6 +183,17 @@ void checkAndWriteDifficulty(const std::vector<LevelRecord>& records, const Sear
         << " and " << a.clearance();
   }
   if (!kSearchEveryLevel) return;
+  // The rise: most of the later half of each mode cannot be parked without changing direction.
+  for (int mode : {0, 1, 3}) {
+    std::vector<const LevelRecord*> of;
+    for (const LevelRecord& r : records)
+      if (r.mode == mode) of.push_back(&r);
+    const std::size_t from = of.size() / 2;
+    std::size_t turning = 0;
+    for (std::size_t k = from; k < of.size(); ++k) turning += of[k]->changes() > 0 ? 1 : 0;
+    EXPECT_GT(2 * turning, of.size() - from) << "mode " << mode << ": only " << turning << " of its last "
+                                             << of.size() - from << " levels need a change of direction";
+  }
   std::ofstream doc(std::string(CARPARK_SOURCE_DIR) + "/docs/levels.md");
   const char* names[] = {"Parking", "Reverse Parking", "", "Vertical Parking"};
   doc << "# The levels' manoeuvres\n\n"
@@ -193,7 +204,8 @@ void checkAndWriteDifficulty(const std::vector<LevelRecord>& records, const Sear
       << "judge would accept the car (Vertical Parking: to the building's door, then from the pose indoors\n"
       << "into the bay). Direction changes are those of the manoeuvre found; the least room is the smallest\n"
       << "gap between the car and a solid along it (to 0.2 m). Within a mode no level is easier than the\n"
-      << "one before: fewer direction changes and more room at once.\n\n"
+      << "one before (fewer direction changes and more room at once), and most of the later half of\n"
+      << "each mode needs at least one change of direction.\n\n"
       << "| Mode | Level | Direction changes | Least room (m) |\n|---|---|---|---|\n";
   for (const LevelRecord& r : records)
     doc << "| " << names[r.mode] << " | " << r.level << " | " << r.changes() << " | " << std::setprecision(2)

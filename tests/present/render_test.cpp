@@ -38,6 +38,27 @@ INSTANTIATE_TEST_SUITE_P(Shaders, BoxInFront,
                          ::testing::Values(BoxCase{"unlit", "unlit", 250}, BoxCase{"lit", "lit", 220}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// A green box in front of a red one: opaque it hides the red, faded the red shows through in
+// proportion, fully faded it is not drawn; its faces behind stay culled (no double green).
+TEST_F(PresentTest, AFadedRendererLetsWhatIsBehindItShowThrough) {
+  camera("Cam", {0, 1, -5}, {0, 0, 0, 1});
+  meshObject("Back", "Box", {0, 1, 2}, {3, 3, 1}, material({1, 0, 0, 1}));
+  MeshRenderer* front = meshObject("Front", "Box", {0, 1, 0}, {1, 1, 1}, material({0, 1, 0, 1})).GetComponent<MeshRenderer>();
+  struct Row {
+    float fade;
+    int redLo, redHi, greenLo, greenHi;
+  };
+  for (const Row& r : {Row{1.f, 0, 10, 245, 255}, Row{0.3f, 160, 195, 60, 95}, Row{0.f, 245, 255, 0, 10}}) {
+    SCOPED_TRACE(r.fade);
+    front->fade = r.fade;
+    const glm::ivec3 mid = draw().at(kWidth / 2, kHeight / 2);
+    EXPECT_GE(mid.r, r.redLo);
+    EXPECT_LE(mid.r, r.redHi);
+    EXPECT_GE(mid.g, r.greenLo);
+    EXPECT_LE(mid.g, r.greenHi);
+  }
+}
+
 TEST_F(PresentTest, InsetCameraDrawsInsideItsViewportOnly) {
   // The main camera sees a red wall; the rear view (higher depth) clears to green in the
   // top-right corner. Pixel-exact counts: no edge smoothing blending the inset's border.

@@ -176,6 +176,116 @@ def box_walls(cx, cz, w, d, gaps=()):
     return out
 
 
+class Frame:
+    """A local frame on the ground: `along` its yaw from (x, z), `across` toward its right. The
+    harder levels are laid out in the frame of their bay row, so a row, its aisle and its walls
+    keep their shape at any heading."""
+
+    def __init__(self, x, z, yaw):
+        self.x, self.z, self.yaw = x, z, yaw
+        self.fwd, self.right = _axes(yaw)
+
+    def p(self, along, across):
+        return (self.x + self.fwd[0] * along + self.right[0] * across,
+                self.z + self.fwd[1] * along + self.right[1] * across)
+
+    def heading(self, turn):
+        return (self.yaw + turn) % 360
+
+    def pose(self, along, across, turn):
+        x, z = self.p(along, across)
+        return (x, z, self.heading(turn))
+
+    def bay(self, along, across, width):
+        x, z = self.p(along, across)
+        return (x, z, self.yaw, width)
+
+    def wall(self, a0, c0, a1, c1):
+        """A wall from (a0, c0) to (a1, c1) in this frame."""
+        (x0, z0), (x1, z1) = self.p(a0, c0), self.p(a1, c1)
+        return wall((x0 + x1) / 2, (z0 + z1) / 2, math.degrees(math.atan2(x1 - x0, z1 - z0)) % 360,
+                    math.hypot(x1 - x0, z1 - z0))
+
+    def car(self, along, across, turn=0.0, paint=0):
+        x, z = self.p(along, across)
+        return car(x, z, self.heading(turn), paint)
+
+    def pillar(self, along, across):
+        return pillar(*self.p(along, across))
+
+    def cone(self, along, across):
+        return cone(*self.p(along, across))
+
+    def row(self, along, slots, pitch, bay_slot=None, first_paint=0, turn=0.0, skip=()):
+        """Parked cars side by side (noses along the frame, turned by `turn`), slot centres
+        `pitch` apart across the frame around across = 0; the slot `bay_slot` and the slots in
+        `skip` stay empty. Returns (across offset of the bay slot or None, cars)."""
+        out, bay_at = [], None
+        for j in range(slots):
+            c = (j - (slots - 1) / 2.0) * pitch
+            if j == bay_slot:
+                bay_at = c
+                continue
+            if j in skip:
+                continue
+            flip = 180.0 if (j + first_paint) % 3 == 2 else 0.0
+            out.append(self.car(along, c, turn + flip, (j + first_paint) % 4))
+        return bay_at, out
+
+    def queue(self, across, alongs, first_paint=0):
+        """Parked cars nose to tail along the frame (a kerbside row) at these centres."""
+        return [self.car(a, across, 0.0 if k % 2 else 180.0, (k + first_paint) % 4) for k, a in enumerate(alongs)]
+
+
+def aisle_level(width, aisle, slots=7, bay_slot=3, first_paint=0, opposite="cars", dead_end=False, yaw=0.0, origin=(0, 10),
+                start_side=-1, start_out=4.0):
+    """A bay in a row of parked cars (bays pointing along `yaw`, centres at `origin`), a wall
+    behind the row, and across an aisle `aisle` metres wide from the bays' open ends either a
+    second row of parked cars facing them ("cars") or a wall ("wall"). The car starts in the
+    aisle `start_out` metres beyond one end of the rows (`start_side` -1 left, +1 right), facing
+    along it;
+    `dead_end` closes the aisle's other end. Returns (start, bay, obstacles)."""
+    f = Frame(origin[0], origin[1], yaw)
+    half = slots * width / 2.0
+    bay_at, cars = f.row(0.0, slots, width, bay_slot, first_paint)
+    bay = f.bay(0.0, bay_at, width)
+    mouth = -BAY_LENGTH / 2
+    far = mouth - aisle  # the aisle's other side
+    out = cars + [f.wall(BAY_LENGTH / 2 + 0.6, -half - 1.0, BAY_LENGTH / 2 + 0.6, half + 1.0)]
+    if opposite == "cars":
+        _, across = f.row(far - 2.3, slots, width, None, first_paint + 1, turn=180.0)
+        out += across + [f.wall(far - 5.2, -half - 1.0, far - 5.2, half + 1.0)]
+    else:
+        out.append(f.wall(far - 0.2, -half - 1.0, far - 0.2, half + 1.0))
+    if dead_end:
+        end = -start_side * (half + 0.8)
+        out.append(f.wall(BAY_LENGTH / 2 + 0.6, end, far - 5.2 if opposite == "cars" else far - 0.2, end))
+    start = f.pose((mouth + far) / 2, start_side * (half + start_out), 90.0 if start_side < 0 else 270.0)
+    return start, bay, out
+
+
+def parallel_level(width, gap, lane, yaw=90.0, origin=(0, 10), first_paint=0, behind=2, ahead=2, start_back=12.0,
+                   kerb_side=1, from_ahead=False, overhang=4.0):
+    """A kerbside bay between parked cars nose to tail (`gap` metres between the bay's ends and
+    the cars' bumpers), a wall along the kerb, and a wall across the lane `lane` metres from the
+    parked row's outer side. The car starts in the lane `start_back` metres behind the bay,
+    facing along it (`from_ahead`: as far ahead of it, facing back); the lane's wall runs
+    `overhang` metres past the row's ends. Returns (start, bay, obstacles)."""
+    f = Frame(origin[0], origin[1], yaw)
+    k = kerb_side
+    reach = BAY_LENGTH / 2 + gap + 2.2  # centre of the first parked car from the bay's centre
+    alongs = [-(reach + 4.6 * j) for j in range(behind)] + [reach + 4.6 * j for j in range(ahead)]
+    out = f.queue(0.0, alongs, first_paint)
+    lo, hi = -(reach + 4.6 * behind), reach + 4.6 * ahead
+    out.append(f.wall(lo, k * (width / 2 + 0.5), hi, k * (width / 2 + 0.5)))
+    out.append(f.wall(lo - overhang, -k * (width / 2 + lane + 0.2), hi + overhang, -k * (width / 2 + lane + 0.2)))
+    if from_ahead:
+        start = f.pose(start_back, -k * (width / 2 + lane / 2), 180.0)
+    else:
+        start = f.pose(-start_back, -k * (width / 2 + lane / 2), 0.0)
+    return start, f.bay(0.0, 0.0, width), out
+
+
 # ---- Parking: 25 levels ------------------------------------------------------------------------
 # From an open lot with a wide bay straight ahead to tight bays between parked cars at the end of
 # walled lanes that need several turns.
@@ -209,63 +319,51 @@ def _parking():
     b, row = row_with_bay(0, 14, 0, 9, 6, 3.2, first_paint=2)
     add((-22, -16, 45), b, row + cars_row(0, 2, 180, 9, 3.2, skip={2, 3}) + cone_line(-10, -10, 10, -10, 8))
 
-    # 11-15: cone chicanes, barriers and walls that force a line.
+    # 11-12: cone chicanes and walls that force a line.
     b = (0, 16, 0, 3.15)
     add((0, -22, 0), b, flank(b) + cone_line(-8, -12, 2.5, -12, 6) + cone_line(-2.5, -3, 8, -3, 6)
         + cone_line(-8, 6, 2.5, 6, 6) + [bay_end_wall(b)])
     b = (14, 14, 90, 3.1)
     add((-14, -20, 0), b, flank(b, 3) + [wall(-6, 2, 90, 14), wall(6, -6, 90, 14), bay_end_wall(b)]
         + cone_line(4, 10, 4, 20, 4))
-    b, row = row_with_bay(-2, 18, 0, 6, 2, 3.05, first_paint=1)
-    add((16, -20, 270), b, row + [wall(0, -6, 0, 20), barrier(8, 6, 0), barrier(-8, 6, 0)]
-        + cone_line(-12, -18, -12, 6, 7), ai_car=True)
-    b = (-16, -12, 180, 3.0)
-    add((10, 18, 180), b, flank(b, 0) + [bay_end_wall(b), wall(-4, 4, 0, 16), wall(4, -6, 90, 12)]
-        + cones((0, 10), (2, 10), (-8, -2), (-10, -2)))
-    b, row = row_with_bay(10, -16, 180, 6, 1, 3.0, first_paint=3)
-    add((-18, 16, 90), b, row + cars_row(-6, 4, 0, 5, 3.0, first_paint=1)
-        + [wall(6, 8, 0, 12), barrier(-14, 2, 90)] + cone_line(0, -6, 16, -6, 5))
 
-    # 16-20: walled lanes with U- and S-turns.
-    b = (10, 18, 0, 2.95)
-    add((-10, -20, 0), b, flank(b, 1) + [bay_end_wall(b)]
-        + box_walls(0, 0, 40, 48, gaps=()) + [wall(0, -6, 90, 26), wall(2, 8, 90, 24)]
-        + cone_line(-16, 1, -16, 6, 3))
-    b = (-12, 18, 0, 2.95)
-    add((12, -20, 0), b, flank(b, 2) + [bay_end_wall(b)] + box_walls(0, 0, 40, 48)
-        + [wall(-4, -8, 90, 30), wall(4, 6, 90, 30)] + cars_row(12, 18, 0, 3, 2.95, first_paint=1))
-    b, row = row_with_bay(0, 18, 0, 9, 4, 2.92, first_paint=2)
-    add((-16, -20, 0), b, row + box_walls(0, 0, 40, 48) + [wall(6, -10, 90, 28), wall(-6, 2, 90, 28)]
-        + cones((0, 10), (-2, 10), (2, 10)))
-    b = (16, -2, 90, 2.9)
-    add((-16, -20, 0), b, flank(b, 3) + [bay_end_wall(b)] + box_walls(0, 0, 42, 48)
-        + [wall(-8, -2, 0, 34), wall(6, 8, 90, 18), wall(6, -12, 90, 18)]
-        + cars_row(12, 14, 0, 4, 2.9, first_paint=2))
-    b, row = row_with_bay(-4, -18, 180, 8, 5, 2.9, first_paint=1)
-    add((14, 18, 270), b, row + box_walls(0, 0, 42, 48) + [wall(6, 6, 90, 30), wall(-6, -4, 90, 30)]
-        + cone_line(-16, 12, -10, 12, 3) + cone_line(12, -8, 18, -8, 3), ai_car=True)
+    # 13-14: bays in rows of parked cars across aisles too narrow to swing straight in.
+    start, b, obs = aisle_level(3.15, 4.2, slots=8, bay_slot=4, first_paint=1, origin=(2, 10))
+    add(start, b, obs + [barrier(-10, -16), barrier(10, -16)], ai_car=True)
+    start, b, obs = aisle_level(3.1, 4.0, slots=7, bay_slot=2, first_paint=2, start_side=1, origin=(-2, 12))
+    add(start, b, obs + cone_line(-12, -16, 12, -16, 5) + [pillar(-16, 0), pillar(16, 0)])
 
-    # 21-25: tight bays deep in a maze of parked cars, walls and pillars.
-    b, row = row_with_bay(8, 18, 0, 6, 3, 2.88, first_paint=3)
-    add((-16, -20, 0), b, row + box_walls(0, 0, 42, 48) + [wall(-2, -8, 90, 34), wall(2, 4, 90, 34)]
-        + [pillar(-10, -14), pillar(0, -14), pillar(10, -14), pillar(-4, -1), pillar(6, -1)]
-        + cars_row(-12, 10, 0, 3, 2.88))
-    b = (-16, 16, 0, 2.86)
-    add((16, -20, 0), b, flank(b, 0) + [bay_end_wall(b)] + box_walls(0, 0, 42, 48)
-        + [wall(4, -12, 0, 24), wall(-4, 0, 0, 24), wall(-10, 8, 90, 10)]
-        + cones((10, -4), (12, 0), (10, 4), (-10, -16), (-12, -12)) + [pillar(0, 14), pillar(8, 14)])
-    b, row = row_with_bay(0, -18, 180, 11, 7, 2.85, first_paint=1)
-    add((-16, 18, 90), b, row + box_walls(0, 0, 42, 48) + cars_row(0, 6, 0, 11, 2.85, skip={2, 8})
-        + cars_row(0, -6, 180, 11, 2.85, skip={5}) + [wall(-14, 0, 0, 6), wall(14, 0, 0, 6)])
-    b = (16, 10, 90, 2.84)
-    add((-16, -20, 0), b, flank(b, 2) + [bay_end_wall(b)] + box_walls(0, 0, 42, 48)
-        + [wall(-8, 0, 0, 36), wall(0, 10, 90, 16), wall(0, -4, 0, 24), wall(8, -10, 90, 16)]
-        + [pillar(-12, 8), pillar(-4, 16), pillar(12, -16), pillar(4, 4)] + cone_line(10, 14, 10, 20, 3))
-    b, row = row_with_bay(-10, 18, 0, 5, 2, 2.82, first_paint=2)
-    add((16, -20, 0), b, row + box_walls(0, 0, 42, 48)
-        + [wall(6, -8, 0, 28), wall(-2, 4, 90, 16), wall(-6, -6, 0, 16), wall(14, 8, 90, 12)]
-        + [pillar(10, -12), pillar(-14, -12), pillar(-14, 4), pillar(0, 12)]
-        + cones((2, -18), (-10, -4), (-16, 10)) + cars_row(8, 18, 0, 3, 2.82, first_paint=1))
+    # 15-21: kerbside bays between parked cars (past the bay, then back in) and dead-end aisles.
+    start, b, obs = parallel_level(2.88, 0.8, 4.0, yaw=270, origin=(2, -8), first_paint=1, behind=3)
+    add(start, b, obs + [barrier(-8, 6), barrier(8, 6)])
+    start, b, obs = parallel_level(2.9, 0.9, 4.2, origin=(0, 10))
+    add(start, b, obs + cone_line(-10, -8, 10, -8, 5))
+    start, b, obs = aisle_level(3.2, 3.3, opposite="wall", origin=(0, 12))
+    add(start, b, obs + cone_line(-14, -14, 14, -14, 6))
+    start, b, obs = aisle_level(3.05, 3.4, slots=6, bay_slot=3, first_paint=3, yaw=90, origin=(10, 0), dead_end=True)
+    add(start, b, obs + cone_line(-14, -12, -14, 12, 5))
+    start, b, obs = aisle_level(3.0, 3.8, slots=7, bay_slot=4, first_paint=1, opposite="wall", dead_end=True,
+                                start_side=1, origin=(0, 14))
+    add(start, b, obs + [pillar(-6, -4), pillar(6, -4)] + cone_line(-16, -18, 16, -18, 6))
+    start, b, obs = aisle_level(2.95, 3.7, slots=8, bay_slot=5, first_paint=2, dead_end=True, origin=(0, 12))
+    add(start, b, obs + [pillar(-8, -14), pillar(8, -14)] + cone_line(-18, -20, 18, -20, 7))
+    start, b, obs = parallel_level(2.86, 0.7, 3.8, yaw=0, origin=(-10, 2), first_paint=3, kerb_side=-1)
+    add(start, b, obs + [pillar(4, -6), pillar(4, 10)] + cones((8, 0), (10, 4)))
+
+    # 22-25: the tightest bays, deep in walled plots.
+    start, b, obs = aisle_level(2.9, 3.6, slots=9, bay_slot=3, first_paint=1, opposite="wall", dead_end=True,
+                                yaw=270, origin=(-6, 0))
+    add(start, b, obs + cone_line(10, -14, 10, 14, 5) + [pillar(14, -18), pillar(14, 18)])
+    start, b, obs = parallel_level(2.84, 0.6, 3.6, yaw=90, origin=(2, 14), first_paint=2, behind=3, ahead=2)
+    add(start, b, obs + box_walls(0, 0, 42, 48) + [wall(0, 0, 90, 24), pillar(-10, 4), pillar(10, 4)])
+    start, b, obs = aisle_level(2.85, 3.5, slots=9, bay_slot=4, first_paint=3, dead_end=True, start_side=1,
+                                origin=(0, 10))
+    add(start, b, obs + box_walls(0, 0, 42, 48) + cone_line(-14, -14, 14, -14, 6))
+    # The last: a kerbside bay at the far end of a walled plot, the wall 4 m behind the start.
+    start, b, obs = parallel_level(2.82, 0.3, 3.0, yaw=270, origin=(-4, 16), first_paint=1, behind=2, ahead=3,
+                                   kerb_side=1)
+    add((16, -20, 0), b, obs + box_walls(0, 0, 42, 48) + [wall(-4, -8, 90, 28), wall(10, 4, 90, 20)]
+        + [pillar(10, -14), pillar(-14, -14), pillar(-2, 8)] + cones((2, -18), (-10, -4)))
     return L
 
 
@@ -289,22 +387,22 @@ def _reverse():
     b, row = row_with_bay(4, 8, 0, 7, 5, 3.2, first_paint=2)
     add((-12, -2, 270), b, row + [wall(4, 11.8, 90, 26)] + cars_row(4, -8, 180, 7, 3.2, skip={2})
         + cone_line(-18, -14, -18, 14, 6), ai_car=True)
-    b, row = row_with_bay(-12, 0, 270, 6, 2, 3.1, first_paint=3)
-    add((6, -16, 0), b, row + [wall(-15.8, 0, 0, 22)] + cars_row(4, 0, 90, 6, 3.1, skip={1, 4})
-        + cone_line(-6, 18, 6, 18, 5))
-    b = (0, -14, 180, 3.05)
-    add((0, 8, 0), b, flank(b, 1) + [bay_end_wall(b)] + box_walls(0, -2, 30, 30, gaps=(("n", 0, 8),))
-        + cone_line(-6, -4, -1.8, -4, 3) + cone_line(1.8, 2, 6, 2, 3) + [pillar(-10, 6), pillar(10, 6)])
-    b, row = row_with_bay(8, -14, 180, 5, 1, 3.0, first_paint=1)
-    add((-10, 12, 90), b, row + box_walls(0, 0, 36, 36) + [wall(8, -16.8, 90, 16), wall(-4, -2, 90, 20)]
-        + cars_row(-12, -14, 180, 3, 3.0, first_paint=2) + [pillar(4, 6), pillar(12, 6)])
-    b, row = row_with_bay(-6, 14, 0, 6, 4, 2.95, first_paint=3)
-    add((8, -12, 180), b, row + box_walls(0, 0, 36, 38) + [wall(-6, 16.8, 90, 20), wall(8, -2, 90, 20)]
-        + cars_row(-6, 2, 180, 4, 2.95, first_paint=1) + cones((-14, -6), (-10, -10), (14, 10)))
-    b, row = row_with_bay(12, 6, 90, 5, 3, 2.9, first_paint=2)
-    add((-10, -14, 0), b, row + box_walls(0, 0, 36, 38) + [wall(15.3, 6, 0, 18), wall(0, -4, 90, 24),
-                                                            wall(-6, 8, 0, 12)]
-        + [pillar(-12, 4), pillar(4, 14), pillar(8, -12)] + cars_row(-11, 14, 0, 3, 2.9))
+    # 6-10: past the bay and back in, then turned round in a closed yard first.
+    start, b, obs = aisle_level(3.1, 4.4, slots=6, bay_slot=2, first_paint=3, origin=(0, 6))
+    add(start, b, obs + cone_line(-6, 16, 6, 16, 5))
+    start, b, obs = aisle_level(3.05, 4.0, slots=7, bay_slot=4, first_paint=1, opposite="wall", dead_end=True,
+                                yaw=180, origin=(0, -6))
+    add(start, b, obs + [pillar(-10, 8), pillar(10, 8)])
+    start, b, obs = parallel_level(2.95, 0.9, 4.2, yaw=90, origin=(0, 8), first_paint=2, from_ahead=True)
+    add(start, b, obs + cone_line(-12, -6, 12, -6, 5) + [pillar(-16, -10), pillar(16, -10)])
+    # Nose toward the bay in a yard too small to loop round: turned in three moves, then backed in.
+    f = Frame(0, 8, 0)
+    at, row = f.row(0.0, 4, 2.95, 1, first_paint=1)
+    b = f.bay(0.0, at, 2.95)
+    add(f.pose(-11.0, at, 0.0), b, row + box_walls(0, -2, 12.5, 26) + [pillar(-3, -10), pillar(3, -10)])
+    start, b, obs = aisle_level(2.9, 3.6, slots=7, bay_slot=3, first_paint=2, dead_end=True, start_side=1,
+                                yaw=90, origin=(8, 0))
+    add(start, b, obs + box_walls(0, 0, 38, 40) + [pillar(-12, 12), pillar(-12, -12)])
     return L
 
 
@@ -334,31 +432,30 @@ def _vertical():
     b, row = row_with_bay(-6, 10, 0, 6, 2, 3.2, first_paint=3)
     add((10, -20, 0), (0, 18), [wall(2, -4, 90, 18), barrier(-8, 4, 90)] + cones((-12, -10), (-10, -10)),
         (10, -10, 0), b, row + [pillar(-2, 0), pillar(6, 0)] + cars_row(10, 10, 0, 2, 3.2))
-    b, row = row_with_bay(6, 10, 0, 7, 4, 3.1, first_paint=1)
+    # 5-10: indoors, the rows' aisles narrow and the last bays are kerbside.
+    second, b, indoor = aisle_level(3.1, 3.8, slots=6, bay_slot=2, first_paint=1, origin=(0, 8))
     add((-14, -20, 45), (8, 18), cars_row(-6, 0, 90, 4, 3.2) + cone_line(2, -14, 14, -14, 5),
-        (-10, -10, 0), b, row + cars_row(0, -2, 180, 8, 3.1, skip={0, 7}) + [pillar(-10, 4)])
-    b, row = row_with_bay(-8, -8, 180, 5, 1, 3.05, first_paint=2)
+        second, b, indoor + [pillar(-10, -8)])
+    second, b, indoor = aisle_level(3.05, 3.5, slots=6, bay_slot=3, first_paint=2, opposite="wall", dead_end=True,
+                                    start_side=1, origin=(0, 8))
     add((0, -22, 0), (-6, 18), [wall(-6, -6, 90, 22), wall(8, 2, 90, 16)] + cones((12, -14), (14, -10)),
-        (12, 11, 270), b, row + cars_row(4, 4, 0, 6, 3.05, skip={1}) + [pillar(-2, -2), pillar(10, -4)])
-    b, row = row_with_bay(8, -10, 180, 5, 3, 3.0, first_paint=3)
+        second, b, indoor + [pillar(-2, -6), pillar(10, -8)])
+    second, b, indoor = aisle_level(3.0, 3.4, slots=7, bay_slot=4, first_paint=3, yaw=180, origin=(0, -8), start_out=3.0)
     add((12, -22, 0), (0, 18), [wall(4, -10, 0, 12), wall(-4, 0, 90, 20), barrier(10, 6), barrier(12, 6)]
         + cone_line(-14, -16, -14, -4, 4),
-        (-10, 10, 180), b, row + cars_row(-6, 0, 90, 4, 3.0) + [pillar(2, 4), pillar(2, -4), pillar(14, 4)])
-    b, row = row_with_bay(-10, 10, 0, 4, 1, 2.95, first_paint=1)
+        second, b, indoor + [pillar(2, 10), pillar(-6, 10), pillar(10, 10)])
+    second, b, indoor = parallel_level(2.9, 0.8, 4.0, yaw=90, origin=(0, 6), first_paint=1, kerb_side=-1, overhang=1.0)
     add((-14, -22, 0), (6, 18), [wall(-8, -8, 90, 14), wall(6, 0, 90, 18), wall(-2, 8, 90, 8)]
         + cars_row(12, -12, 0, 3, 3.0) + cones((-16, 4), (-14, 8)),
-        (10, -10, 0), b, row + [wall(-2, 0, 0, 18)] + cars_row(8, 6, 0, 5, 2.95, first_paint=2)
-        + [pillar(6, -2), pillar(12, -2)])
-    b, row = row_with_bay(10, 10, 0, 4, 2, 2.9, first_paint=2)
+        second, b, indoor + [pillar(-6, -6), pillar(6, -6)] + cars_row(0, 12, 0, 6, 3.0, first_paint=2))
+    second, b, indoor = aisle_level(2.92, 3.3, slots=7, bay_slot=2, first_paint=2, dead_end=True, origin=(0, 9))
     add((0, -22, 0), (-8, 18), [wall(6, -12, 0, 14), wall(-4, -4, 90, 22), wall(8, 4, 90, 16)]
         + cone_line(-14, 6, -8, 6, 3) + [barrier(12, 10)],
-        (-12, -10, 0), b, row + [wall(4, -4, 0, 18)] + cars_row(-8, 8, 0, 4, 2.9)
-        + [pillar(-2, 0), pillar(-12, 2), pillar(12, -6)])
-    b, row = row_with_bay(-6, 10, 0, 5, 3, 2.88, first_paint=3)
+        second, b, indoor + [pillar(-12, -10), pillar(0, -10), pillar(12, -10)])
+    second, b, indoor = parallel_level(2.86, 0.6, 3.6, yaw=270, origin=(0, -6), first_paint=3, overhang=1.0)
     add((14, -22, 0), (0, 18), [wall(8, -12, 90, 14), wall(-2, -6, 0, 16), wall(-8, 4, 90, 12),
                                 wall(8, 2, 90, 12)] + cones((14, -2), (12, -1), (-14, -14), (-12, -10)),
-        (12, -10, 0), b, row + [wall(6, -2, 0, 20), wall(-6, -2, 90, 12)]
-        + cars_row(12, 10, 0, 2, 2.88) + [pillar(0, 4), pillar(-14, 0), pillar(14, -2)])
+        second, b, indoor + cars_row(0, 8, 0, 7, 3.0, first_paint=1) + [pillar(-8, 2), pillar(8, 2), pillar(0, 2)])
     return L
 
 

@@ -8,6 +8,7 @@
 #include "engine/PhysicsData.h"
 #include "engine/PhysicsQuery.h"
 #include "engine/Render.h"
+#include "game/gameplay/ParkingBay.h"
 #include "platform/VehicleController.h"
 #include "platform/VehicleInput.h"
 
@@ -23,6 +24,9 @@ constexpr float kRisePerMetre = 0.3f;
 // car, a barrier: they would fill the lower part of the picture); lower things (cones, kerbs)
 // only when they rise into the line of sight.
 constexpr float kBlockingHeight = 0.9f;
+// A chase camera pulled in looks this much further ahead per metre pulled (m/m).
+constexpr float kLookAheadPerMetre = 1.2f;
+constexpr float kCarBelowCentreDeg = 20.f;  // the vertical field of view is 60 degrees
 constexpr float kSightRadius = 0.3f;      // the cast's half width: the camera's near plane and a little
 constexpr float kTopViewMargin = 6.f;     // room around car and bay in the top view (m)
 constexpr float kFlyOverHeight = 14.f;    // the fly-over starts this high ...
@@ -69,6 +73,11 @@ void GameplayCamera::Reflect(TypeBuilder<GameplayCamera>& t) {
       .field("wallMargin", &GameplayCamera::wallMargin)
       .field("roofedArea", &GameplayCamera::roofedArea)
       .field("roofHeight", &GameplayCamera::roofHeight)
+      .field("fadeOpacity", &GameplayCamera::fadeOpacity)
+      .field("roofOpacity", &GameplayCamera::roofOpacity)
+      .field("fadeSeconds", &GameplayCamera::fadeSeconds)
+      .field("faded", &GameplayCamera::faded)
+      .field("sightBlocked", &GameplayCamera::sightBlocked)
       .method("ToggleTopView", &GameplayCamera::ToggleTopView)
       .method("Snap", &GameplayCamera::Snap)
       .method("StartFlyOver", &GameplayCamera::StartFlyOver);
@@ -81,8 +90,9 @@ GameObject* GameplayCamera::followed() const {
 }
 
 GameObject* GameplayCamera::goal() {
-  // The shown bay, else the building's door (Vertical Parking before the cutscene).
-  if (GameObject* g = goal_.get(); g && g->activeInHierarchy()) return g;
+  // The shown bay, else the building's door (Vertical Parking before the cutscene). A shown
+  // bay wins over a door still shown behind the car indoors.
+  if (GameObject* g = goal_.get(); g && g->activeInHierarchy() && g->tag == "ParkingTrigger") return g;
   GameObject* g = engine().FindWithTag("ParkingTrigger");
   if (!g) g = engine().FindWithTag("PlayCutscene");
   goal_.reset(g);
@@ -162,8 +172,32 @@ glm::vec3 GameplayCamera::unblocked(const GameObject& car, const glm::vec3& carP
   return from;
 }
 
+void GameplayCamera::lookPastPullIn(Pose& pose, const glm::vec3& p, float yaw) const {
+  if (topView || highView) return;
+  // Pulled in close behind the car (against a wall), the chase view would look down at the
+  // floor by the wheels; looking further ahead keeps the way ahead in the picture.
+  const float back = glm::length(flat(pose.position - p));
+  const float pulled = distance - back - 1.f;
+  if (pulled <= 0.f) return;
+  const float r = glm::radians(yaw);
+  const glm::vec3 forward(std::sin(r), 0.f, std::cos(r));
+  pose.lookAt += forward * (pulled * kLookAheadPerMetre);
+  // ... but never so far that the car leaves the picture: its middle stays kCarBelowCentre
+  // under the middle of the view.
+  const float carDown = std::atan2(pose.position.y - (p.y + 0.8f), back);
+  const glm::vec3 d = pose.lookAt - pose.position;
+  const float lookDown = std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z));
+  const float least = carDown - glm::radians(kCarBelowCentreDeg);
+  if (lookDown < least) {
+    const glm::vec3 along = glm::normalize(flat(d));
+    pose.lookAt = pose.position + (along * std::cos(least) - glm::vec3(0.f, std::sin(least), 0.f)) * 10.f;
+  }
+}
+
 void GameplayCamera::place(Pose pose, float yaw) {
-  if (GameObject* roofed = roofedArea.get(); roofed && roofed->activeInHierarchy())
+  // Under the roof, except the top view: a top view capped there would show a few metres
+  // of floor; it looks down through the faded roof instead.
+  if (GameObject* roofed = roofedArea.get(); roofed && roofed->activeInHierarchy() && !(topView && !flyingOver))
     pose.position.y = std::min(pose.position.y, roofHeight - 0.5f);
   Transform& t = transform();
   t.setPosition(pose.position);
@@ -177,6 +211,90 @@ void GameplayCamera::place(Pose pose, float yaw) {
   const float pitch = glm::degrees(std::atan2(-d.y, flatLength));
   const float lookYaw = flatLength > 1e-3f ? glm::degrees(std::atan2(d.x, d.z)) : yaw;
   t.setEulerAngles(glm::vec3(pitch, lookYaw, 0.f));
+}
+
+std::vector<GameObject*> GameplayCamera::inTheWay(const GameObject& car, const glm::vec3& p, float yaw) const {
+  std::vector<GameObject*> out;
+  const PhysicsQuery* physics = engine().physicsQuery();
+  if (!physics) return out;
+  const glm::vec3 eye = transform().position();
+  const float r = glm::radians(yaw);
+  const glm::vec3 forward(std::sin(r), 0.f, std::cos(r));
+  float halfLength = 2.f;
+  if (CarFootprint f; readFootprint(car, f)) halfLength = f.halfLength;
+  // The body's middle low and high, its nose and its tail.
+  const glm::vec3 targets[] = {p + glm::vec3(0.f, 0.5f, 0.f), p + glm::vec3(0.f, 1.2f, 0.f),
+                               p + forward * (halfLength - 0.4f) + glm::vec3(0.f, 0.8f, 0.f),
+                               p - forward * (halfLength - 0.4f) + glm::vec3(0.f, 0.8f, 0.f)};
+  for (const glm::vec3& target : targets) {
+    const glm::vec3 span = flat(target - eye);
+    const float length = glm::length(span);
+    if (length < 0.05f) continue;
+    glm::vec3 start = eye;
+    for (int step = 0; step < 8; ++step) {
+      auto hit = physics->cast(start, target, 0.f, &car);
+      if (!hit || !hit->object) break;
+      const float along = glm::length(flat(hit->point - eye));
+      const float sight = eye.y + (target.y - eye.y) * std::min(along / length, 1.f);
+      if (topOf(*hit->object) > sight && std::find(out.begin(), out.end(), hit->object) == out.end())
+        out.push_back(hit->object);
+      start = hit->point + span / length * 0.05f;
+      start.y = eye.y;
+      if (glm::dot(flat(target - start), span) <= 0.f) break;
+    }
+  }
+  return out;
+}
+
+void GameplayCamera::updateFades(const GameObject& car, const glm::vec3& p, float yaw, float dt) {
+  struct Want {
+    GameObject* object;
+    float opacity;
+  };
+  std::vector<Want> want;
+  const std::vector<GameObject*> blocking = inTheWay(car, p, yaw);
+  for (GameObject* o : blocking) want.push_back({o, fadeOpacity});
+  // Looking down from above an indoor area's roof: whatever of it stands at the roof.
+  GameObject* roofed = roofedArea.get();
+  if (roofed && roofed->activeInHierarchy() && transform().position().y > roofHeight - 0.5f) {
+    for (MeshRenderer* m : roofed->GetComponentsInChildren<MeshRenderer>())
+      if (m->transform().position().y >= roofHeight - 0.5f) want.push_back({&m->gameObject(), roofOpacity});
+  }
+  const float rate = fadeSeconds > 0.f ? dt / fadeSeconds : 1.f;
+  auto wanted = [&](const GameObject* o) {
+    for (const Want& w : want)
+      if (w.object == o) return w.opacity;
+    return 1.f;
+  };
+  for (const Want& w : want) {
+    bool known = false;
+    for (const Fade& f : fades_) known = known || f.object.get() == w.object;
+    if (!known) fades_.push_back({Ref<GameObject>(w.object), 1.f});
+  }
+  faded.clear();
+  for (auto it = fades_.begin(); it != fades_.end();) {
+    GameObject* o = it->object.get();
+    if (!o) {
+      it = fades_.erase(it);
+      continue;
+    }
+    const float target = o->activeInHierarchy() ? wanted(o) : 1.f;
+    it->opacity = target < it->opacity ? std::max(target, it->opacity - rate) : std::min(target, it->opacity + rate);
+    for (MeshRenderer* m : o->GetComponentsInChildren<MeshRenderer>(true)) m->fade = it->opacity;
+    if (it->opacity >= 1.f) {
+      it = fades_.erase(it);
+      continue;
+    }
+    faded.emplace_back(o);
+    ++it;
+  }
+  // What still hides the car: solids in the way not yet drawn see-through.
+  sightBlocked = 0;
+  for (GameObject* o : blocking) {
+    bool seeThrough = true;
+    for (MeshRenderer* m : o->GetComponentsInChildren<MeshRenderer>()) seeThrough = seeThrough && m->fade < 1.f;
+    sightBlocked += seeThrough ? 0 : 1;
+  }
 }
 
 bool GameplayCamera::anyInput() const {
@@ -246,6 +364,7 @@ void GameplayCamera::LateUpdate() {
       blend.lookAt = glm::mix(flyFrom_.lookAt, pose.lookAt, k);
       last_ = car;
       place(blend, yaw);
+      updateFades(*car, p, yaw, dt);
       return;
     }
   }
@@ -254,7 +373,9 @@ void GameplayCamera::LateUpdate() {
     last_ = car;
     snapped_ = true;
     pose.position = unblocked(*car, p, pose.position);
+    lookPastPullIn(pose, p, yaw);
     place(pose, yaw);
+    updateFades(*car, p, yaw, dt);
     return;
   }
   // Ease towards the wanted position at a rate that does not depend on the frame rate (real
@@ -266,7 +387,9 @@ void GameplayCamera::LateUpdate() {
   if (glm::length(pose.position - from) > 40.f) eased = pose.position;
   // Whatever the easing left, nothing solid stands between the camera and the car.
   pose.position = unblocked(*car, p, eased);
+  lookPastPullIn(pose, p, yaw);
   place(pose, yaw);
+  updateFades(*car, p, yaw, dt);
 }
 
 }  // namespace cp

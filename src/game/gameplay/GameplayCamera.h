@@ -7,6 +7,12 @@
 // to the camera against the solid colliders pulls the camera in front of the first one whose
 // top stands above the line of sight. At a level's start a short fly-over runs from the bay (or
 // the building's door) to the car; any input ends it at once.
+//
+// What still stands between the camera and the car after that (a parked car or pillar beside a
+// pulled-in camera, an obstacle the car was pushed against, the roof over the indoor top view)
+// is faded: its renderers are drawn see-through, easing back when it is out of the way.
+#include <vector>
+
 #include "engine/Behaviour.h"
 
 namespace cp {
@@ -31,9 +37,17 @@ class GameplayCamera : public Behaviour {
   float flyOverSeconds = 2.f;  // unscaled
   bool flyingOver = false;
   float wallMargin = 0.5f;     // kept between the camera and what it was pulled in front of (m)
-  // While this area is shown (the indoor levels) the camera stays 0.5 m under its roof.
+  // While this area is shown (the indoor levels) the chase and high views stay 0.5 m under its
+  // roof; the top view rises above it and fades what of the area stands that high.
   Ref<GameObject> roofedArea;
   float roofHeight = 0.f;
+  float fadeOpacity = 0.3f;  // what stands in the way is drawn this opaque ...
+  float roofOpacity = 0.1f;  // ... the roof over the top view this opaque
+  float fadeSeconds = 0.25f; // from opaque to faded and back (unscaled)
+  // The objects drawn faded now (read by the driver), and how many solids between the camera
+  // and the car are still drawn opaque (0 while the car is in view).
+  std::vector<Ref<GameObject>> faded;
+  int sightBlocked = 0;
 
   // Chase -> top -> high -> chase.
   void ToggleTopView();
@@ -58,8 +72,19 @@ class GameplayCamera : public Behaviour {
   // `from` pulled in along the line from the car until no solid collider taller than the line
   // of sight stands between.
   glm::vec3 unblocked(const GameObject& car, const glm::vec3& carPosition, const glm::vec3& from) const;
+  void lookPastPullIn(Pose& pose, const glm::vec3& carPosition, float yaw) const;
   void place(Pose pose, float yaw);
   bool anyInput() const;
+  // The solids whose tops rise into the lines of sight from the camera to the car's body.
+  std::vector<GameObject*> inTheWay(const GameObject& car, const glm::vec3& carPosition, float yaw) const;
+  // Eases the fades toward what is in the way now (and, in the top view indoors, the roof).
+  void updateFades(const GameObject& car, const glm::vec3& carPosition, float yaw, float dt);
+
+  struct Fade {
+    Ref<GameObject> object;
+    float opacity = 1.f;
+  };
+  std::vector<Fade> fades_;
 
   const GameObject* last_ = nullptr;
   bool snapped_ = false;
