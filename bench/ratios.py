@@ -22,6 +22,8 @@ FIGURES = {
     "BM_model_load": ("render.model_load", 2.0),
     "BM_game_scene_load": ("game.scene_load", 3.0),
     "BM_game_frame": ("game.frame", 2.0),
+    # A replay file's load over its 10 ms budget (a ratio counter, no baseline).
+    "BM_replay_load": ("game.replay_load", 1.0),
 }
 
 medians = {}
