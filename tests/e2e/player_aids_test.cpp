@@ -137,6 +137,7 @@ TEST_F(PlayerAids, TheReplayPlaysBackTheRecordedPosesAndJumpsToTheHits) {
   EXPECT_EQ(get("ReplayViewer.hitMarkers").get<int>(), 1);
   EXPECT_GT(get("ReplayViewer.traceSegments").get<int>(), 4 * 5);
   EXPECT_FALSE(game->value({{"cmd", "active"}, {"path", "/HUD/LevelFailedPanel/Window"}}).get<bool>());
+  EXPECT_FALSE(game->value({{"cmd", "children"}, {"path", "/ReplayWorld/ReplayCar"}}).empty()) << "the car's look";
 
   for (const Sample& s : samples) {
     SCOPED_TRACE("step " + std::to_string(s.step));

@@ -871,7 +871,8 @@ def replay_panel():
     """The replay view's controls: a bar at the top (title and time) and one at the bottom
     (play/pause, steps, next hit, close); the picture between them is the replay camera's."""
     bar = (0.05, 0.07, 0.13, 0.92)
-    hidden = ["mobileUI", "parkingCircle", "bayHint", "noticeText", "reverseFrame", "levelBadge", "livesBadge"]
+    hidden = ["mobileUI", "parkingCircle", "bayHint", "noticeText", "reverseFrame", "levelBadge", "livesBadge", "swipe",
+              "tutorialPanel", "driveHint"]
     return obj("ReplayPanel", id_="replayPanel", active=False, components=[
         stretch(), comp("ReplayViewer", {"frameText": "replayTime", "playLabel": "replayPlayLabel",
                                          "coverPanels": ["completePanel", "failedPanel"],

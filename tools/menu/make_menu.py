@@ -601,7 +601,7 @@ LEVEL_COLS = 5
 LEVEL_BUTTON = (150, 70)  # size
 LEVEL_PITCH = (175, 84)   # between neighbouring buttons
 VIDEO_TAG_OFFSET = (40, 15)  # from the centre of the button it sits on: inside its top right corner
-GRADE_BADGE_AT = (-40, 22)   # the best grade's stars: inside the top left corner
+GRADE_BADGE_AT = (-38, 21)   # the best grade's stars: inside the top left corner
 
 
 def whole(v):
@@ -612,7 +612,7 @@ def whole(v):
 
 def grade_badge():
     """The level's best star grade, top left inside its button (written by LevelGradeBadges)."""
-    return obj("Grade", [rt((0.5, 0.5), GRADE_BADGE_AT, (64, 20)), text("", 15, GOLD)])
+    return obj("Grade", [rt((0.5, 0.5), GRADE_BADGE_AT, (70, 22)), text("", 18, GOLD)])
 
 
 def grid_templates():

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "game/aids/CarShell.h"
 #include "game/aids/ReplayFiles.h"
+#include "game/aids/ReplayViewer.h"
 #include "game/gameplay/GameManager.h"
 #include "game/menu/MainMenuHandler.h"
 #include "platform/VehicleController.h"
@@ -48,7 +49,7 @@ void GhostCar::FixedUpdate() {
   if (!loaded || !shell_) return;
   VehicleController* car = VehicleController::ActivePlayerVehicle();
   counting_ = counting_ || car;
-  showing = car && ghostsOn;
+  showing = car && ghostsOn && !ReplayViewer::anyOpen();
   if (showing) {
     const RunPose& p = best_.poses[std::size_t(std::min(frame, frameCount - 1))];
     const float y = car->gameObject().transform().position().y;

@@ -15,7 +15,7 @@ class GhostCar : public Behaviour {
 
   static bool ghostsOn;  // the one switch: off, no best run is read and nothing is drawn
 
-  glm::vec4 tint{0.55f, 0.85f, 1.f, 0.35f};
+  glm::vec4 tint{0.45f, 0.9f, 1.f, 0.4f};  // see-through cyan
   // Read by the driver.
   bool loaded = false;  // a best run of this level was read
   bool showing = false; // drawn this step

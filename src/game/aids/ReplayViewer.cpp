@@ -18,7 +18,7 @@ namespace cp {
 namespace {
 
 constexpr float kTraceHeight = 0.03f;  // just over the ground, under the car
-constexpr float kTraceWidth = 0.14f;
+constexpr float kTraceWidth = 0.22f;
 const glm::vec4 kTraceColor{0.08f, 0.08f, 0.1f, 1.f};
 const glm::vec4 kFrontTraceColor{0.15f, 0.35f, 0.9f, 1.f};
 const glm::vec4 kHitColor{0.95f, 0.12f, 0.1f, 1.f};
@@ -30,6 +30,8 @@ glm::vec2 wheelAt(const RunPose& p, glm::vec2 offset) {
 }
 
 }  // namespace
+
+Ref<ReplayViewer> ReplayViewer::openViewer_;
 
 void ReplayViewer::Reflect(TypeBuilder<ReplayViewer>& t) {
   t.field("frameText", &ReplayViewer::frameText)
@@ -68,6 +70,7 @@ void ReplayViewer::Open() {
   hitSteps = run_.hitSteps;
   open = true;
   playing = true;
+  openViewer_.reset(this);
 
   covered_.clear();
   for (const Ref<GameObject>& panel : coverPanels) {
@@ -91,6 +94,7 @@ void ReplayViewer::Open() {
       o->SetActive(false);
       hidden_.push_back(o);
     }
+  buildWorld();  // before the player car's look is put away: the replay car copies it
   if (GameManager* gm = GameManager::instance.get(); gm && gm->player)
     for (MeshRenderer* r : gm->player->GetComponentsInChildren<MeshRenderer>())
       if (r->enabled()) {
@@ -98,7 +102,6 @@ void ReplayViewer::Open() {
         hiddenRenderers_.emplace_back(r);
       }
   if (auto* ghost = engine().FindObjectOfType<GhostCar>()) ghost->hideNow();
-  buildWorld();
   show(0);
 }
 
@@ -251,6 +254,7 @@ void ReplayViewer::JumpToFrame(int step) {
 void ReplayViewer::Close() {
   if (!open) return;
   open = playing = false;
+  openViewer_.reset();
   restoreScene();
   gameObject().SetActive(false);
 }
@@ -259,6 +263,7 @@ void ReplayViewer::OnDisable() {
   // Only the scene going hides the panel while open (Close hides it after giving the scene back);
   // nothing is to be shown again in a scene that is being torn down.
   open = playing = false;
+  if (openViewer_.get() == this) openViewer_.reset();
 }
 
 void ReplayViewer::restoreScene() {

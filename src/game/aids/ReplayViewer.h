@@ -51,7 +51,11 @@ class ReplayViewer : public Behaviour {
   void FixedUpdate() override;
   void OnDisable() override;
 
+  // Whether a replay is open in the loaded scene (the ghost stays away meanwhile).
+  static bool anyOpen() { return openViewer_.get() != nullptr; }
+
  private:
+  static Ref<ReplayViewer> openViewer_;
   RunRecord run_;
   Ref<GameObject> world_;  // traces, markers, the replay car and the camera, at the scene root
   Ref<GameObject> car_;
