@@ -122,8 +122,16 @@ TEST_F(PlayerAids, TheReplayPlaysBackTheRecordedPosesAndJumpsToTheHits) {
     // The pose after the latest physics step is recorded at the next one.
     samples.push_back({get("RunRecorder.framesRecorded").get<int>(), p["x"], p["z"], p["yaw"]});
   }
-  game->value({{"cmd", "input"}, {"throttle", 0}, {"steer", 0}});
-  advance(0.1);
+  // Stop, then back up a little: one change of direction.
+  game->value({{"cmd", "input"}, {"throttle", 0}, {"brake", 1}, {"steer", 0}});
+  advance(1.5);
+  EXPECT_EQ(get("RunRecorder.directionChanges").get<int>(), 0);
+  game->value({{"cmd", "call"}, {"target", "GameManager.player.VehicleController.ShiftGear"}, {"arg", -1}});
+  game->value({{"cmd", "input"}, {"throttle", 0.4}, {"brake", 0}});
+  advance(1.5);
+  game->value({{"cmd", "input"}, {"throttle", 0}, {"brake", 1}});
+  advance(0.5);
+  EXPECT_EQ(get("RunRecorder.directionChanges").get<int>(), 1);
   ASSERT_EQ(get("RunRecorder.hitCount").get<int>(), 1);
   call("GameManager.LevelFailed");
   advance(1.0);  // the failed panel's buttons, REPLAY among them
@@ -189,6 +197,17 @@ TEST_F(PlayerAids, ARetryDrivesTheBestRunsGhostAndADamagedFileGivesNone) {
   const json ghost = pose("/PlayerAids/GhostCar/GhostShell");
   EXPECT_NEAR(ghost["x"].get<double>(), endX, 0.01);
   EXPECT_NEAR(ghost["z"].get<double>(), endZ, 0.01);
+
+  // The replay draws its own car: the ghost keeps away while it is open.
+  call("GameManager.LevelFailed");
+  advance(1.0);
+  game->value({{"cmd", "click"}, {"path", "/HUD/LevelFailedPanel/Window/ButtonsPanel/ReplayButton"}});
+  advance(0.1);
+  EXPECT_FALSE(get("GhostCar.showing").get<bool>());
+  EXPECT_FALSE(game->value({{"cmd", "active"}, {"path", "/PlayerAids/GhostCar/GhostShell"}}).get<bool>());
+  call("ReplayViewer.Close");
+  advance(0.1);
+  EXPECT_TRUE(get("GhostCar.showing").get<bool>());
 
   // A damaged best run: one line that names it, no ghost, the level plays on.
   {
