@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "game/aids/CarShell.h"
@@ -96,11 +97,18 @@ void ReplayViewer::Open() {
     }
   buildWorld();  // before the player car's look is put away: the replay car copies it
   if (GameManager* gm = GameManager::instance.get(); gm && gm->player)
+  {
     for (MeshRenderer* r : gm->player->GetComponentsInChildren<MeshRenderer>())
       if (r->enabled()) {
         r->setEnabled(false);
         hiddenRenderers_.emplace_back(r);
       }
+    for (BlobShadow* b : gm->player->GetComponentsInChildren<BlobShadow>())
+      if (b->enabled()) {
+        b->setEnabled(false);
+        hiddenShadows_.emplace_back(b);
+      }
+  }
   if (auto* ghost = engine().FindObjectOfType<GhostCar>()) ghost->hideNow();
   show(0);
 }
@@ -160,7 +168,7 @@ void ReplayViewer::buildWorld() {
     const RunPose& p = run_.poses[std::size_t(h)];
     GameObject& marker = e.CreateObject("HitMarker", &world);
     marker.transform().setPosition({p.x, y + 0.05f, p.z});
-    marker.transform().setLocalScale({1.4f, 0.05f, 1.4f});
+    marker.transform().setLocalScale({2.4f, 0.05f, 2.4f});  // wider than the car: seen around it
     auto& r = marker.AddComponent<MeshRenderer>();
     r.mesh = disc;
     r.materials = {hit};
@@ -171,8 +179,8 @@ void ReplayViewer::buildWorld() {
   if (gm && gm->player) buildCarShell(e, car, *gm->player, nullptr);
   car_.reset(&car);
 
-  // Straight down over the middle of the path, far enough out for all of it (16:9 assumed, with
-  // room for the bars at the top and bottom of the screen).
+  // Straight down over the middle of the path, far enough out for all of it at the window's shape,
+  // with room for the bars at the top and bottom of the screen.
   glm::vec2 lo{run_.poses.front().x, run_.poses.front().z}, hi = lo;
   for (const RunPose& p : run_.poses) lo = glm::min(lo, {p.x, p.z}), hi = glm::max(hi, {p.x, p.z});
   const glm::vec2 centre = (lo + hi) / 2.f, half = (hi - lo) / 2.f + glm::vec2(4.f);
@@ -181,7 +189,9 @@ void ReplayViewer::buildWorld() {
   eye.transform().setEulerAngles({90.f, 0.f, 0.f});
   auto& cam = eye.AddComponent<Camera>();
   cam.orthographic = true;
-  cam.orthographicSize = std::max(half.y, half.x * 9.f / 16.f) * 1.4f;
+  const glm::vec2 screen = e.input().screenSize;
+  const float aspect = screen.y > 0.f ? std::max(screen.x / screen.y, 0.5f) : 16.f / 9.f;
+  cam.orthographicSize = std::max(half.y, half.x / aspect) * 1.4f;
   cam.depth = 100.f;  // over the gameplay camera and the rear view
   cam.farClip = 200.f;
 }
@@ -282,6 +292,9 @@ void ReplayViewer::restoreScene() {
   for (const Ref<MeshRenderer>& r : hiddenRenderers_)
     if (r) r->setEnabled(true);
   hiddenRenderers_.clear();
+  for (const Ref<BlobShadow>& b : hiddenShadows_)
+    if (b) b->setEnabled(true);
+  hiddenShadows_.clear();
 }
 
 }  // namespace cp

@@ -66,7 +66,9 @@ class ReplayViewer : public Behaviour {
   };
   std::vector<Covered> covered_;
   std::vector<Ref<GameObject>> hidden_;
-  std::vector<Ref<MeshRenderer>> hiddenRenderers_;  // the player car's, off while the replay car drives
+  // The player car's look, off while the replay car drives.
+  std::vector<Ref<MeshRenderer>> hiddenRenderers_;
+  std::vector<Ref<BlobShadow>> hiddenShadows_;
 
   void buildWorld();
   void show(int step);
