@@ -38,8 +38,8 @@ GAME_FOLDERS = {
     "garage": {"ui", "state"},
     "menu": {"garage", "ui", "state"},
     "gameplay": {"menu", "garage", "ui", "state"},
-    # Player aids built on top of the level: grade, replay, ghost.
-    "aids": {"gameplay", "menu", "garage", "ui", "state"},
+    # Player aids on top of the level: sensors, guide lines, grade, replay, ghost.
+    "aids": {"gameplay", "menu", "garage", "state"},
     "": {"state", "ui", "services", "behaviours", "garage", "menu", "gameplay", "aids"},
 }
 

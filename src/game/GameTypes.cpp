@@ -1,9 +1,12 @@
 #include "game/GameTypes.h"
 
 #include "engine/Reflection.h"
+#include "game/aids/AidToggle.h"
 #include "game/aids/GhostCar.h"
 #include "game/aids/GradeDisplay.h"
+#include "game/aids/GuideLines.h"
 #include "game/aids/LevelGradeBadges.h"
+#include "game/aids/ParkingSensors.h"
 #include "game/aids/ReplayViewer.h"
 #include "game/aids/RunRecorder.h"
 #include "game/gameplay/AITrigger.h"
@@ -83,6 +86,10 @@ void RegisterGameTypes() {
   r.add<AITrigger>();
   r.add<ChangeMatScript>();
   r.add<Speed_Up_Script>();
+  // Player aids.
+  r.add<ParkingSensors>();
+  r.add<GuideLines>();
+  r.add<AidToggle>();
   r.add<GameplayCamera>();
   r.add<RunRecorder>();
   r.add<GradeDisplay>();
