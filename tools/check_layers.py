@@ -38,7 +38,8 @@ GAME_FOLDERS = {
     "garage": {"ui", "state"},
     "menu": {"garage", "ui", "state"},
     "gameplay": {"menu", "garage", "ui", "state"},
-    "aids": {"gameplay", "state"},
+    # Player aids on top of the level: sensors, guide lines, grade, replay, ghost.
+    "aids": {"gameplay", "menu", "garage", "state"},
     "": {"state", "ui", "services", "behaviours", "garage", "menu", "gameplay", "aids"},
 }
 

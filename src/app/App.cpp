@@ -34,6 +34,7 @@
 #include "platform/DesktopOpen.h"
 #include "platform/PlatformTypes.h"
 #include "platform/PrefStore.h"
+#include "platform/SavedFile.h"
 #include "platform/VehicleController.h"
 #include "platform/VehicleInput.h"
 
@@ -99,6 +100,7 @@ bool App::boot(std::string& error) {
   AdService::get().setInteractive(!options_.headless && !options_.drive);
   CloudService::get().configureFromSettings();
   CloudService::get().setDataDir(data.folder);
+  SavedFile::setFolder(data.ok() ? data.folder : std::filesystem::path());
   CloudService::get().setRealTime(!options_.drive);
   CloudService::get().attach(*engine_);
 

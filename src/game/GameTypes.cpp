@@ -2,8 +2,13 @@
 
 #include "engine/Reflection.h"
 #include "game/aids/AidToggle.h"
+#include "game/aids/GhostCar.h"
+#include "game/aids/GradeDisplay.h"
 #include "game/aids/GuideLines.h"
+#include "game/aids/LevelGradeBadges.h"
 #include "game/aids/ParkingSensors.h"
+#include "game/aids/ReplayViewer.h"
+#include "game/aids/RunRecorder.h"
 #include "game/gameplay/AITrigger.h"
 #include "game/gameplay/ChangeMatScript.h"
 #include "game/gameplay/CompleteEndScreen.h"
@@ -90,6 +95,11 @@ void RegisterGameTypes() {
   r.add<GuideLines>();
   r.add<AidToggle>();
   r.add<GameplayCamera>();
+  r.add<RunRecorder>();
+  r.add<GradeDisplay>();
+  r.add<ReplayViewer>();
+  r.add<GhostCar>();
+  r.add<LevelGradeBadges>();
   r.add<Cutscene_Handler>();
   // The cutscene family's gate acts before its intro controller on the first frame.
   r.add<ComponentEnablerDisabler>(ComponentEnablerDisabler::kExecutionOrder);

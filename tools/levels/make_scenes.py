@@ -842,16 +842,85 @@ def reverse_view_frame():
         for name, a0, a1, pos, size, pv in bars])
 
 
+# ---- Player aids: the star grade, the replay of the attempt, the ghost of the best run ------------
+
+GRADE_CRITERIA = 5
+
+
+def add_grade_breakdown(stars_panel):
+    """Ids for the complete panel's stars, and the grade's breakdown card beside the panel's
+    window, under the stars' object so it shows with them."""
+    for k, star in enumerate(stars_panel["children"]):
+        star["id"] = "completeStar%d" % (k + 1)
+    lines = [label("Line%d" % (k + 1), "", (0.5, 0.5), (0, 70 - 44 * k), (280, 40), 22, align="MiddleLeft",
+                   id_="gradeLine%d" % (k + 1)) for k in range(GRADE_CRITERIA)]
+    stars_panel["children"].append(obj("GradeBreakdown", components=[
+        rt((0.5, 0.5), (475, -80), (300, 300)), image((0.1, 0.16, 0.3, 0.95), "Round", raycast=False)], children=[
+        label("GradeTitle", "", (0.5, 0.5), (0, 118), (280, 44), 28, (1, 0.85, 0.2, 1), bold=True, id_="gradeTitle"),
+    ] + lines))
+
+
+def grade_display():
+    return comp("GradeDisplay", {"stars": ["completeStar%d" % (k + 1) for k in range(3)],
+                                 "lines": ["gradeLine%d" % (k + 1) for k in range(GRADE_CRITERIA)],
+                                 "title": "gradeTitle"})
+
+
+def replay_call(method):
+    return [{"target": "replayPanel", "method": "ReplayViewer." + method}]
+
+
+def replay_button():
+    """REPLAY beside an end panel's buttons (outside its window, so none of them moves); it shows
+    with the buttons."""
+    return button("ReplayButton", "REPLAY", (0.5, 0.5), (430, 0), (180, 76), replay_call("Open"), (0.2, 0.45, 0.85, 1))
+
+
+def replay_panel():
+    """The replay view's controls: a bar at the top (title and time) and one at the bottom
+    (play/pause, steps, next hit, close); the picture between them is the replay camera's."""
+    bar = (0.05, 0.07, 0.13, 0.92)
+    hidden = ["mobileUI", "parkingCircle", "bayHint", "noticeText", "reverseFrame", "levelBadge", "livesBadge", "swipe",
+              "tutorialPanel", "driveHint"]
+    return obj("ReplayPanel", id_="replayPanel", active=False, components=[
+        stretch(), comp("ReplayViewer", {"frameText": "replayTime", "playLabel": "replayPlayLabel",
+                                         "coverPanels": ["completePanel", "failedPanel"],
+                                         "hideWhileOpen": hidden + CORNER_IDS})], children=[
+        obj("TopBar", components=[rt((0, 1), (0, 0), (0, 90), pivot=(0.5, 1), anchor_max=(1, 1)), image(bar)], children=[
+            label("Title", "REPLAY", (0, 0.5), (150, 0), (260, 70), 44, (1, 0.85, 0.2, 1), bold=True),
+            label("Time", "", (0.5, 0.5), (60, 0), (640, 60), 30, bold=True, id_="replayTime"),
+        ]),
+        obj("BottomBar", components=[rt((0, 0), (0, 0), (0, 110), pivot=(0.5, 0), anchor_max=(1, 0)), image(bar)], children=[
+            obj("PlayButton", components=[rt((0.5, 0.5), (-400, 0), (190, 76)), image((0.15, 0.7, 0.3, 1), "Round"),
+                                          comp("Button", {"onClick": replay_call("TogglePause")})], children=[
+                label("Label", "PAUSE", (0.5, 0.5), (0, 0), (174, 76), 30, bold=True, id_="replayPlayLabel")]),
+            button("StepBackButton", "< STEP", (0.5, 0.5), (-195, 0), (190, 76), replay_call("StepBack"), (0.2, 0.45, 0.85, 1)),
+            button("StepButton", "STEP >", (0.5, 0.5), (0, 0), (190, 76), replay_call("Step"), (0.2, 0.45, 0.85, 1)),
+            button("HitButton", "NEXT HIT", (0.5, 0.5), (205, 0), (210, 76), replay_call("NextHit"), (0.9, 0.25, 0.2, 1)),
+            button("CloseButton", "CLOSE", (0.5, 0.5), (410, 0), (180, 76), replay_call("Close"), (0.4, 0.4, 0.45, 1)),
+        ]),
+    ])
+
+
+def player_aids():
+    """The recorder of the attempt and the ghost of the level's best run."""
+    return obj("PlayerAids", children=[
+        obj("RunRecorder", components=[comp("RunRecorder")]),
+        obj("GhostCar", components=[comp("GhostCar")]),
+    ])
+
+
 def hud():
     dim = (0, 0, 0, 0.6)
     complete_stars = stars("StarsPanel", (1, 0.85, 0.2, 1), active=False, y=100)
     complete_stars["id"] = "completeStars"
+    add_grade_breakdown(complete_stars)
     complete = obj("LevelCompletePanel", active=False, id_="completePanel",
                    components=[stretch(), image(dim), comp("CompleteEndScreen", {
                        "reward_btn": "doubleReward", "reward_val": "rewardText", "levelCompleteText": "completeTitle",
                        "starsPannel": "completeStars", "completeBtnPannel": "completeButtons",
                        "completeSound": "completeSound", "Complete2Sound": "starsSound",
-                       "equipRewardPannel": "equipReward"})], children=[
+                       "equipRewardPannel": "equipReward"}), grade_display()], children=[
                        obj("Window", components=[rt((0.5, 0.5), (0, 0), (640, 520)), image((0.1, 0.16, 0.3, 0.95), "Round")],
                            children=[
                                label("LevelCompleteText", "LEVEL COMPLETE", (0.5, 0.5), (0, 200), (600, 70), 48,
@@ -874,6 +943,7 @@ def hud():
                                           gm_call("CompleteLevelRestartBtn"), (0.95, 0.55, 0.1, 1)),
                                    button("NextButton", "NEXT", (0.5, 0.5), (200, 0), (170, 76), gm_call("NextLevelButton"),
                                           (0.15, 0.7, 0.3, 1)),
+                                   replay_button(),
                                ]),
                            ]),
                        obj("EquipRewardPanel", id_="equipReward", active=False,
@@ -906,6 +976,7 @@ def hud():
                 button("RetryButton", "RETRY", (0.5, 0.5), (140, 0), (240, 76),
                        gm_call("ShowAdInter") + gm_call("RetryLevelBtn"),
                        (0.15, 0.7, 0.3, 1)),
+                replay_button(),
             ]),
             obj("AdIcon", id_="failedAdIcon", active=False, components=[rt((0.5, 0.5), (250, -90), (60, 60))]),
         ])])
@@ -1037,6 +1108,7 @@ def hud():
         rate,
         pause_panel(),
         settings_panel(),
+        replay_panel(),
         # Over everything of the HUD while it edits (tools/controlsui.py).
         controlsui.touch_layout_editor("hud", "keyShortcuts"),
     ])
@@ -1101,6 +1173,7 @@ def scene():
         obj("AlCutscenesParent", active=False, id_="cutscenes",
             children=[cutscene_object(i, row) for i, row in enumerate(T.VERTICAL)]),
         obj("PlayerCars", id_="playerCars", children=[player_car(c) for c in range(CARS)]),
+        player_aids(),
         obj("SpiralCrashCollider", position=(spiral_origin(0)[0], 0.5, spiral_origin(0)[1]), active=False, id_="spiralCrash",
             components=[box_collider((6, 1, 1))]),
         obj("HitSound", id_="hitSound", components=[comp("AudioSource", {"clip": "HitClip", "playOnAwake": False})]),

@@ -602,6 +602,7 @@ LEVEL_COLS = 5
 LEVEL_BUTTON = (150, 70)  # size
 LEVEL_PITCH = (175, 84)   # between neighbouring buttons
 VIDEO_TAG_OFFSET = (40, 15)  # from the centre of the button it sits on: inside its top right corner
+GRADE_BADGE_AT = (-38, 21)   # the best grade's stars: inside the top left corner
 
 
 def whole(v):
@@ -610,12 +611,17 @@ def whole(v):
     return int(v)
 
 
+def grade_badge():
+    """The level's best star grade, top left inside its button (written by LevelGradeBadges)."""
+    return obj("Grade", [rt((0.5, 0.5), GRADE_BADGE_AT, (70, 22)), text("", 18, GOLD)])
+
+
 def grid_templates():
     """A level button (its index i: Level{i+1}, caption i+1) and the red video tag; the grids
     place them and bind them."""
     return {
         "LevelButton": button("Level${i+1}", "${i+1}", rt((0.5, 0.5), (0, 0), LEVEL_BUTTON), [], color=WHITE,
-                              sprite="LevelLocked", size=34, interactable=False),
+                              sprite="LevelLocked", size=34, interactable=False, children=[grade_badge()]),
         "VideoTag": button("Video${i+1}", "", rt((0.5, 0.5), (0, 0), (52, 34)),
                            call("MainMenuHandler.ShowRewardedAd_unlockLevel"), color=RED, active=False,
                            children=[icon("Play", "Triangle", rt((0.5, 0.5), (0, 0), (26, 26)))]),
@@ -660,7 +666,8 @@ def grid_panel(m):
                color=GREEN, size=44),
     ], color=[0.05, 0.07, 0.13, 0.93],
         components=[comp("ParkingLevelSelection", {"levelButtons": ["%s%d" % (prefix, i) for i in range(count)],
-                                                   "levelButtons_Vedioad": ["%sv%d" % (prefix, i) for i in range(count)]})])
+                                                   "levelButtons_Vedioad": ["%sv%d" % (prefix, i) for i in range(count)]}),
+                    comp("LevelGradeBadges", {"mode": mode, "buttons": ["%s%d" % (prefix, i) for i in range(count)]})])
 
 
 def loading_panel():

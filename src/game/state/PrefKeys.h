@@ -73,4 +73,10 @@ inline std::string sticker(int id) { return item("Sticker", id); }
 // Keys count cars from 1: car index 0 is "Car1Sticker", car index 9 "Car10Sticker".
 inline std::string carSticker(int carIndex) { return "Car" + std::to_string(carIndex + 1) + "Sticker"; }
 
+// Player aids: the best star grade (1..3) earned on a level, "BestGrade0_4" for Parking level 5;
+// absent until the level is first parked.
+inline std::string bestGrade(int mode, int level) {
+  return "BestGrade" + std::to_string(mode) + "_" + std::to_string(level);
+}
+
 }  // namespace cp::PrefKeys
