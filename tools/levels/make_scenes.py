@@ -22,7 +22,7 @@ from scenelib import (box_collider, circle_collider, comp, image, mesh, obj, r3,
 
 OUT = os.path.join(lib.ROOT, "assets", "scenes", "Gameplay.json")
 
-CARS = 6
+CARS = len(M.PLAYER_CARS)
 STICKERS = 15
 PLOT = 70.0  # distance between neighbouring level plots of a world
 
@@ -68,16 +68,6 @@ def rot2(x, z, yaw):
 # ---- assets -------------------------------------------------------------------------------------
 
 PARKED_PAINTS = [(0.75, 0.1, 0.1, 1), (0.15, 0.3, 0.75, 1), (0.85, 0.85, 0.82, 1), (0.2, 0.2, 0.22, 1)]
-# Each player car: its scene paint and its model (the garage catalogue's order); length and width
-# come from the model's vehicle entry.
-CAR_LOOKS = [
-    {"name": "Hatch", "paint": (0.1, 0.45, 0.85, 1), "model": "car_hatchback"},
-    {"name": "Sedan", "paint": (0.9, 0.45, 0.1, 1), "model": "car_saloon"},
-    {"name": "Coupe", "paint": (0.95, 0.8, 0.1, 1), "model": "car_coupe"},
-    {"name": "Estate", "paint": (0.2, 0.5, 0.25, 1), "model": "car_estate"},
-    {"name": "Suv", "paint": (0.55, 0.1, 0.1, 1), "model": "car_suv"},
-    {"name": "Pickup", "paint": (0.6, 0.6, 0.65, 1), "model": "car_pickup"},
-]
 # Parked cars, the traffic car and the cutscene car: the traffic models in turn.
 TRAFFIC_MODELS = ["traffic_sedan", "traffic_hatch", "traffic_van", "traffic_suv"]
 GROUNDS = [("gen:asphalt", (1, 1, 1, 1)), ("gen:concrete", (1, 1, 1, 1)), ("gen:tiles", (1, 1, 1, 1)),
@@ -121,7 +111,7 @@ def assets():
         {"name": "AICarMat", "color": [0.95, 0.8, 0.1, 1]},
     ]
     materials += [{"name": "Parked%dMat" % k, "color": list(c)} for k, c in enumerate(PARKED_PAINTS)]
-    for c, look in enumerate(CAR_LOOKS):
+    for c, look in enumerate(M.PLAYER_CARS):
         n = c + 1
         materials += [
             {"name": "Car%dPaint" % n, "color": list(look["paint"])},
@@ -605,7 +595,7 @@ def vertical_world():
 
 def player_car(c):
     n = c + 1
-    look = CAR_LOOKS[c]
+    look = M.PLAYER_CARS[c]
     model = look["model"]
     L, W = M.vehicle(model)["length"], M.vehicle(model)["width"]
     cid = "car%d" % n
