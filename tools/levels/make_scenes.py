@@ -183,6 +183,8 @@ def templates():
             M.part("Pillar", "pillar", "Pillar", position=(0, -1.5, 0))]),
         "Tree": obj("Tree", children=prop("tree_round")),
         "TreePine": obj("Tree", children=prop("tree_pine")),
+        "TreePoplar": obj("Tree", children=prop("tree_poplar")),
+        "Bush": obj("Bush", children=prop("bush")),
         "Lamp": obj("Lamp", children=prop("lamp_post")),
     }
     for p in range(len(PARKED_PAINTS)):
@@ -378,6 +380,11 @@ def vertical_level_object(i, row):
         # The cutscene starts when the car reaches the door.
         obj("CutsceneTrigger", position=(dx, 1, dz - 1.4), tag="PlayCutscene",
             components=[box_collider((T.DOOR_WIDTH - 1, 2, 1.2), trigger=True)]),
+        # Bollards either side of the entrance, clear of the door's opening; they stop a car
+        # but, like the building's front, cost no life.
+        obj("EntranceBollards", children=[
+            obj("Bollard%d" % (k + 1), [circle_collider(0.11)], position=(dx + side * (T.DOOR_WIDTH / 2 + 0.6), 0, dz - 0.6),
+                children=prop("bollard")) for k, side in enumerate((-1, 1))]),
         obj("Obstacles", children=obstacle_objects(row["obstacles"])),
         obj("Markings", children=slot_lines(row["obstacles"])),
     ])
@@ -407,27 +414,40 @@ def vertical_level_object(i, row):
 
 def indoor_shell(W, D):
     """What closes the indoor area: full-height walls over the low concrete ones, pillars along
-    them, the ceiling and its lamps (drawn only; the low walls collide)."""
+    them, the ceiling and its lamps (drawn only; the low walls collide). The models are 3 m tall
+    pieces stretched to the floor's height; the wall segment scales along its length (z)."""
     H = T.INDOOR_HEIGHT
-    walls = [obj("WallN", position=(0, H / 2, D / 2 + 0.25), scale=(W + 1, H, 0.3)),
-             obj("WallS", position=(0, H / 2, -D / 2 - 0.25), scale=(W + 1, H, 0.3)),
-             obj("WallW", position=(-W / 2 - 0.25, H / 2, 0), scale=(0.3, H, D + 1)),
-             obj("WallE", position=(W / 2 + 0.25, H / 2, 0), scale=(0.3, H, D + 1))]
-    for w in walls:
-        w["components"] = [mesh("Box", "IndoorWallMat")]
+    up = H / 3.0
+    t = 0.4  # the wall model's thickness: its inner face stays 0.1 m outside the low walls
+    walls = [obj(name, [M.renderer("indoor_wall", "Wall", ["IndoorWallMat"])], position=pos, rotation=rot,
+                 scale=(1, up, length))
+             for name, pos, rot, length in (("WallN", (0, 0, D / 2 + 0.1 + t / 2), (0, 90, 0), W + 1),
+                                            ("WallS", (0, 0, -D / 2 - 0.1 - t / 2), (0, 90, 0), W + 1),
+                                            ("WallW", (-W / 2 - 0.1 - t / 2, 0, 0), None, D + 1),
+                                            ("WallE", (W / 2 + 0.1 + t / 2, 0, 0), None, D + 1))]
     pillars = []
     for k, x in enumerate([-W / 2 + 0.3, W / 2 - 0.3]):
         for j in range(5):
             z = -D / 2 + D * (j + 0.5) / 5
-            pillars.append(obj("Pillar%d" % (k * 5 + j + 1), position=(x, H / 2, z), scale=(0.6, H, 0.8),
-                               components=[mesh("Box", "PillarMat")]))
+            # 0.6 across (x), 0.8 along the wall, as the pillars always stood.
+            pillars.append(obj("Pillar%d" % (k * 5 + j + 1), [M.renderer("indoor_pillar", "Pillar")],
+                               position=(x, 0, z), scale=(0.75, up, 1)))
+    # The ceiling: 10 m slabs (underside 3 m up) lifted so their underside is the floor's height,
+    # stretched to cover the walls' outer faces.
+    nx, nz = 4, 4
+    sx, sz = (W + 1) / nx / 10, (D + 1) / nz / 10
+    slabs = [obj("Ceiling%d" % (j * nx + k + 1), [M.renderer("indoor_ceiling", "Ceiling")],
+                 position=(-(W + 1) / 2 + (W + 1) * (k + 0.5) / nx, H - 3.0, -(D + 1) / 2 + (D + 1) * (j + 0.5) / nz),
+                 scale=(sx, 1, sz)) for j in range(nz) for k in range(nx)]
     lamps = []
     for j in range(3):
         for k in range(4):
-            lamps.append(obj("Lamp%d" % (j * 4 + k + 1), position=(-W / 2 + W * (k + 0.5) / 4, H - 0.08, -D / 2 + D * (j + 0.5) / 3),
-                             scale=(2.4, 0.06, 0.5), components=[mesh("Box", "CeilingLampMat")]))
+            # The light's origin is its top: it hangs from the slab's underside, its tube across x.
+            lamps.append(obj("Lamp%d" % (j * 4 + k + 1),
+                             position=(-W / 2 + W * (k + 0.5) / 4, H, -D / 2 + D * (j + 0.5) / 3), rotation=(0, 90, 0),
+                             children=M.parts("ceiling_light", {"Tube": ["CeilingLampMat"]})))
     return obj("Shell", children=walls + [
-        obj("Ceiling", position=(0, H + 0.1, 0), scale=(W + 1, 0.2, D + 1), components=[mesh("Box", "CeilingMat")]),
+        obj("Ceiling", children=slabs),
         obj("Pillars", children=pillars),
         obj("CeilingLamps", children=lamps),
     ])
@@ -515,11 +535,21 @@ def roads(plots, prefix):
         k += 1
         out.append(obj("%sRoadZ%d" % (prefix, k), position=(x, 0.012, r3((z0 + z1) / 2)), rotation=None,
                        scale=(0.8, 1, (z1 - z0) / 10), components=[mesh("Plane", "RoadMat")]))
+    # Kerbs on the outer side of the roads round the world's edge: one stretched segment each.
+    half = 4.0 + 0.15  # half the road's width, then half the kerb's
+    for name, pos, yaw, length in (("KerbNorth", ((x0 + x1) / 2, 0, z1 + half), 90, x1 - x0 + 8),
+                                   ("KerbSouth", ((x0 + x1) / 2, 0, z0 - half), 90, x1 - x0 + 8),
+                                   ("KerbWest", (x0 - half, 0, (z0 + z1) / 2), 0, z1 - z0 + 8.6),
+                                   ("KerbEast", (x1 + half, 0, (z0 + z1) / 2), 0, z1 - z0 + 8.6)):
+        out.append(obj(prefix + name, [M.renderer("kerb", "Kerb")], position=pos, rotation=(0, yaw, 0) if yaw else None,
+                       scale=(1, 1, r3(length))))
     j = 0
     for (px, pz) in plots:
         for cx, cz in [(-PLOT / 2 + 5, -PLOT / 2 + 5), (PLOT / 2 - 5, PLOT / 2 - 5)]:
             j += 1
-            out.append(use("Tree" if j % 3 else "TreePine", "Tree%d" % j, (px + cx, 0, pz + cz)))
+            out.append(use(("TreePine", "Tree", "TreePoplar")[j % 3], "Tree%d" % j, (px + cx, 0, pz + cz)))
+            # A bush at the tree's foot, on the side away from the road beside it.
+            out.append(use("Bush", "Bush%d" % j, (px + cx - math.copysign(2.0, cx), 0, pz + cz), 90 * (j % 2)))
         j += 1
         out.append(use("Lamp", "Lamp%d" % j, (px - PLOT / 2 + 5, 0, pz + PLOT / 2 - 5), 135))
     return out
