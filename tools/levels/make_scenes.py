@@ -347,6 +347,11 @@ def footbridge(level_id):
         obj("BridgeCollider", children=[rail("RailEast", 1.45), rail("RailWest", -1.45),
                                         M.part("Rails", "footbridge", "Rails", position=(0, -2.6, 0))], id_=rails,
             position=(24, 2.6, -24)),
+        # The stair flights at the deck's ends stand on the ground: solid from the start, like a
+        # wall (1.6 m wide, 2.7 m long beyond each end of the 10 m deck).
+        obj("BridgeStairs", position=(24, 0, -24), children=[
+            obj(name, [box_collider((1.6, 2.35, 2.7))], position=(0, 1.175, end * (5 + 1.35)))
+            for name, end in (("StairsNorth", 1), ("StairsSouth", -1))]),
     ], deck, rails
 
 
@@ -416,7 +421,9 @@ def indoor_shell(W, D):
     """What closes the indoor area: full-height walls over the low concrete ones, pillars along
     them, the ceiling and its lamps (drawn only; the low walls collide). The models are 3 m tall
     pieces stretched to the floor's height; the wall segment scales along its length (z)."""
-    H = T.INDOOR_HEIGHT
+    # The ceiling model's beams hang 0.425 m below its slab: their undersides are at the floor's
+    # height, which the gameplay camera stays under; walls and pillars reach the slab.
+    H = T.INDOOR_HEIGHT + 0.425
     up = H / 3.0
     t = 0.4  # the wall model's thickness: its inner face stays 0.1 m outside the low walls
     walls = [obj(name, [M.renderer("indoor_wall", "Wall", ["IndoorWallMat"])], position=pos, rotation=rot,
@@ -432,8 +439,8 @@ def indoor_shell(W, D):
             # 0.6 across (x), 0.8 along the wall, as the pillars always stood.
             pillars.append(obj("Pillar%d" % (k * 5 + j + 1), [M.renderer("indoor_pillar", "Pillar")],
                                position=(x, 0, z), scale=(0.75, up, 1)))
-    # The ceiling: 10 m slabs (underside 3 m up) lifted so their underside is the floor's height,
-    # stretched to cover the walls' outer faces.
+    # The ceiling: 10 m slabs (underside 3 m up) lifted onto the walls, stretched to cover the
+    # walls' outer faces.
     nx, nz = 4, 4
     sx, sz = (W + 1) / nx / 10, (D + 1) / nz / 10
     slabs = [obj("Ceiling%d" % (j * nx + k + 1), [M.renderer("indoor_ceiling", "Ceiling")],
