@@ -484,12 +484,9 @@ def cutscene_object(i, row):
         obj("CutsceneCamera", position=(cam[0] - door[0], cam[1], cam[2] - door[2]),
             rotation=look_rotation(cam, (door[0], 1.2, door[2] - 3)),
             components=[comp("Camera", {"depth": 3, "fieldOfView": 50})]),
-        # The level's own building is hidden while this runs: the cutscene brings a copy of its
-        # front, the door the car drives through.
-        obj("CutsceneBuilding", position=(0, 6, T.BUILDING_DEPTH / 2), scale=(T.BUILDING_WIDTH, 12, T.BUILDING_DEPTH),
-            components=[mesh("Box", "BuildingMat")]),
-        obj("CutsceneDoor", position=(0, 1.6, -0.02), scale=(T.DOOR_WIDTH, 3.2, 1), components=[mesh("Quad", "DoorMat")]),
-        obj("CutsceneSign", position=(0, 4.2, -0.05), scale=(T.DOOR_WIDTH + 1, 0.8, 0.1), components=[mesh("Box", "HazardMat")]),
+        # The level's own building is hidden while this runs: the cutscene brings a copy of it, the
+        # multi-storey model turned (as the level turns it) so its entrance is this object's origin.
+        obj("CutsceneBuilding", position=(0, 0, T.BUILDING_DEPTH / 2), rotation=(0, 180, 0), children=prop("multistorey")),
         # Cutscene_Handler puts a copy of the player's car (paint, rims, sticker) here.
         obj("CutsceneCar", position=(0, 0, -12), id_="cut%d_car" % n, components=[
             comp("Cutscene_Handler", {"CarPosition": "cut%d_car" % n,
