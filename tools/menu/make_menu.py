@@ -423,7 +423,8 @@ def garage_panel():
                call("Customization.GarageBack", "garage"), color=[0.55, 0.3, 0.9, 1], size=36),
     ], id_="carView")
     driver_ui = obj("DriverView", [stretch()], [
-        obj("Caption", [rt((0.5, 1), (0, -120), (900, 50), (0.5, 1)), text("YOUR DRIVER", 36, WHITE, bold=True)]),
+        # Under the garage's title (which ends 170 px from the top), never over it.
+        obj("Caption", [rt((0.5, 1), (0, -172), (900, 50), (0.5, 1)), text("YOUR DRIVER", 32, WHITE, bold=True)]),
         button("CarsButton", "CARS", rt((0, 0), (40, 145), (240, 70), (0, 0)),
                call("Customization.PlayerCustomizeNextBtn", "garage"), color=[0.55, 0.3, 0.9, 1], size=36),
     ], id_="driverView", active=False)
