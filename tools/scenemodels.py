@@ -22,6 +22,20 @@ with open(MANIFEST_PATH, encoding="utf-8") as _f:
     MODELS = json.load(_f)["models"]
 
 
+# The player cars in the garage catalogue's order (car ids 1..6 follow it): the model, the short
+# name the level scene's car objects carry ("Car1Hatch") and the paint of the level scene's own
+# material Car<n>Paint. Lengths, widths and wheel places come from the model's vehicle entry, so
+# the garage, the levels and the physics share one size per car.
+PLAYER_CARS = [
+    {"name": "Hatch", "model": "car_hatchback", "paint": (0.1, 0.45, 0.85, 1)},
+    {"name": "Sedan", "model": "car_saloon", "paint": (0.9, 0.45, 0.1, 1)},
+    {"name": "Coupe", "model": "car_coupe", "paint": (0.95, 0.8, 0.1, 1)},
+    {"name": "Estate", "model": "car_estate", "paint": (0.2, 0.5, 0.25, 1)},
+    {"name": "Suv", "model": "car_suv", "paint": (0.55, 0.1, 0.1, 1)},
+    {"name": "Pickup", "model": "car_pickup", "paint": (0.6, 0.6, 0.65, 1)},
+]
+
+
 def node(model, name):
     for n in MODELS[model]["nodes"]:
         if n["name"] == name:

@@ -46,13 +46,21 @@ MeshData transformed(const MeshData& data, const glm::mat4& m) {
     if (glm::length(n) > 0.f) n = glm::normalize(n);
     v.px = p.x, v.py = p.y, v.pz = p.z;
     v.nx = n.x, v.ny = n.y, v.nz = n.z;
+    if (v.tw != 0.f) {
+      glm::vec3 t = glm::mat3(m) * glm::vec3(v.tx, v.ty, v.tz);
+      if (glm::length(t) > 0.f) t = glm::normalize(t);
+      v.tx = t.x, v.ty = t.y, v.tz = t.z;
+    }
   }
-  if (glm::determinant(glm::mat3(m)) < 0.f)
+  if (glm::determinant(glm::mat3(m)) < 0.f) {
     for (std::size_t t = 0; t + 2 < out.indices.size(); t += 3) std::swap(out.indices[t + 1], out.indices[t + 2]);
+    for (MeshVertex& v : out.vertices) v.tw = -v.tw;  // a mirror turns cross(normal, tangent)
+  }
   return out;
 }
 
-// A vertex array of `data` in MeshVertex layout (attributes 0 position, 1 normal, 2 uv).
+// A vertex array of `data` in MeshVertex layout (attributes 0 position, 1 normal, 2 uv,
+// 8 vertex colour, 9 tangent; 3..7 are the instance attributes).
 void uploadBuffers(const MeshData& data, GLuint& vao, GLuint& vbo, GLuint& ebo) {
   glGenVertexArrays(1, &vao);
   glBindVertexArray(vao);
@@ -69,6 +77,10 @@ void uploadBuffers(const MeshData& data, GLuint& vao, GLuint& vbo, GLuint& ebo) 
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, nx)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, u)));
+  glEnableVertexAttribArray(8);
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, r)));
+  glEnableVertexAttribArray(9);
+  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, tx)));
   glBindVertexArray(0);
 }
 

@@ -19,6 +19,10 @@ struct MeshVertex {
   float px, py, pz;
   float nx, ny, nz;
   float u, v;
+  float r = 1.f, g = 1.f, b = 1.f, a = 1.f;  // vertex colour (linear), multiplies the material's
+  // Tangent along increasing u; tw = 0 for none (the shader then derives a frame), else +-1 with
+  // the bitangent (increasing v) = cross(normal, tangent) * tw.
+  float tx = 0.f, ty = 0.f, tz = 0.f, tw = 0.f;
 };
 
 struct MeshData {

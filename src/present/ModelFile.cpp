@@ -63,6 +63,41 @@ class Reader {
     return true;
   }
 
+  // A colour accessor (COLOR_0): RGB or RGBA, floats or normalised 8- or 16-bit numbers; RGB
+  // gets alpha 1.
+  bool colors(int index, const std::string& what, std::size_t expectCount, std::vector<glm::vec4>& out) {
+    if (!inRange(index, m_.accessors.size(), what.c_str(), "accessor")) return false;
+    const tinygltf::Accessor& a = m_.accessors[std::size_t(index)];
+    const std::string where = what + " (accessor " + std::to_string(index) + ")";
+    if (a.type != TINYGLTF_TYPE_VEC3 && a.type != TINYGLTF_TYPE_VEC4) return fail(where + " has the wrong element type");
+    const int ct = a.componentType;
+    if (ct != TINYGLTF_COMPONENT_TYPE_FLOAT && !(a.normalized && (ct == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE ||
+                                                                  ct == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT)))
+      return fail(where + " has an unsupported component type (floats or normalised bytes or shorts)");
+    const unsigned char* base = nullptr;
+    std::size_t stride = 0, count = 0;
+    if (!locate(index, a.type, ct, what.c_str(), base, stride, count)) return false;
+    if (count != expectCount) return fail(where + ": a different count than the positions");
+    const int channels = a.type == TINYGLTF_TYPE_VEC4 ? 4 : 3;
+    out.assign(count, glm::vec4(1.f));
+    for (std::size_t i = 0; i < count; ++i)
+      for (int k = 0; k < channels; ++k) {
+        const unsigned char* p = base + i * stride + std::size_t(k) * componentSize(ct);
+        float value;
+        if (ct == TINYGLTF_COMPONENT_TYPE_FLOAT) {
+          std::memcpy(&value, p, sizeof value);
+        } else if (ct == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE) {
+          value = float(*p) / 255.f;
+        } else {
+          std::uint16_t s;
+          std::memcpy(&s, p, 2);
+          value = float(s) / 65535.f;
+        }
+        out[i][k] = value;
+      }
+    return true;
+  }
+
   bool indices(int index, std::vector<std::uint32_t>& out) {
     if (!inRange(index, m_.accessors.size(), "indices", "accessor")) return false;
     int ct = m_.accessors[std::size_t(index)].componentType;
@@ -168,17 +203,24 @@ bool finite(const glm::mat4& m) {
   return true;
 }
 
-// One primitive into game space: positions and normals mirrored, winding flipped, v turned.
+// One primitive into game space: positions, normals and tangents mirrored, winding flipped, v
+// turned. The two flips together keep a tangent's handedness: glTF's bitangent
+// cross(N, T) * w points up its picture, which is the game's increasing v, and mirroring N and T
+// turns their cross product, so the game's sign is -w.
 bool readPrimitive(Reader& rd, const tinygltf::Primitive& p, const std::string& where, ModelPrimitive& out) {
   if (p.mode != -1 && p.mode != TINYGLTF_MODE_TRIANGLES) return rd.fail(where + " is not a list of triangles");
   auto pos = p.attributes.find("POSITION");
   if (pos == p.attributes.end()) return rd.fail(where + " has no positions");
-  Reader::Floats positions, normals, uvs;
+  Reader::Floats positions, normals, uvs, tangents;
   if (!rd.floats(pos->second, TINYGLTF_TYPE_VEC3, where + " positions", 0, positions)) return false;
   const std::size_t n = positions.count;
   const bool hasNormals = p.attributes.count("NORMAL") > 0, hasUvs = p.attributes.count("TEXCOORD_0") > 0;
   if (hasNormals && !rd.floats(p.attributes.at("NORMAL"), TINYGLTF_TYPE_VEC3, where + " normals", n, normals)) return false;
   if (hasUvs && !rd.floats(p.attributes.at("TEXCOORD_0"), TINYGLTF_TYPE_VEC2, where + " texture coordinates", n, uvs)) return false;
+  const bool hasTangents = p.attributes.count("TANGENT") > 0, hasColors = p.attributes.count("COLOR_0") > 0;
+  if (hasTangents && !rd.floats(p.attributes.at("TANGENT"), TINYGLTF_TYPE_VEC4, where + " tangents", n, tangents)) return false;
+  std::vector<glm::vec4> colors;
+  if (hasColors && !rd.colors(p.attributes.at("COLOR_0"), where + " colours", n, colors)) return false;
   MeshData& d = out.data;
   std::vector<std::uint32_t>& idx = d.indices;
   if (p.indices >= 0) {
@@ -212,6 +254,17 @@ bool readPrimitive(Reader& rd, const tinygltf::Primitive& p, const std::string& 
     }
     v.u = hasUvs ? uvs.at(i, 0) : 0.f;
     v.v = hasUvs ? 1.f - uvs.at(i, 1) : 0.f;
+    if (hasTangents) {
+      v.tx = tangents.at(i, 0);
+      v.ty = tangents.at(i, 1);
+      v.tz = -tangents.at(i, 2);
+      v.tw = tangents.at(i, 3) < 0.f ? 1.f : -1.f;  // -w, kept to +-1
+      finiteValues &= std::isfinite(v.tx + v.ty + v.tz + tangents.at(i, 3));
+    }
+    if (hasColors) {
+      v.r = colors[i].r, v.g = colors[i].g, v.b = colors[i].b, v.a = colors[i].a;
+      finiteValues &= std::isfinite(v.r + v.g + v.b + v.a);
+    }
     // NaN or infinity anywhere makes the sum so.
     finiteValues &= std::isfinite(v.px + v.py + v.pz + v.nx + v.ny + v.nz + v.u + v.v);
   }

@@ -34,7 +34,7 @@ struct ModelMaterial {
   bool doubleSided = false;  // both faces show (drawn without back-face culling)
 };
 
-// A picture as stored in the file (PNG bytes): decoded when a texture is made from it.
+// A picture as stored in the file (PNG or JPEG bytes): decoded when a texture is made from it.
 struct ModelImage {
   std::string mimeType;
   std::vector<std::uint8_t> encoded;

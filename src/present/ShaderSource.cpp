@@ -21,10 +21,13 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 aModel;
 layout(location = 7) in vec4 aColor;
+layout(location = 8) in vec4 aVertexColor;
+layout(location = 9) in vec4 aTangent;  // w = 0: none
 uniform mat4 uViewProj;
 uniform vec4 uUvST;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec4 vTangent;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
@@ -32,14 +35,17 @@ void main() {
   vWorld = w.xyz;
   gl_Position = uViewProj * w;
   vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+  // A mirroring instance turns cross(normal, tangent): the sign follows the determinant.
+  vTangent = vec4(mat3(aModel) * aTangent.xyz, aTangent.w * sign(determinant(mat3(aModel))));
   vUv = aUv * uUvST.xy + uUvST.zw;
-  vColor = aColor;
+  vColor = aColor * aVertexColor;
 }
 )";
 
 const char* const kMeshFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
+in vec4 vTangent;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;         // sRGB: sampled as linear
@@ -100,8 +106,15 @@ vec3 toSrgb(vec3 c) {
   return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
 }
 
-// A tangent frame from the screen-space derivatives: no tangents in the vertex data.
+// The normal map's normal in the vertex tangent frame, or (no tangents in the vertex data) in a
+// frame from the screen-space derivatives.
 vec3 mappedNormal(vec3 n) {
+  if (vTangent.w != 0.0 && dot(vTangent.xyz, vTangent.xyz) > 1e-12) {
+    vec3 t = normalize(vTangent.xyz - n * dot(n, vTangent.xyz));
+    vec3 b = cross(n, t) * vTangent.w;
+    vec3 m = texture(uNormalTex, vUv).xyz * 2.0 - 1.0;
+    return normalize(mat3(t, b, n) * m);
+  }
   vec3 dp1 = dFdx(vWorld), dp2 = dFdy(vWorld);
   vec2 duv1 = dFdx(vUv), duv2 = dFdy(vUv);
   vec3 dp2perp = cross(dp2, n), dp1perp = cross(n, dp1);

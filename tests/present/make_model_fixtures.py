@@ -3,6 +3,12 @@
 # marked.glb: an asymmetric model with a marked front and right, in the models' axes
 # (front +Y, right +X, up +Z, origin on the ground at the footprint's centre):
 # broken.glb: the first half of marked.glb (a damaged file).
+# painted.glb: what the loader reads besides (exported with vertex colours, tangents and JPEG
+# pictures), two 1.5 x 2 quads on the ground facing up:
+#   painted           root (empty)
+#     Tinted          x -2..-0.5, y -1..1: white material, every corner's vertex colour red
+#     Photo           x 0.5..2, y -1..1: an 8 x 8 pure blue picture (stored as JPEG), UVs 0..1
+#                     (u along +x, v along +y), with its tangents
 #   marked            root (empty)
 #     Body            box 2 (x) by 4 (y) by 1 (z), from z 0 to 1: two materials, Paint (red,
 #                     the bottom half) then Trim (blue, the top half)
@@ -105,4 +111,40 @@ def main():
         f.write(data[: len(data) // 2])
 
 
+def quad(name, x0, x1, mat, colour=None):
+    me = bpy.data.meshes.new(name)
+    bm = bmesh.new()
+    uv = bm.loops.layers.uv.new("UVMap")
+    corners = [((x0, -1), (0, 0)), ((x1, -1), (1, 0)), ((x1, 1), (1, 1)), ((x0, 1), (0, 1))]
+    f = bm.faces.new([bm.verts.new((x, y, 0)) for (x, y), _ in corners])
+    for loop, (_, t) in zip(f.loops, corners):
+        loop[uv].uv = t
+    bm.to_mesh(me)
+    bm.free()
+    if colour is not None:
+        layer = me.vertex_colors.new(name="Col")
+        for c in layer.data:
+            c.color = colour
+    me.materials.append(mat)
+    return bpy.data.objects.new(name, me)
+
+
+def painted():
+    bpy.ops.wm.read_factory_settings(use_empty=True)
+    scene = bpy.context.scene
+    img = bpy.data.images.new("Blue", 8, 8, alpha=False)
+    img.pixels = [0, 0, 1, 1] * 64
+    img.pack()
+    root = bpy.data.objects.new("painted", None)
+    scene.collection.objects.link(root)
+    for o in (quad("Tinted", -2, -0.5, material("Tint", (1, 1, 1, 1)), colour=(1, 0, 0, 1)),
+              quad("Photo", 0.5, 2, material("Photo", (1, 1, 1, 1), img))):
+        scene.collection.objects.link(o)
+        o.parent = root
+    bpy.ops.export_scene.gltf(filepath=os.path.join(OUT, "painted.glb"), export_format="GLB", export_yup=True,
+                              export_apply=True, export_extras=False, export_colors=True, export_tangents=True,
+                              export_image_format="JPEG")
+
+
 main()
+painted()

@@ -237,6 +237,128 @@ TEST(ModelFile, SeveralFilesAtOnceKeepTheirOrderAndTheirErrors) {
   }
 }
 
+// --- vertex colours, tangents, JPEG pictures ---
+
+// Per triangle of `d`: the directions in which u and v grow across it (game space).
+void uvDirections(const MeshData& d, std::size_t t, glm::vec3& alongU, glm::vec3& alongV) {
+  auto p = [&](std::size_t k) {
+    const MeshVertex& v = d.vertices[d.indices[t + k]];
+    return glm::vec3(v.px, v.py, v.pz);
+  };
+  auto uv = [&](std::size_t k) {
+    const MeshVertex& v = d.vertices[d.indices[t + k]];
+    return glm::vec2(v.u, v.v);
+  };
+  glm::vec3 e1 = p(1) - p(0), e2 = p(2) - p(0);
+  glm::vec2 d1 = uv(1) - uv(0), d2 = uv(2) - uv(0);
+  float r = 1.f / (d1.x * d2.y - d2.x * d1.y);
+  alongU = glm::normalize((e1 * d2.y - e2 * d1.y) * r);
+  alongV = glm::normalize((e2 * d1.x - e1 * d2.x) * r);
+}
+
+TEST(ModelFile, VertexColoursTangentsAndJpegPicturesAreRead) {
+  ModelData m;
+  std::string error;
+  ASSERT_TRUE(readModelFile(kModels + "painted.glb", m, error)) << error;
+  int tinted = m.findNode("Tinted"), photo = m.findNode("Photo");
+  ASSERT_GE(tinted, 0);
+  ASSERT_GE(photo, 0);
+  const MeshData& red = m.meshes[std::size_t(m.nodes[std::size_t(tinted)].mesh)][0].data;
+  const MeshData& blue = m.meshes[std::size_t(m.nodes[std::size_t(photo)].mesh)][0].data;
+  for (const MeshVertex& v : red.vertices) EXPECT_EQ(glm::vec4(v.r, v.g, v.b, v.a), glm::vec4(1, 0, 0, 1));
+  for (const MeshVertex& v : blue.vertices) EXPECT_EQ(glm::vec4(v.r, v.g, v.b, v.a), glm::vec4(1)) << "no colours: white";
+
+  ASSERT_EQ(m.images.size(), 1u);
+  EXPECT_EQ(m.images[0].mimeType, "image/jpeg");
+  ASSERT_GT(m.images[0].encoded.size(), 2u);
+  EXPECT_EQ(m.images[0].encoded[0], 0xFF);
+  EXPECT_EQ(m.images[0].encoded[1], 0xD8);
+
+  // The tangent runs along u and cross(normal, tangent) * tw along v, as the shader's own
+  // frame from derivatives has them: the exporter's tangents agree with the game's textures.
+  for (const MeshData* d : {&red, &blue})
+    for (std::size_t t = 0; t < d->indices.size(); t += 3) {
+      glm::vec3 alongU, alongV;
+      uvDirections(*d, t, alongU, alongV);
+      for (std::size_t k = 0; k < 3; ++k) {
+        const MeshVertex& v = d->vertices[d->indices[t + k]];
+        ASSERT_NE(v.tw, 0.f);
+        glm::vec3 tangent(v.tx, v.ty, v.tz), normal(v.nx, v.ny, v.nz);
+        EXPECT_GT(glm::dot(glm::normalize(tangent), alongU), 0.99f);
+        EXPECT_GT(glm::dot(glm::cross(normal, tangent) * v.tw, alongV), 0.99f);
+      }
+    }
+}
+
+// One triangle with a COLOR_0 accessor of the given encoding (`colour` its three elements' bytes).
+std::vector<std::uint8_t> colouredTriangle(int componentType, const char* type, bool normalized,
+                                           const std::vector<std::uint8_t>& colour) {
+  std::vector<std::uint8_t> bin(44 + colour.size(), 0);
+  float p[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  std::uint16_t index[3] = {0, 1, 2};
+  std::memcpy(bin.data(), p, sizeof p);
+  std::memcpy(bin.data() + 36, index, sizeof index);
+  std::copy(colour.begin(), colour.end(), bin.begin() + 44);
+  std::string json =
+      R"({"asset": {"version": "2.0"}, "buffers": [{"byteLength": )" + std::to_string(bin.size()) +
+      R"(}], "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 6},)"
+      R"( {"buffer": 0, "byteOffset": 44, "byteLength": )" + std::to_string(colour.size()) +
+      R"(}], "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"},)"
+      R"( {"bufferView": 1, "componentType": 5123, "count": 3, "type": "SCALAR"},)"
+      R"( {"bufferView": 2, "componentType": )" + std::to_string(componentType) + R"(, "count": 3, "type": ")" + type +
+      R"(", "normalized": )" + (normalized ? "true" : "false") +
+      R"(}], "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "COLOR_0": 2}, "indices": 1}]}], "nodes": [{"name": "Tri", "mesh": 0}]})";
+  return glb(json, bin);
+}
+
+TEST(ModelFile, VertexColourEncodings) {
+  auto floats = [](std::initializer_list<float> f) {
+    std::vector<std::uint8_t> out(f.size() * 4);
+    std::memcpy(out.data(), std::data(f), out.size());
+    return out;
+  };
+  std::vector<std::uint8_t> shorts(3 * 4 * 2, 0);
+  const std::uint16_t half[4] = {65535, 0, 32768, 65535};  // red, no green, half blue, opaque
+  for (int k = 0; k < 3; ++k) std::memcpy(shorts.data() + k * 8, half, 8);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    int componentType;
+    const char* type;
+    bool normalized;
+    glm::vec4 want;    // of every vertex
+    const char* says;  // an error, when not empty
+  };
+  const Case cases[] = {
+      {"floats, RGB: alpha 1", floats({0.25f, 0.5f, 0.75f, 0.25f, 0.5f, 0.75f, 0.25f, 0.5f, 0.75f}), 5126, "VEC3", false,
+       {0.25f, 0.5f, 0.75f, 1.f}, ""},
+      {"normalised bytes, RGBA", std::vector<std::uint8_t>{255, 0, 51, 102, 255, 0, 51, 102, 255, 0, 51, 102}, 5121, "VEC4", true,
+       {1.f, 0.f, 0.2f, 0.4f}, ""},
+      {"normalised shorts, RGBA", shorts, 5123, "VEC4", true, {1.f, 0.f, 32768.f / 65535.f, 1.f}, ""},
+      {"bytes that are not normalised", std::vector<std::uint8_t>(12, 1), 5121, "VEC4", false, {}, "unsupported component type"},
+      {"one number a vertex", floats({1, 1, 1}), 5126, "SCALAR", false, {}, "wrong element type"},
+      {"fewer colours than positions", floats({1, 1, 1, 1, 1, 1}), 5126, "VEC3", false, {}, "past the end"},
+  };
+  for (const Case& c : cases) {
+    auto file = colouredTriangle(c.componentType, c.type, c.normalized, c.bytes);
+    ModelData m;
+    std::string error;
+    const bool ok = readModel(file.data(), file.size(), m, error);
+    if (*c.says) {
+      EXPECT_FALSE(ok) << c.what;
+      EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+      continue;
+    }
+    ASSERT_TRUE(ok) << c.what << ": " << error;
+    for (const MeshVertex& v : m.meshes[0][0].data.vertices) {
+      EXPECT_NEAR(v.r, c.want.r, 1e-5f) << c.what;
+      EXPECT_NEAR(v.g, c.want.g, 1e-5f) << c.what;
+      EXPECT_NEAR(v.b, c.want.b, 1e-5f) << c.what;
+      EXPECT_NEAR(v.a, c.want.a, 1e-5f) << c.what;
+    }
+  }
+}
+
 // --- drawing ---
 
 class ModelDrawTest : public PresentTest {
@@ -374,6 +496,20 @@ TEST_F(ModelDrawTest, DoubleSidedSurfacesShowBothFaces) {
 
 // What a camera cannot see is not submitted: a box behind it or far beside it costs no triangles,
 // one that only pokes into the view still draws.
+TEST_F(ModelDrawTest, VertexColoursAndJpegPicturesShow) {
+  topView(3);
+  modelObject("Painted", "painted", "");
+  Frame f = draw();
+  auto at = [&](float x, float z) {
+    glm::ivec2 p = pixel(f, 3, x, z);
+    return f.at(p.x, p.y);
+  };
+  auto near = [](glm::ivec3 c, glm::ivec3 want) { return glm::all(glm::lessThanEqual(glm::abs(c - want), glm::ivec3(16))); };
+  EXPECT_PRED2(near, at(-1.25f, 0), glm::ivec3(255, 0, 0)) << "a white material times red vertex colours";
+  EXPECT_PRED2(near, at(1.25f, 0), glm::ivec3(0, 0, 255)) << "the JPEG picture";
+  EXPECT_EQ(errorLines(), 0);
+}
+
 TEST_F(ModelDrawTest, OnlyWhatACameraCanSeeIsSubmitted) {
   camera("Eye", {0, 0, 0}, {0, 0, 0, 1});  // looks along +z
   auto red = material({1, 0, 0, 1});

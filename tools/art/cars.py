@@ -331,31 +331,37 @@ def front_parts(body, s, detail):
     return parts
 
 
-def lamp_parts(body, s):
-    """Lamp meshes (not joined: each is a node of its own with its emissive material)."""
+def lamp_parts(body, s, player):
+    """Lamp meshes (not joined: each is a node of its own with its emissive material of the node's
+    name). A player car has every switchable lamp; a traffic car its head and tail lamps only,
+    with plainer bevels."""
     L, W = s["L"], s["W"]
     fwd, back = (0, -1, 0), (0, 1, 0)
     zl = s["znose"] - 0.08
     zt = s["ztail"] - 0.13
     lx = W / 2 - 0.33
+    bevel = {} if player else {"segments": 1}
     out = {}
 
-    def lamp(node, material, pieces):
-        mats = [kit.material(material, (1, 1, 1))]
-        objs = [kit.place_on(node, body, o, d, size, mats, 0.014, 0.025) for o, d, size in pieces]
-        out[node] = kit.join(node, objs, [material], smooth_angle=30)
+    def lamp(node, pieces):
+        mats = [kit.material(node, (1, 1, 1))]
+        objs = [kit.place_on(node, body, o, d, size, mats, 0.014, 0.025, **bevel) for o, d, size in pieces]
+        out[node] = kit.join(node, objs, [node], smooth_angle=30)
 
-    lamp("HeadLights", "HeadLights", [((x, L, zl), fwd, (0.36, 0.11, 0.06)) for x in (-lx, lx)])
-    lamp("TailLights", "TailLights", [((x, -L, zt), back, (0.26, 0.1, 0.06)) for x in (-lx - 0.08, lx + 0.08)])
-    lamp("BrakeLights", "BrakeLights", [((x, -L, zt), back, (0.14, 0.1, 0.06)) for x in (-lx + 0.16, lx - 0.16)])
-    lamp("ReverseLights", "ReverseLights", [((x, -L, zt - 0.11), back, (0.12, 0.05, 0.05)) for x in (-lx, lx)])
+    lamp("HeadLights", [((x, L, zl), fwd, (0.36, 0.11, 0.06)) for x in (-lx, lx)])
+    if not player:  # one wide tail lamp a side: no separate brake or reversing lamps to switch
+        lamp("TailLights", [((x, -L, zt), back, (0.34, 0.1, 0.06)) for x in (-lx, lx)])
+        return out
+    lamp("TailLights", [((x, -L, zt), back, (0.26, 0.1, 0.06)) for x in (-lx - 0.08, lx + 0.08)])
+    lamp("BrakeLights", [((x, -L, zt), back, (0.14, 0.1, 0.06)) for x in (-lx + 0.16, lx - 0.16)])
+    lamp("ReverseLights", [((x, -L, zt - 0.11), back, (0.12, 0.05, 0.05)) for x in (-lx, lx)])
     ix = W / 2 - 0.13
     for node, side in (("IndicatorLeft", -1), ("IndicatorRight", 1)):
         # Front, rear, and a repeater on the front wing seen from the side.
         wing_y = s["L"] / 2 - 0.8 - 0.55
-        lamp(node, node, [((side * ix, L, zl), fwd, (0.1, 0.08, 0.05)),
-                          ((side * (ix - 0.08), -L, zt - 0.11), back, (0.08, 0.05, 0.05)),
-                          ((side * W, wing_y, s["zbelt"] - 0.16), (-side, 0, 0), (0.09, 0.035, 0.04))])
+        lamp(node, [((side * ix, L, zl), fwd, (0.1, 0.08, 0.05)),
+                    ((side * (ix - 0.08), -L, zt - 0.11), back, (0.08, 0.05, 0.05)),
+                    ((side * W, wing_y, s["zbelt"] - 0.16), (-side, 0, 0), (0.09, 0.035, 0.04))])
     return out
 
 
@@ -471,7 +477,7 @@ def build_car(s, player):
     glass.data.materials.append(kit.material("Glass", (0, 0, 0)))
     kit.finish(glass, 50)
     extras = front_parts(body, s, detail)
-    lamps = lamp_parts(body, s) if player else simple_lamps(body, s)
+    lamps = lamp_parts(body, s, player)
     if s["rails"]:
         extras += roof_rails(gh, s)
     if s.get("spoiler"):
@@ -489,18 +495,6 @@ def build_car(s, player):
         anchor.parent = root
     wheels(root, s, detail)
     return root
-
-
-def simple_lamps(body, s):
-    L, W = s["L"], s["W"]
-    zl, zt, lx = s["znose"] - 0.08, s["ztail"] - 0.13, W / 2 - 0.33
-    out = {}
-    for node, y, d, z, size in (("HeadLights", L, (0, -1, 0), zl, (0.36, 0.11, 0.06)),
-                                ("TailLights", -L, (0, 1, 0), zt, (0.34, 0.1, 0.06))):
-        mats = [kit.material(node, (1, 1, 1))]
-        objs = [kit.place_on(node, body, (x, y, z), d, size, mats, 0.014, 0.025, segments=1) for x in (-lx, lx)]
-        out[node] = kit.join(node, objs, [node], smooth_angle=30)
-    return out
 
 
 def sticker_anchor(body, s):

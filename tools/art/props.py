@@ -206,13 +206,35 @@ def bush():
     return root
 
 
+# The footbridge's stair flights: solid concrete from the ground, one at each end of the deck.
+STAIR_WIDTH = 1.6
+STAIR_STEPS = 10     # risers from the ground to the deck's top
+STAIR_TREAD = 0.3    # so a flight runs (STAIR_STEPS - 1) * STAIR_TREAD = 2.7 m beyond the deck
+
+
+def stair_flight(end, mats):
+    """A flight from the deck's end at y = end * 5 down to the ground, outwards along y."""
+    top = 2.35
+    poly = [(5.0, 0.0)]
+    for k in range(1, STAIR_STEPS):
+        h = top * (STAIR_STEPS - k) / STAIR_STEPS
+        poly += [(5.0 + (k - 1) * STAIR_TREAD, h), (5.0 + k * STAIR_TREAD, h)]
+    poly.append((5.0 + (STAIR_STEPS - 1) * STAIR_TREAD, 0.0))
+    poly = [(end * y, z) for y, z in poly]
+    if end < 0:
+        poly.reverse()
+    return kit.mesh_object("Stairs", kit.prism_bm(poly, 'X', -STAIR_WIDTH / 2, STAIR_WIDTH / 2), mats)
+
+
 def footbridge():
-    """Deck 3 m wide (x), 10 m long (y), top 2.35 m up, on two piers at y = +-4.6, with railings."""
+    """Deck 3 m wide (x), 10 m long (y), top 2.35 m up, on two piers at y = +-4.6, with railings
+    and a stair flight down from each end (STAIR_WIDTH wide, 2.7 m long)."""
     mats = _mats(("BridgeMat", (0.55, 0.52, 0.48), 0, 0.8), ("RailMat", (0.2, 0.35, 0.55), 0.5, 0.4))
     root = kit.empty("footbridge")
     parts = [kit.rounded_box("Deck", (3.0, 10.0, 0.3), (0, 0, 2.2), 0.04, mats, 2)]
     for y in (-4.6, 4.6):
         parts.append(kit.rounded_box("Pier", (2.6, 0.6, 2.05), (0, y, 1.025), 0.04, mats, 2))
+    parts += [stair_flight(end, mats) for end in (-1, 1)]
     deck = kit.join("Deck", parts, ["BridgeMat"], smooth_angle=35)
     deck.parent = root
     rails = []
@@ -220,8 +242,8 @@ def footbridge():
         x = side * 1.42
         rails.append(kit.rounded_box("Handrail", (0.06, 10.0, 0.06), (x, 0, 3.35), 0.02, mats, 1, mat=1))
         rails.append(kit.rounded_box("Midrail", (0.04, 10.0, 0.04), (x, 0, 2.85), 0.012, mats, 1, mat=1))
-        for k in range(11):
-            rails.append(kit.rounded_box("Baluster", (0.05, 0.05, 1.0), (x, -5 + 0.06 + k * 0.988, 2.85), 0.012,
+        for k in range(9):  # the stairs' triangles come out of the balusters' budget
+            rails.append(kit.rounded_box("Baluster", (0.05, 0.05, 1.0), (x, -5 + 0.06 + k * 1.235, 2.85), 0.012,
                                          mats, 1, mat=1))
     kit.join("Rails", rails, ["RailMat"], smooth_angle=35).parent = root
     return root

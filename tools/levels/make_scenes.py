@@ -23,7 +23,7 @@ from scenelib import (box_collider, circle_collider, comp, image, mesh, obj, r3,
 
 OUT = os.path.join(lib.ROOT, "assets", "scenes", "Gameplay.json")
 
-CARS = 6
+CARS = len(M.PLAYER_CARS)
 STICKERS = 15
 PLOT = 70.0  # distance between neighbouring level plots of a world
 
@@ -69,16 +69,6 @@ def rot2(x, z, yaw):
 # ---- assets -------------------------------------------------------------------------------------
 
 PARKED_PAINTS = [(0.75, 0.1, 0.1, 1), (0.15, 0.3, 0.75, 1), (0.85, 0.85, 0.82, 1), (0.2, 0.2, 0.22, 1)]
-# Each player car: its scene paint and its model (the garage catalogue's order); length and width
-# come from the model's vehicle entry.
-CAR_LOOKS = [
-    {"name": "Hatch", "paint": (0.1, 0.45, 0.85, 1), "model": "car_hatchback"},
-    {"name": "Sedan", "paint": (0.9, 0.45, 0.1, 1), "model": "car_saloon"},
-    {"name": "Coupe", "paint": (0.95, 0.8, 0.1, 1), "model": "car_coupe"},
-    {"name": "Estate", "paint": (0.2, 0.5, 0.25, 1), "model": "car_estate"},
-    {"name": "Suv", "paint": (0.55, 0.1, 0.1, 1), "model": "car_suv"},
-    {"name": "Pickup", "paint": (0.6, 0.6, 0.65, 1), "model": "car_pickup"},
-]
 # Parked cars, the traffic car and the cutscene car: the traffic models in turn.
 TRAFFIC_MODELS = ["traffic_sedan", "traffic_hatch", "traffic_van", "traffic_suv"]
 GROUNDS = [("gen:asphalt", (1, 1, 1, 1)), ("gen:concrete", (1, 1, 1, 1)), ("gen:tiles", (1, 1, 1, 1)),
@@ -122,7 +112,7 @@ def assets():
         {"name": "AICarMat", "color": [0.95, 0.8, 0.1, 1]},
     ]
     materials += [{"name": "Parked%dMat" % k, "color": list(c)} for k, c in enumerate(PARKED_PAINTS)]
-    for c, look in enumerate(CAR_LOOKS):
+    for c, look in enumerate(M.PLAYER_CARS):
         n = c + 1
         materials += [
             {"name": "Car%dPaint" % n, "color": list(look["paint"])},
@@ -196,6 +186,8 @@ def templates():
             M.part("Pillar", "pillar", "Pillar", position=(0, -1.5, 0))]),
         "Tree": obj("Tree", children=prop("tree_round")),
         "TreePine": obj("Tree", children=prop("tree_pine")),
+        "TreePoplar": obj("Tree", children=prop("tree_poplar")),
+        "Bush": obj("Bush", children=prop("bush")),
         "Lamp": obj("Lamp", children=prop("lamp_post")),
     }
     for p in range(len(PARKED_PAINTS)):
@@ -358,6 +350,11 @@ def footbridge(level_id):
         obj("BridgeCollider", children=[rail("RailEast", 1.45), rail("RailWest", -1.45),
                                         M.part("Rails", "footbridge", "Rails", position=(0, -2.6, 0))], id_=rails,
             position=(24, 2.6, -24)),
+        # The stair flights at the deck's ends stand on the ground: solid from the start, like a
+        # wall (1.6 m wide, 2.7 m long beyond each end of the 10 m deck).
+        obj("BridgeStairs", position=(24, 0, -24), children=[
+            obj(name, [box_collider((1.6, 2.35, 2.7))], position=(0, 1.175, end * (5 + 1.35)))
+            for name, end in (("StairsNorth", 1), ("StairsSouth", -1))]),
     ], deck, rails
 
 
@@ -391,6 +388,11 @@ def vertical_level_object(i, row):
         # The cutscene starts when the car reaches the door.
         obj("CutsceneTrigger", position=(dx, 1, dz - 1.4), tag="PlayCutscene",
             components=[box_collider((T.DOOR_WIDTH - 1, 2, 1.2), trigger=True)]),
+        # Bollards either side of the entrance, clear of the door's opening; they stop a car
+        # but, like the building's front, cost no life.
+        obj("EntranceBollards", children=[
+            obj("Bollard%d" % (k + 1), [circle_collider(0.11)], position=(dx + side * (T.DOOR_WIDTH / 2 + 0.6), 0, dz - 0.6),
+                children=prop("bollard")) for k, side in enumerate((-1, 1))]),
         obj("Obstacles", children=obstacle_objects(row["obstacles"])),
         obj("Markings", children=slot_lines(row["obstacles"])),
     ])
@@ -420,27 +422,42 @@ def vertical_level_object(i, row):
 
 def indoor_shell(W, D):
     """What closes the indoor area: full-height walls over the low concrete ones, pillars along
-    them, the ceiling and its lamps (drawn only; the low walls collide)."""
-    H = T.INDOOR_HEIGHT
-    walls = [obj("WallN", position=(0, H / 2, D / 2 + 0.25), scale=(W + 1, H, 0.3)),
-             obj("WallS", position=(0, H / 2, -D / 2 - 0.25), scale=(W + 1, H, 0.3)),
-             obj("WallW", position=(-W / 2 - 0.25, H / 2, 0), scale=(0.3, H, D + 1)),
-             obj("WallE", position=(W / 2 + 0.25, H / 2, 0), scale=(0.3, H, D + 1))]
-    for w in walls:
-        w["components"] = [mesh("Box", "IndoorWallMat")]
+    them, the ceiling and its lamps (drawn only; the low walls collide). The models are 3 m tall
+    pieces stretched to the floor's height; the wall segment scales along its length (z)."""
+    # The ceiling model's beams hang 0.425 m below its slab: their undersides are at the floor's
+    # height, which the gameplay camera stays under; walls and pillars reach the slab.
+    H = T.INDOOR_HEIGHT + 0.425
+    up = H / 3.0
+    t = 0.4  # the wall model's thickness: its inner face stays 0.1 m outside the low walls
+    walls = [obj(name, [M.renderer("indoor_wall", "Wall", ["IndoorWallMat"])], position=pos, rotation=rot,
+                 scale=(1, up, length))
+             for name, pos, rot, length in (("WallN", (0, 0, D / 2 + 0.1 + t / 2), (0, 90, 0), W + 1),
+                                            ("WallS", (0, 0, -D / 2 - 0.1 - t / 2), (0, 90, 0), W + 1),
+                                            ("WallW", (-W / 2 - 0.1 - t / 2, 0, 0), None, D + 1),
+                                            ("WallE", (W / 2 + 0.1 + t / 2, 0, 0), None, D + 1))]
     pillars = []
     for k, x in enumerate([-W / 2 + 0.3, W / 2 - 0.3]):
         for j in range(5):
             z = -D / 2 + D * (j + 0.5) / 5
-            pillars.append(obj("Pillar%d" % (k * 5 + j + 1), position=(x, H / 2, z), scale=(0.6, H, 0.8),
-                               components=[mesh("Box", "PillarMat")]))
+            # 0.6 across (x), 0.8 along the wall, as the pillars always stood.
+            pillars.append(obj("Pillar%d" % (k * 5 + j + 1), [M.renderer("indoor_pillar", "Pillar")],
+                               position=(x, 0, z), scale=(0.75, up, 1)))
+    # The ceiling: 10 m slabs (underside 3 m up) lifted onto the walls, stretched to cover the
+    # walls' outer faces.
+    nx, nz = 4, 4
+    sx, sz = (W + 1) / nx / 10, (D + 1) / nz / 10
+    slabs = [obj("Ceiling%d" % (j * nx + k + 1), [M.renderer("indoor_ceiling", "Ceiling")],
+                 position=(-(W + 1) / 2 + (W + 1) * (k + 0.5) / nx, H - 3.0, -(D + 1) / 2 + (D + 1) * (j + 0.5) / nz),
+                 scale=(sx, 1, sz)) for j in range(nz) for k in range(nx)]
     lamps = []
     for j in range(3):
         for k in range(4):
-            lamps.append(obj("Lamp%d" % (j * 4 + k + 1), position=(-W / 2 + W * (k + 0.5) / 4, H - 0.08, -D / 2 + D * (j + 0.5) / 3),
-                             scale=(2.4, 0.06, 0.5), components=[mesh("Box", "CeilingLampMat")]))
+            # The light's origin is its top: it hangs from the slab's underside, its tube across x.
+            lamps.append(obj("Lamp%d" % (j * 4 + k + 1),
+                             position=(-W / 2 + W * (k + 0.5) / 4, H, -D / 2 + D * (j + 0.5) / 3), rotation=(0, 90, 0),
+                             children=M.parts("ceiling_light", {"Tube": ["CeilingLampMat"]})))
     return obj("Shell", children=walls + [
-        obj("Ceiling", position=(0, H + 0.1, 0), scale=(W + 1, 0.2, D + 1), components=[mesh("Box", "CeilingMat")]),
+        obj("Ceiling", children=slabs),
         obj("Pillars", children=pillars),
         obj("CeilingLamps", children=lamps),
     ])
@@ -470,12 +487,9 @@ def cutscene_object(i, row):
         obj("CutsceneCamera", position=(cam[0] - door[0], cam[1], cam[2] - door[2]),
             rotation=look_rotation(cam, (door[0], 1.2, door[2] - 3)),
             components=[comp("Camera", {"depth": 3, "fieldOfView": 50})]),
-        # The level's own building is hidden while this runs: the cutscene brings a copy of its
-        # front, the door the car drives through.
-        obj("CutsceneBuilding", position=(0, 6, T.BUILDING_DEPTH / 2), scale=(T.BUILDING_WIDTH, 12, T.BUILDING_DEPTH),
-            components=[mesh("Box", "BuildingMat")]),
-        obj("CutsceneDoor", position=(0, 1.6, -0.02), scale=(T.DOOR_WIDTH, 3.2, 1), components=[mesh("Quad", "DoorMat")]),
-        obj("CutsceneSign", position=(0, 4.2, -0.05), scale=(T.DOOR_WIDTH + 1, 0.8, 0.1), components=[mesh("Box", "HazardMat")]),
+        # The level's own building is hidden while this runs: the cutscene brings a copy of it, the
+        # multi-storey model turned (as the level turns it) so its entrance is this object's origin.
+        obj("CutsceneBuilding", position=(0, 0, T.BUILDING_DEPTH / 2), rotation=(0, 180, 0), children=prop("multistorey")),
         # Cutscene_Handler puts a copy of the player's car (paint, rims, sticker) here.
         obj("CutsceneCar", position=(0, 0, -12), id_="cut%d_car" % n, components=[
             comp("Cutscene_Handler", {"CarPosition": "cut%d_car" % n,
@@ -528,11 +542,21 @@ def roads(plots, prefix):
         k += 1
         out.append(obj("%sRoadZ%d" % (prefix, k), position=(x, 0.012, r3((z0 + z1) / 2)), rotation=None,
                        scale=(0.8, 1, (z1 - z0) / 10), components=[mesh("Plane", "RoadMat")]))
+    # Kerbs on the outer side of the roads round the world's edge: one stretched segment each.
+    half = 4.0 + 0.15  # half the road's width, then half the kerb's
+    for name, pos, yaw, length in (("KerbNorth", ((x0 + x1) / 2, 0, z1 + half), 90, x1 - x0 + 8),
+                                   ("KerbSouth", ((x0 + x1) / 2, 0, z0 - half), 90, x1 - x0 + 8),
+                                   ("KerbWest", (x0 - half, 0, (z0 + z1) / 2), 0, z1 - z0 + 8.6),
+                                   ("KerbEast", (x1 + half, 0, (z0 + z1) / 2), 0, z1 - z0 + 8.6)):
+        out.append(obj(prefix + name, [M.renderer("kerb", "Kerb")], position=pos, rotation=(0, yaw, 0) if yaw else None,
+                       scale=(1, 1, r3(length))))
     j = 0
     for (px, pz) in plots:
         for cx, cz in [(-PLOT / 2 + 5, -PLOT / 2 + 5), (PLOT / 2 - 5, PLOT / 2 - 5)]:
             j += 1
-            out.append(use("Tree" if j % 3 else "TreePine", "Tree%d" % j, (px + cx, 0, pz + cz)))
+            out.append(use(("TreePine", "Tree", "TreePoplar")[j % 3], "Tree%d" % j, (px + cx, 0, pz + cz)))
+            # A bush at the tree's foot, on the side away from the road beside it.
+            out.append(use("Bush", "Bush%d" % j, (px + cx - math.copysign(2.0, cx), 0, pz + cz), 90 * (j % 2)))
         j += 1
         out.append(use("Lamp", "Lamp%d" % j, (px - PLOT / 2 + 5, 0, pz + PLOT / 2 - 5), 135))
     return out
@@ -608,7 +632,7 @@ def vertical_world():
 
 def player_car(c):
     n = c + 1
-    look = CAR_LOOKS[c]
+    look = M.PLAYER_CARS[c]
     model = look["model"]
     L, W = M.vehicle(model)["length"], M.vehicle(model)["width"]
     cid = "car%d" % n

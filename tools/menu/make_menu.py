@@ -135,7 +135,7 @@ def assets():
 # stickers and a floor effect; the rim, paint and sticker panels with frames, locks, prices and
 # the buy button; the notice popup; the driver figure; the anchors and the camera rig.
 
-CARS = 6
+CARS = len(M.PLAYER_CARS)
 STICKERS = 15
 PAINTS = [("White", [0.95, 0.95, 0.95, 1]), ("Red", [0.85, 0.06, 0.06, 1]), ("Green", [0.1, 0.7, 0.15, 1]),
           ("Blue", [0.1, 0.3, 0.9, 1]), ("Pink", [0.95, 0.4, 0.7, 1]), ("Yellow", [0.98, 0.82, 0.08, 1])]
@@ -144,16 +144,6 @@ PAINT_METHODS = ["WhiteColor", "RedColor", "GreenColor", "BlueColor", "PinkColor
 RIM_PRICES = [(True, 1000)] * 4 + [(False, 10), (False, 10), (True, 1000), (False, 10)]
 PAINT_PRICES = [(True, 2000)] * 4 + [(False, 20), (False, 20)]
 STICKER_PRICES = [(False, 30) if k in (2, 5, 6, 7, 10, 14, 15) else (True, 5000) for k in range(STICKERS + 1)]
-# The garage catalogue's cars, in its order.
-CAR_MODELS = ["car_hatchback", "car_saloon", "car_coupe", "car_estate", "car_suv", "car_pickup"]
-CAR_LOOKS = [  # length, width, cabin (w, h, l, z), roof colour shade
-    (4.0, 1.8, (1.6, 0.55, 2.1, -0.2)),
-    (4.4, 1.9, (1.7, 0.5, 2.3, -0.3)),
-    (3.7, 1.75, (1.55, 0.6, 1.9, -0.1)),
-    (4.3, 1.9, (1.6, 0.42, 1.8, -0.4)),
-    (4.5, 1.95, (1.8, 0.7, 2.6, -0.3)),
-    (4.5, 1.9, (1.75, 0.65, 1.6, 0.5)),
-]
 FLAGS = ["FirstState", "RimTrigger", "RimReverse", "StickerTrigger", "StickerReverse"]
 FRAME_GREEN = [0.25, 0.9, 0.4, 1]
 FRAME_DARK = [0.16, 0.18, 0.26, 1]
@@ -268,7 +258,7 @@ def garage_view():
 
     def car(c):
         n = c + 1
-        model = CAR_MODELS[c]
+        model = M.PLAYER_CARS[c]["model"]
         body = M.part("Body", model, "Body", ["Car%dWhite" % n], id_="g%d_body" % n,
                       children=[M.part("TailLights", model, "TailLights")])
         wheels = [M.wheel("Wheel" + s, model, s, ["Car%dRim" % n]) for s in ("FL", "FR", "RL", "RR")]
@@ -434,7 +424,8 @@ def garage_panel():
                call("Customization.GarageBack", "garage"), color=[0.55, 0.3, 0.9, 1], size=36),
     ], id_="carView")
     driver_ui = obj("DriverView", [stretch()], [
-        obj("Caption", [rt((0.5, 1), (0, -120), (900, 50), (0.5, 1)), text("YOUR DRIVER", 36, WHITE, bold=True)]),
+        # Under the garage's title (which ends 170 px from the top), never over it.
+        obj("Caption", [rt((0.5, 1), (0, -172), (900, 50), (0.5, 1)), text("YOUR DRIVER", 32, WHITE, bold=True)]),
         button("CarsButton", "CARS", rt((0, 0), (40, 145), (240, 70), (0, 0)),
                call("Customization.PlayerCustomizeNextBtn", "garage"), color=[0.55, 0.3, 0.9, 1], size=36),
     ], id_="driverView", active=False)
