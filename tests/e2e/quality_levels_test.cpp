@@ -33,7 +33,7 @@ class QualityLevels : public ::testing::Test {
   }
 
   static std::vector<std::string> args(const TempDir& data) {
-    return {"--data-dir", data.path().string(), "--seed", "3", "--clock", "2026-12-23T09:00:00+01:00"};
+    return {"--data-dir", data.path().string(), "--seed", "3", "--clock", "2026-12-23T09:00:00+01:00", "--window", "640x360"};
   }
 
   // What the last drawn frame shows of `want`, checked field by field.

@@ -5,7 +5,12 @@ the DevTools protocol. Run: browser_test.py --site build/web-test/site (make tes
 
 The splash reaches the menu; a touch on the page and a key press reach the game's input; a level
 starts and parking the car completes it; the menu and the level look like themselves; the
-coins earned survive a reload of the page.
+coins earned survive a reload of the page. On a phone: the "turn your phone" hint while it is
+held upright, fullscreen and landscape asked for on the first touch, the sound starting with
+that first gesture and held while the tab is hidden.
+
+Tests that do not look at the picture draw the cheap one ("GameQuality" low): software WebGL
+draws every driven frame.
 """
 
 import argparse
@@ -22,6 +27,7 @@ from browser import Browser, BrowserError, Site  # noqa: E402
 SITE = None
 CLOCK = "2026-12-23T09:00:00%2B01:00"  # the query string's '+'
 CLAIM = "/Canvas/DailyRewardPanel/Box/ClaimBtn"
+HIGH, LOW = 0, 2  # "GameQuality"
 
 
 def decode_png(data):
@@ -90,12 +96,15 @@ def region_mean(png, x0, y0, x1, y1):
 class PageCase(unittest.TestCase):
     """One browser for the class; each test opens its own page (localStorage is shared)."""
 
+    browser_options = {}
+
     @classmethod
     def setUpClass(cls):
         cls.site = Site(SITE).__enter__()
-        cls.browser = Browser()
+        cls.browser = Browser(**cls.browser_options)
         probe = cls.browser.open("about:blank")
         has_webgl2 = probe.evaluate("!!document.createElement('canvas').getContext('webgl2')")
+        cls.browser.call("Target.closeTarget", {"targetId": probe.target})
         if not has_webgl2:
             cls.browser.close()
             cls.site.__exit__(None, None, None)
@@ -107,20 +116,34 @@ class PageCase(unittest.TestCase):
         cls.browser.close()
         cls.site.__exit__(None, None, None)
 
-    def open(self, query="?drive&seed=11&clock=" + CLOCK):
+    # The page's size in CSS pixels: small unless a test looks at the picture (every driven frame
+    # is drawn by software WebGL).
+    def open(self, query="?drive&seed=11&clock=" + CLOCK, width=640, height=360, mobile=False):
         page = self.browser.open("about:blank")
-        page.call("Emulation.setDeviceMetricsOverride", {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
+        if mobile:  # before the page loads: it asks once whether its pointer is a finger
+            page.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        page.call("Emulation.setDeviceMetricsOverride", {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile})
         page.navigate(self.site.url(query))
+        self.boot(page)
+        return page
+
+    def boot(self, page):
+        """Waits for the game, then has it draw the cheap picture."""
         try:
             page.wait_ready()
         except BrowserError as e:
             log = page.evaluate("window.carpark ? carpark.log.slice(-20).join('\\n') : ''")
             raise BrowserError(f"the page did not boot: {e}\n{log}") from e
-        return page
+        page.value({"cmd": "setpref", "key": "GameQuality", "value": LOW})
+
+    def reload(self, page):
+        page.reload()
+        self.boot(page)
 
     def to_menu(self, page):
         page.value({"cmd": "advance", "seconds": 10.2})
         self.assertEqual(page.value({"cmd": "scene"})["name"], "MainMenu")
+        page.value({"cmd": "setpref", "key": "GameQuality", "value": LOW})  # over the first-run defaults
 
     def screenshot(self, page, name):
         page.value({"cmd": "screenshot", "path": f"/tmp/{name}.png"})
@@ -177,6 +200,7 @@ class PageCase(unittest.TestCase):
 class BootAndLook(PageCase):
     def test_the_splash_reaches_the_menu_on_the_pages_own_frames(self):
         page = self.open("?seed=11")  # not driven: the page's animation frames run the game
+        self.assertTrue(page.evaluate("document.visibilityState === 'visible'"))
         answer = None
         for _ in range(300):
             answer = page.value({"cmd": "scene"})
@@ -187,9 +211,10 @@ class BootAndLook(PageCase):
         self.assertEqual(page.evaluate("document.getElementById('status').className"), "cover gone")
 
     def test_the_menu_and_a_level_have_their_colours(self):
-        page = self.open()
+        page = self.open(width=1280, height=720)
         self.clear_storage(page)
         self.to_menu(page)
+        page.value({"cmd": "setpref", "key": "GameQuality", "value": HIGH})  # the picture as a player first sees it
         page.value({"cmd": "click", "path": "/Canvas/DailyRewardPanel/Box/CloseBtn"})
         page.value({"cmd": "advance", "seconds": 0.5})
         menu = self.screenshot(page, "menu")
@@ -214,8 +239,7 @@ class Input(PageCase):
     def test_a_tap_claims_the_daily_reward_and_escape_closes_a_panel(self):
         page = self.open()
         self.clear_storage(page)
-        page.reload()
-        page.wait_ready()
+        self.reload(page)
         self.to_menu(page)
         coins = page.value({"cmd": "pref", "key": "Coins"})
         rect = page.value({"cmd": "rect", "path": CLAIM})
@@ -255,7 +279,7 @@ class Input(PageCase):
             page.call("Input.dispatchTouchEvent", {"type": kind, "touchPoints": [{"x": x, "y": y, "id": i} for i, (x, y) in points]})
             page.value({"cmd": "frames", "count": 2})
 
-        touch("touchStart", [(1, (640, 300))])  # the help overlay goes on the first tap
+        touch("touchStart", [(1, (320, 150))])  # the help overlay goes on the first tap
         touch("touchEnd", [])
         page.value({"cmd": "advance", "seconds": 1.0})  # and has faded out
         self.assertFalse(page.value({"cmd": "active", "path": "/HUD/SwipeTutorial"}))
@@ -277,8 +301,7 @@ class PlayAndKeep(PageCase):
     def test_parking_completes_the_level_and_the_coins_survive_a_reload(self):
         page = self.open()
         self.clear_storage(page)
-        page.reload()
-        page.wait_ready()
+        self.reload(page)
         self.to_menu(page)
         coins = page.value({"cmd": "pref", "key": "Coins"})
         self.start_parking_level(page, 0)
@@ -288,12 +311,74 @@ class PlayAndKeep(PageCase):
         page.value({"cmd": "advance", "seconds": 3.2})
         self.assertTrue(page.value({"cmd": "active", "path": "GameManager.levelCompletePannel"}))
 
-        page.reload()
-        page.wait_ready()
+        self.reload(page)
         self.assertEqual(page.value({"cmd": "pref", "key": "Coins"}), coins + 1000, "the coins did not survive the reload")
         self.assertEqual(page.value({"cmd": "pref", "key": "ParkingLevelsCompleted"}), 1)
         self.to_menu(page)
         self.assertIn(str(coins + 1000), page.value({"cmd": "text", "path": "MainMenuHandler.coinsTextUI"}))
+
+
+class Phone(PageCase):
+    """A phone held upright, then turned: a finger for a pointer, and sound as a browser ships
+    it, silent until the player's first gesture. One page serves every check."""
+
+    browser_options = {"sound_needs_gesture": True}
+
+    def sound(self, page):
+        return page.evaluate("carpark.sound()")
+
+    def sound_becomes(self, page, want, why):
+        """Polls the page's sound (Web Audio changes state a moment after it is asked to)."""
+        state = None
+        for _ in range(100):
+            state = self.sound(page)
+            if all(check(state) for check in want):
+                return state
+            page.evaluate("new Promise(r => setTimeout(() => r(true), 100))")
+        self.fail(f"{why}: {state}")
+
+    def test_the_first_touch_goes_fullscreen_and_starts_the_sound_and_a_hidden_tab_holds_it(self):
+        page = self.open(width=390, height=844, mobile=True)
+        hint = "getComputedStyle(document.getElementById('turn')).display"
+        self.assertEqual(page.evaluate(hint), "flex", "no hint over the game in portrait")
+        self.assertEqual(page.evaluate("document.getElementById('turn').innerText.trim().split('\\n').pop()"), "turn your phone")
+        self.to_menu(page)
+        self.assertTrue(any(a["clip"] == "MenuMusic" for a in page.value({"cmd": "audio"})), "the menu plays no music")
+        self.assertEqual(self.sound(page)["context"], "suspended", "the sound started before any gesture")
+
+        self.assertEqual(page.evaluate("carpark.screen"), {"fullscreen": "not asked", "landscape": "not asked"})
+        rect = page.value({"cmd": "rect", "path": "/Canvas/DailyRewardPanel/Box/CloseBtn"})
+        x, y = rect["x"] + rect["w"] / 2, rect["y"] + rect["h"] / 2
+        page.call("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y, "id": 1}]})
+        page.value({"cmd": "frames", "count": 2})
+        page.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        page.value({"cmd": "advance", "seconds": 0.5})
+        self.assertFalse(page.value({"cmd": "active", "path": "/Canvas/DailyRewardPanel"}), "the tap did not reach the game")
+        playing = self.sound_becomes(page, [lambda s: s["context"] == "running", lambda s: s["voices"] > 0],
+                                     "the first touch did not start the sound")
+        self.assertTrue(page.evaluate("document.fullscreenElement === document.documentElement"), "the first touch did not go fullscreen")
+        # The lock is asked for once fullscreen is granted (a desktop Chromium may refuse it).
+        for _ in range(50):
+            asked = page.evaluate("carpark.screen")
+            if asked["landscape"] != "not asked":
+                break
+            page.evaluate("new Promise(r => setTimeout(() => r(true), 100))")
+        self.assertEqual(asked["fullscreen"], "granted")
+        self.assertNotEqual(asked["landscape"], "not asked", "landscape was never asked for")
+
+        # Another tab in front hides this one: its sound holds, and comes back with the tab.
+        other = self.browser.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+        self.browser.call("Target.activateTarget", {"targetId": other})
+        self.sound_becomes(page, [lambda s: s["hidden"], lambda s: s["context"] == "suspended", lambda s: s["voices"] == 0],
+                           "a hidden tab kept its sound")
+        self.browser.call("Target.activateTarget", {"targetId": page.target})
+        self.browser.call("Target.closeTarget", {"targetId": other})
+        self.sound_becomes(page, [lambda s: not s["hidden"], lambda s: s["context"] == "running",
+                                  lambda s: s["voices"] == playing["voices"]], "the sound did not come back with the tab")
+
+        page.call("Emulation.setDeviceMetricsOverride", {"width": 844, "height": 390, "deviceScaleFactor": 1, "mobile": True})
+        page.value({"cmd": "frames", "count": 1})
+        self.assertEqual(page.evaluate(hint), "none", "the hint stays over the game in landscape")
 
 
 def main():

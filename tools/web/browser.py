@@ -166,7 +166,9 @@ class Page:
         self.target = target
         self.session = session
 
-    def call(self, method, params=None, timeout=60):
+    # Input events and screenshots wait for the GPU process to draw every frame queued before
+    # them (a driven advance queues hundreds): under load that takes minutes.
+    def call(self, method, params=None, timeout=600):
         return self.browser.call(method, params, session=self.session, timeout=timeout)
 
     def navigate(self, url):
