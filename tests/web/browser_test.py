@@ -225,7 +225,10 @@ class BootAndLook(PageCase):
         r, g, b = region_mean(menu, 0.04, 0.22, 0.08, 0.28)
         self.assertTrue(r > b + 60 and r > 150, f"no orange button on the left: {(r, g, b)}")
 
+        page.value({"cmd": "setpref", "key": "GameQuality", "value": LOW})  # the way there
         self.start_parking_level(page, 0)
+        page.value({"cmd": "setpref", "key": "GameQuality", "value": HIGH})
+        page.value({"cmd": "frames", "count": 2})
         level = self.screenshot(page, "level")
         # Blue sky above the horizon, a grey-brown ground below it (under the level's help overlay).
         sky = region_mean(level, 0.40, 0.02, 0.70, 0.10)
@@ -319,8 +322,8 @@ class PlayAndKeep(PageCase):
 
 
 class Phone(PageCase):
-    """A phone held upright, then turned: a finger for a pointer, and sound as a browser ships
-    it, silent until the player's first gesture. One page serves every check."""
+    """A phone held upright, then turned and touched: a finger for a pointer, and sound as a
+    browser ships it, silent until the player's first gesture. One page serves every check."""
 
     browser_options = {"sound_needs_gesture": True}
 
@@ -346,6 +349,10 @@ class Phone(PageCase):
         self.assertTrue(any(a["clip"] == "MenuMusic" for a in page.value({"cmd": "audio"})), "the menu plays no music")
         self.assertEqual(self.sound(page)["context"], "suspended", "the sound started before any gesture")
 
+        # The player turns the phone, then touches it.
+        page.call("Emulation.setDeviceMetricsOverride", {"width": 844, "height": 390, "deviceScaleFactor": 1, "mobile": True})
+        page.value({"cmd": "frames", "count": 1})
+        self.assertEqual(page.evaluate(hint), "none", "the hint stays over the game in landscape")
         self.assertEqual(page.evaluate("carpark.screen"), {"fullscreen": "not asked", "landscape": "not asked"})
         rect = page.value({"cmd": "rect", "path": "/Canvas/DailyRewardPanel/Box/CloseBtn"})
         x, y = rect["x"] + rect["w"] / 2, rect["y"] + rect["h"] / 2
@@ -376,9 +383,6 @@ class Phone(PageCase):
         self.sound_becomes(page, [lambda s: not s["hidden"], lambda s: s["context"] == "running",
                                   lambda s: s["voices"] == playing["voices"]], "the sound did not come back with the tab")
 
-        page.call("Emulation.setDeviceMetricsOverride", {"width": 844, "height": 390, "deviceScaleFactor": 1, "mobile": True})
-        page.value({"cmd": "frames", "count": 1})
-        self.assertEqual(page.evaluate(hint), "none", "the hint stays over the game in landscape")
 
 
 def main():
