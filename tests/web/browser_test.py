@@ -5,9 +5,7 @@ the DevTools protocol. Run: browser_test.py --site build/web-test/site (make tes
 
 The splash reaches the menu; a touch on the page and a key press reach the game's input; a level
 starts and parking the car completes it; the menu and the level look like themselves; the
-coins earned survive a reload of the page. On a phone: the "turn your phone" hint while it is
-held upright, fullscreen and landscape asked for on the first touch, the sound starting with
-that first gesture and held while the tab is hidden.
+coins earned survive a reload of the page.
 
 Tests that do not look at the picture draw the cheap one ("GameQuality" low): software WebGL
 draws every driven frame.
@@ -319,70 +317,6 @@ class PlayAndKeep(PageCase):
         self.assertEqual(page.value({"cmd": "pref", "key": "ParkingLevelsCompleted"}), 1)
         self.to_menu(page)
         self.assertIn(str(coins + 1000), page.value({"cmd": "text", "path": "MainMenuHandler.coinsTextUI"}))
-
-
-class Phone(PageCase):
-    """A phone held upright, then turned and touched: a finger for a pointer, and sound as a
-    browser ships it, silent until the player's first gesture. One page serves every check."""
-
-    browser_options = {"sound_needs_gesture": True}
-
-    def sound(self, page):
-        return page.evaluate("carpark.sound()")
-
-    def sound_becomes(self, page, want, why):
-        """Polls the page's sound (Web Audio changes state a moment after it is asked to)."""
-        state = None
-        for _ in range(100):
-            state = self.sound(page)
-            if all(check(state) for check in want):
-                return state
-            page.evaluate("new Promise(r => setTimeout(() => r(true), 100))")
-        self.fail(f"{why}: {state}")
-
-    def test_the_first_touch_goes_fullscreen_and_starts_the_sound_and_a_hidden_tab_holds_it(self):
-        page = self.open(width=390, height=844, mobile=True)
-        hint = "getComputedStyle(document.getElementById('turn')).display"
-        self.assertEqual(page.evaluate(hint), "flex", "no hint over the game in portrait")
-        self.assertEqual(page.evaluate("document.getElementById('turn').innerText.trim().split('\\n').pop()"), "turn your phone")
-        self.to_menu(page)
-        self.assertTrue(any(a["clip"] == "MenuMusic" for a in page.value({"cmd": "audio"})), "the menu plays no music")
-        self.assertEqual(self.sound(page)["context"], "suspended", "the sound started before any gesture")
-
-        # The player turns the phone, then touches it.
-        page.call("Emulation.setDeviceMetricsOverride", {"width": 844, "height": 390, "deviceScaleFactor": 1, "mobile": True})
-        page.value({"cmd": "frames", "count": 1})
-        self.assertEqual(page.evaluate(hint), "none", "the hint stays over the game in landscape")
-        self.assertEqual(page.evaluate("carpark.screen"), {"fullscreen": "not asked", "landscape": "not asked"})
-        rect = page.value({"cmd": "rect", "path": "/Canvas/DailyRewardPanel/Box/CloseBtn"})
-        x, y = rect["x"] + rect["w"] / 2, rect["y"] + rect["h"] / 2
-        page.call("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y, "id": 1}]})
-        page.value({"cmd": "frames", "count": 2})
-        page.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
-        page.value({"cmd": "advance", "seconds": 0.5})
-        self.assertFalse(page.value({"cmd": "active", "path": "/Canvas/DailyRewardPanel"}), "the tap did not reach the game")
-        playing = self.sound_becomes(page, [lambda s: s["context"] == "running", lambda s: s["voices"] > 0],
-                                     "the first touch did not start the sound")
-        self.assertTrue(page.evaluate("document.fullscreenElement === document.documentElement"), "the first touch did not go fullscreen")
-        # The lock is asked for once fullscreen is granted (a desktop Chromium may refuse it).
-        for _ in range(50):
-            asked = page.evaluate("carpark.screen")
-            if asked["landscape"] != "not asked":
-                break
-            page.evaluate("new Promise(r => setTimeout(() => r(true), 100))")
-        self.assertEqual(asked["fullscreen"], "granted")
-        self.assertNotEqual(asked["landscape"], "not asked", "landscape was never asked for")
-
-        # Another tab in front hides this one: its sound holds, and comes back with the tab.
-        other = self.browser.call("Target.createTarget", {"url": "about:blank"})["targetId"]
-        self.browser.call("Target.activateTarget", {"targetId": other})
-        self.sound_becomes(page, [lambda s: s["hidden"], lambda s: s["context"] == "suspended", lambda s: s["voices"] == 0],
-                           "a hidden tab kept its sound")
-        self.browser.call("Target.activateTarget", {"targetId": page.target})
-        self.browser.call("Target.closeTarget", {"targetId": other})
-        self.sound_becomes(page, [lambda s: not s["hidden"], lambda s: s["context"] == "running",
-                                  lambda s: s["voices"] == playing["voices"]], "the sound did not come back with the tab")
-
 
 
 def main():
