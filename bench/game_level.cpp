@@ -2,6 +2,8 @@
 // data alone.
 // game.frame: 60 s of simulated driving in a Parking level, headless, with every behaviour of
 // the scene live, against the same 60 s with only that level's physics and the car.
+// game.frame_floor: the same 60 s against the level's physical floor, its live bodies alone in a
+// fresh Box2D world stepped 3,000 times (see LevelFloor.h).
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "LevelFloor.h"
 #include "engine/Engine.h"
 #include "engine/EngineTypes.h"
 #include "engine/Log.h"
@@ -65,10 +68,11 @@ struct Level {
   void start(bool onlyPhysics) {
     engine.tick(1.f / 60.f);
     if (onlyPhysics) {
-      // Everything but the car's controller and the colliders stops.
+      // Everything but the car's controller and the level's physics (bodies and colliders) stops.
       for (Component* c : engine.FindComponentsOfType(Behaviour::StaticType(), true)) {
         auto* b = static_cast<Behaviour*>(c);
-        if (!dynamic_cast<Collider*>(b) && !dynamic_cast<VehicleController*>(b)) b->setEnabled(false);
+        if (!dynamic_cast<Collider*>(b) && !dynamic_cast<Rigidbody*>(b) && !dynamic_cast<VehicleController*>(b))
+          b->setEnabled(false);
       }
     }
   }
@@ -140,10 +144,36 @@ void BM_game_frame_baseline(benchmark::State& state) {
   }
 }
 
+void BM_game_frame_floor_baseline(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto level = std::make_unique<Level>(3, false);  // its world as the game runs it
+    level->load();
+    level->start(false);
+    Rigidbody* car = nullptr;
+    for (VehicleController* v : level->engine.FindObjectsOfType<VehicleController>())
+      if (v->gameObject().activeInHierarchy()) car = v->GetComponent<Rigidbody>();
+    if (!car) state.SkipWithError("no car in the level");
+    auto floor = std::make_unique<FloorWorld>(*level->physics, car->transform().position());
+    const glm::vec2 centre = floor->carPosition() + glm::vec2(6.f, 0.f);
+    state.ResumeTiming();
+    for (int i = 0; i < 3000; ++i) {  // 60 s of fixed steps, the car on a slow circle
+      const glm::vec2 d = floor->carPosition() - centre;
+      const float r = std::max(glm::length(d), 1e-3f);
+      floor->step(glm::vec2(d.y / r, -d.x / r) * 3.f + (6.f - r) * (d / r), 0.02f);
+    }
+    state.PauseTiming();
+    floor.reset();
+    level.reset();
+    state.ResumeTiming();
+  }
+}
+
 BENCHMARK(BM_game_scene_load)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_game_scene_load_baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_game_frame)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_game_frame_baseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_game_frame_floor_baseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace cp

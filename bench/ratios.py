@@ -17,11 +17,23 @@ FIGURES = {
     "BM_store_write": ("store.write", 1.5),
     "BM_store_read": ("store.read", 2.0),
     "BM_bridge_step": ("physics.bridge_step", 1.3),
+    "BM_level_step": ("physics.level_step", 1.3),
+    "BM_level_step_hidden_cones": ("physics.level_step_hidden_cones", 1.3),
+    "BM_scene_unload_20k": ("engine.scene_unload_20k", 1.5),
+    "BM_scene_unload_50k": ("engine.scene_unload_50k", 1.5),
+    "BM_scene_load_50k": ("engine.scene_load_50k", 1.0),
+    "BM_game_stress_frame": ("game.stress_frame", 1.0),
     "BM_render_draw_calls": ("render.draw_calls", 1.0),
     "BM_render_level_frame": ("render.level_frame", 3.0),
     "BM_model_load": ("render.model_load", 2.0),
     "BM_game_scene_load": ("game.scene_load", 3.0),
     "BM_game_frame": ("game.frame", 2.0),
+    "BM_aids_overhead": ("game.aids_overhead", 1.2),
+}
+
+# Extra figures of a benchmark against another baseline: printed name -> (benchmark, baseline, bound).
+AGAINST = {
+    "game.frame_floor": ("BM_game_frame", "BM_game_frame_floor_baseline", None),
 }
 
 medians = {}
@@ -49,6 +61,17 @@ for name, b in sorted(medians.items()):
         ratio = b["ratio"]
     else:
         continue
+    line = f"{shown} ratio={ratio:.2f}"
+    if bound:
+        line += f" bound={bound:g}"
+        if ratio > bound:
+            line += " OVER"
+            failed = True
+    print(line)
+for shown, (name, baseline, bound) in AGAINST.items():
+    if name not in medians or baseline not in medians:
+        continue
+    ratio = medians[name]["real_time"] / medians[baseline]["real_time"]
     line = f"{shown} ratio={ratio:.2f}"
     if bound:
         line += f" bound={bound:g}"

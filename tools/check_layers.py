@@ -38,7 +38,8 @@ GAME_FOLDERS = {
     "garage": {"ui", "state"},
     "menu": {"garage", "ui", "state"},
     "gameplay": {"menu", "garage", "ui", "state"},
-    "": {"state", "ui", "services", "behaviours", "garage", "menu", "gameplay"},
+    "aids": {"gameplay", "state"},
+    "": {"state", "ui", "services", "behaviours", "garage", "menu", "gameplay", "aids"},
 }
 
 # Third-party header prefixes -> the one layer that may include them.

@@ -25,7 +25,7 @@ void Engine::Impl::destroyNow(Engine& e, std::vector<GameObject*>& objects, std:
   for (GameObject* o : objects)
     for (GameObject* c : o->children_)
       if (!c->dying_) {
-        c->parent_ = nullptr;
+        c->unlinkFromParentInternal();
         destroyQueue.emplace_back(c);
       }
   for (GameObject* o : objects) {

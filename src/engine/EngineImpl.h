@@ -52,11 +52,23 @@ inline void behavioursOf(const std::vector<GameObject*>& objects, std::vector<Be
 }
 
 // Sorted, and held by weak reference: a callback may remove a component under us.
+// The keys are read once into one array: sorting a whole scene's behaviours by reading them
+// through their pointers at every comparison would miss the caches at every step.
 inline std::vector<Ref<Behaviour>> inLifecycleOrder(std::vector<Behaviour*> bs) {
-  std::stable_sort(bs.begin(), bs.end(), lifecycleLess);
+  struct Keyed {
+    int order;
+    std::uint64_t sequence;
+    Behaviour* b;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(bs.size());
+  for (Behaviour* b : bs) keyed.push_back({b->type().executionOrder, b->sequence(), b});
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& x, const Keyed& y) {
+    return x.order != y.order ? x.order < y.order : x.sequence < y.sequence;
+  });
   std::vector<Ref<Behaviour>> out;
-  out.reserve(bs.size());
-  for (Behaviour* b : bs) out.emplace_back(b);
+  out.reserve(keyed.size());
+  for (const Keyed& k : keyed) out.emplace_back(k.b);
   return out;
 }
 

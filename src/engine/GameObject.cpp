@@ -79,7 +79,10 @@ float yawOf(const glm::quat& q) {
 // ---------------------------------------------------------------------------------------------
 // Transform
 
-void Transform::touch() { version_ = ++g_transformStamp; }
+void Transform::touch() {
+  version_ = ++g_transformStamp;
+  if (owner_.watchedInSubtree_) owner_.notifyMoved();
+}
 
 void Transform::setLocalPosition(const glm::vec3& p) {
   localPosition_ = p;
@@ -94,8 +97,17 @@ void Transform::setLocalScale(const glm::vec3& s) {
   touch();
 }
 
+// The parent's transform, or null when there is none or every ancestor's local transform is
+// exactly the identity (plain grouping objects): the world pose is then the local one, bit for
+// bit what the matrix products would give, without computing them.
 static const Transform* parentTransform(const GameObject& o) {
-  return o.parent() ? &o.parent()->transform() : nullptr;
+  for (const GameObject* a = o.parent(); a; a = a->parent()) {
+    const Transform& t = a->transform();
+    if (t.localPosition() != glm::vec3(0.f) || t.localRotation() != glm::quat(1.f, 0.f, 0.f, 0.f) ||
+        t.localScale() != glm::vec3(1.f))
+      return &o.parent()->transform();
+  }
+  return nullptr;
 }
 
 glm::mat4 Transform::localToWorld() const {
@@ -112,6 +124,7 @@ glm::vec3 Transform::position() const {
 
 glm::quat Transform::rotation() const {
   glm::quat q = localRotation_;
+  if (!parentTransform(owner_)) return q;
   for (const GameObject* o = owner_.parent(); o; o = o->parent()) q = o->transform().localRotation_ * q;
   return q;
 }
@@ -138,9 +151,16 @@ void Transform::setRotation(const glm::quat& q) {
   touch();
 }
 
+// As setPosition then setRotation (the same values), with one write.
 void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
-  setPosition(p);
-  setRotation(q);
+  if (const Transform* parent = parentTransform(owner_)) {
+    localPosition_ = glm::vec3(glm::inverse(parent->localToWorld()) * glm::vec4(p, 1.f));
+    localRotation_ = glm::normalize(glm::inverse(parent->rotation()) * q);
+  } else {
+    localPosition_ = p;
+    localRotation_ = glm::normalize(q);
+  }
+  touch();
 }
 
 glm::vec3 Transform::forward() const { return rotation() * kZ; }
@@ -216,6 +236,35 @@ std::uint64_t GameObject::hierarchyVersion() const {
   return v;
 }
 
+void GameObject::addTransformWatcher(TransformWatcher* w) {
+  watchers_.push_back(w);
+  countWatchersUp(1);
+}
+
+void GameObject::removeTransformWatcher(TransformWatcher* w) {
+  auto it = std::find(watchers_.begin(), watchers_.end(), w);
+  if (it == watchers_.end()) return;
+  watchers_.erase(it);
+  countWatchersUp(-1);
+}
+
+void GameObject::countWatchersUp(std::int64_t delta) {
+  if (delta == 0) return;
+  for (GameObject* o = this; o; o = o->parent_) o->watchedInSubtree_ = std::uint32_t(std::int64_t(o->watchedInSubtree_) + delta);
+}
+
+void GameObject::notifyMoved() {
+  for (TransformWatcher* w : watchers_) w->transformMoved(*this);
+  for (GameObject* c : children_)
+    if (c->watchedInSubtree_) c->notifyMoved();
+}
+
+void GameObject::unlinkFromParentInternal() {
+  if (!parent_) return;
+  if (watchedInSubtree_) parent_->countWatchersUp(-std::int64_t(watchedInSubtree_));
+  parent_ = nullptr;
+}
+
 namespace {
 
 void collectSubtree(GameObject* o, std::vector<GameObject*>& out) {
@@ -282,9 +331,13 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    unlinkFromParentInternal();
   }
   parent_ = newParent;
-  if (newParent) newParent->children_.push_back(this);
+  if (newParent) {
+    newParent->children_.push_back(this);
+    if (watchedInSubtree_) newParent->countWatchersUp(std::int64_t(watchedInSubtree_));
+  }
 
   if (worldPositionStays) {
     if (newParent) {

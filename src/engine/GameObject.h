@@ -29,6 +29,17 @@ float yawOf(const glm::quat& q);              // in (-180, 180]
 // transforms can skip its scan when nothing was written since it last looked.
 std::uint64_t transformWriteStamp();
 
+// Told when an object's world pose may have changed: its transform or an ancestor's was
+// written, or it was reparented. Lets a system keep dirty marks instead of walking every
+// parent chain each frame. The call comes from inside the write: only note it there.
+class TransformWatcher {
+ public:
+  virtual void transformMoved(GameObject& o) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -165,11 +176,22 @@ class GameObject final : public Tracked {
   void setActiveInHierarchyInternal(bool a) { activeInHierarchy_ = a; }
   void setDestroyPendingInternal() { destroyPending_ = true; }
   std::uint64_t hierarchyVersion() const;  // sum of transform versions up the chain
+  // Being destroyed at the end of this frame: only its final callbacks are still to come.
+  bool dying() const { return dying_; }
+  // Watchers of this object's world pose (see TransformWatcher). Add each once; remove it
+  // before it goes. A write costs nothing extra in subtrees without watchers.
+  void addTransformWatcher(TransformWatcher* w);
+  void removeTransformWatcher(TransformWatcher* w);
+  // Unlinks from the parent without touching the transform (the engine's teardown).
+  void unlinkFromParentInternal();
 
  private:
   friend class Transform;
   friend class Engine;
   void attach(std::unique_ptr<Component> c);
+  // Adds `delta` watchers to this object's and every ancestor's subtree count.
+  void countWatchersUp(std::int64_t delta);
+  void notifyMoved();
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
@@ -188,6 +210,8 @@ class GameObject final : public Tracked {
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::vector<TransformWatcher*> watchers_;
+  std::uint32_t watchedInSubtree_ = 0;  // watchers on this object and all its descendants
 };
 
 class Component : public Tracked {

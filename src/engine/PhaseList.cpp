@@ -24,15 +24,17 @@ void PhaseList::remove(Behaviour* b, int order, std::uint64_t seq) {
       adds_.erase(it);
       return;
     }
+  // A removal leaves a hole (settled after the next run): erasing each from the middle would
+  // make tearing down a scene quadratic. A hole keeps its key, so the entry sought may sit
+  // after holes of the same key (the same behaviour disabled and enabled again).
   Entry key{order, seq, nullptr};
-  auto it = std::lower_bound(items_.begin(), items_.end(), key, entryLess);
-  if (it == items_.end() || it->b != b) return;
-  if (iterating_) {
-    it->b = nullptr;
-    holes_ = true;
-  } else {
-    items_.erase(it);
-  }
+  for (auto it = std::lower_bound(items_.begin(), items_.end(), key, entryLess);
+       it != items_.end() && !entryLess(key, *it); ++it)
+    if (it->b == b) {
+      it->b = nullptr;
+      holes_ = true;
+      return;
+    }
 }
 
 void PhaseList::settle() {

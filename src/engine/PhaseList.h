@@ -1,8 +1,8 @@
 #pragma once
 // One per-frame phase's behaviours (Update, FixedUpdate or LateUpdate), sorted by (execution
 // order, sequence). Only enabled-and-active behaviours of types that override the phase are in
-// it. While the list runs, removals leave holes and additions wait; both settle after the run,
-// so nothing is sorted per frame. Engine internals.
+// it. Removals leave holes and additions made while the list runs wait; both settle after the
+// next run, so nothing is sorted per frame and a removal costs no shift. Engine internals.
 #include <cstdint>
 #include <vector>
 

@@ -130,6 +130,7 @@ void Collider::Reflect(TypeBuilder<Collider>& t) {
 }
 
 void Collider::changed() {
+  ++shapeVersion_;
   if (backend) backend->colliderChanged(*this);
 }
 
@@ -176,8 +177,12 @@ void Collider::setCircle(float r, const glm::vec3& c) {
   changed();
 }
 
-void Collider::OnEnable() { changed(); }
-void Collider::OnDisable() { changed(); }
+void Collider::OnEnable() {
+  if (backend) backend->colliderChanged(*this);
+}
+void Collider::OnDisable() {
+  if (backend) backend->colliderChanged(*this);
+}
 
 void registerPhysicsDataTypes() {
   auto& r = Registry::get();

@@ -6,6 +6,7 @@
 // A Rigidbody makes its object a moving body; every Collider on that object or its children
 // becomes part of it. A Collider with no Rigidbody up its parent chain is static.
 // Yaw rates are degrees per second about +y (clockwise from above, like yaw itself).
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
@@ -22,7 +23,8 @@ class Collider;
 class PhysicsBackend {
  public:
   virtual ~PhysicsBackend() = default;
-  // Shape, trigger flag, enabled or active state of a collider changed.
+  // Shape, trigger flag, enabled or active state of a collider changed (a shape change also
+  // grows Collider::shapeVersion).
   virtual void colliderChanged(Collider& c) = 0;
   // The rigid body was shown, hidden, enabled or disabled.
   virtual void rigidbodyChanged(Rigidbody& rb) = 0;
@@ -131,9 +133,13 @@ class Collider final : public Behaviour {
   // --- physics system side ---
   PhysicsBackend* backend = nullptr;
   void* record = nullptr;
+  // Grows with every shape setter call (not with enabling or showing): fixtures made from
+  // the same version need no rebuilding.
+  std::uint32_t shapeVersion() const { return shapeVersion_; }
 
  private:
   void changed();
+  std::uint32_t shapeVersion_ = 0;
   ColliderShape shape_ = ColliderShape::Box;
   glm::vec3 center_{0.f};
   glm::vec3 size_{1.f};

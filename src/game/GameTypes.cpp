@@ -1,6 +1,9 @@
 #include "game/GameTypes.h"
 
 #include "engine/Reflection.h"
+#include "game/aids/AidToggle.h"
+#include "game/aids/GuideLines.h"
+#include "game/aids/ParkingSensors.h"
 #include "game/gameplay/AITrigger.h"
 #include "game/gameplay/ChangeMatScript.h"
 #include "game/gameplay/CompleteEndScreen.h"
@@ -78,6 +81,10 @@ void RegisterGameTypes() {
   r.add<AITrigger>();
   r.add<ChangeMatScript>();
   r.add<Speed_Up_Script>();
+  // Player aids.
+  r.add<ParkingSensors>();
+  r.add<GuideLines>();
+  r.add<AidToggle>();
   r.add<GameplayCamera>();
   r.add<Cutscene_Handler>();
   // The cutscene family's gate acts before its intro controller on the first frame.

@@ -6,10 +6,11 @@
 // - A Rigidbody is a dynamic body (kinematic while isKinematic); the colliders on its object
 //   and its children are its fixtures. A Collider with no Rigidbody up its chain gets a static
 //   body of its own.
-// - Writing an object's transform moves its body (noticed through the transform versions:
-//   before every step; the static colliders' scan is skipped when no transform was written).
-// - A hidden object (or a disabled Rigidbody / Collider) leaves the world; it comes back at
-//   its transform's pose, at rest.
+// - Writing an object's transform moves its body before the next step (moving bodies compare
+//   transform versions; static bodies are marked dirty by the write itself, so nothing scans).
+// - Only live components have bodies: a hidden object (or a disabled Rigidbody / Collider)
+//   leaves the world and costs it nothing; it comes back at its transform's pose, at rest,
+//   with its Rigidbody's current settings.
 // - After a step each moving body writes its pose back to its transform. The height stays the
 //   object's own: a body lifted above the height it rested at drops back within a short fall.
 //

@@ -2,6 +2,7 @@
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_circle_shape.h>
+#include <box2d/b2_contact_manager.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world_callbacks.h>
 #include <box2d/b2_polygon_shape.h>
@@ -35,6 +36,7 @@ PlanarWorld::~PlanarWorld() {
 
 void PlanarWorld::detach() {
   for (auto& c : colliders_) {
+    if (c->staticBody) c->collider->gameObject().removeTransformWatcher(c.get());
     c->collider->backend = nullptr;
     c->collider->record = nullptr;
   }
@@ -49,6 +51,8 @@ void PlanarWorld::detach() {
   }
   colliders_.clear();
   moving_.clear();
+  liveBodies_.clear();
+  dirtyStatics_.clear();
   if (engine_) {
     engine_->removeSystem(this);
     if (engine_->physicsQuery() == this) engine_->setPhysicsQuery(nullptr);
@@ -81,6 +85,18 @@ b2Body* PlanarWorld::createBody(b2BodyType type, GameObject& o) {
   return world_.CreateBody(&def);
 }
 
+namespace {
+
+// The colliders of `o` and its descendants this system knows, parents first.
+template <class F>
+void forEachKnownCollider(GameObject& o, const PhysicsBackend* system, F&& f) {
+  for (std::size_t i = 0; i < o.components().size(); ++i)
+    if (auto* c = dynamic_cast<Collider*>(o.components()[i].get()); c && c->backend == system && c->record) f(*c);
+  for (GameObject* ch : o.children()) forEachKnownCollider(*ch, system, f);
+}
+
+}  // namespace
+
 void PlanarWorld::addRigidbody(Rigidbody& rb) {
   if (rb.backend) return;
   GameObject& o = rb.gameObject();
@@ -91,10 +107,6 @@ void PlanarWorld::addRigidbody(Rigidbody& rb) {
   b.kinematic = rb.isKinematic;
   b.drag = rb.drag;
   b.angularDrag = rb.angularDrag;
-  b.body = createBody(rb.isKinematic ? b2_kinematicBody : b2_dynamicBody, o);
-  b.body->SetLinearDamping(rb.drag);
-  b.body->SetAngularDamping(rb.angularDrag);
-  b.body->SetEnabled(rb.isActiveAndEnabled());
   const glm::vec3 pos = o.transform().position();
   const float yaw = yawOfObject(o);
   b.height = b.restHeight = pos.y;
@@ -103,31 +115,43 @@ void PlanarWorld::addRigidbody(Rigidbody& rb) {
   rb.resetPoses({pos, yaw});
   rb.backend = this;
   rb.body = &b;
+  b.index = moving_.size();
   moving_.push_back(std::move(rec));
-  // Colliders already in the world below this object now belong to this body.
-  for (auto& c : colliders_) {
-    GameObject& co = c->collider->gameObject();
-    if (co.isChildOf(o) && ownerRigidbody(co, nullptr) == &rb) attachCollider(*c);
+  if (isLive(rb)) {
+    b.body = createBody(rb.isKinematic ? b2_kinematicBody : b2_dynamicBody, o);
+    b.body->SetLinearDamping(rb.drag);
+    b.body->SetAngularDamping(rb.angularDrag);
+    b.liveIndex = liveBodies_.size();
+    liveBodies_.push_back(&b);
   }
-  updateMass(b);
+  // Colliders already known below this object now belong to this body.
+  forEachKnownCollider(o, this, [&](Collider& c) {
+    if (ownerRigidbody(c.gameObject(), nullptr) == &rb) attachCollider(*static_cast<ColliderRecord*>(c.record));
+  });
+  if (b.body) updateMass(b);
 }
 
 void PlanarWorld::removeRigidbody(Rigidbody& rb) {
   BodyRecord* b = recordOf(rb);
   if (!b || rb.backend != this) return;
+  dropMovingBody(*b);
   // Its colliders go to the next body up, or become static.
   std::vector<ColliderRecord*> orphans = b->colliders;
   for (ColliderRecord* c : orphans) attachCollider(*c, &rb);
-  world_.DestroyBody(b->body);
   rb.backend = nullptr;
   rb.body = nullptr;
-  std::erase_if(moving_, [&](const auto& p) { return p.get() == b; });
+  const std::size_t i = b->index;
+  std::swap(moving_[i], moving_.back());
+  moving_[i]->index = i;
+  moving_.pop_back();
 }
 
 void PlanarWorld::addCollider(Collider& c) {
   if (c.backend) return;
   auto rec = std::make_unique<ColliderRecord>();
+  rec->world = this;
   rec->collider = &c;
+  rec->index = colliders_.size();
   c.backend = this;
   c.record = rec.get();
   ColliderRecord& r = *rec;
@@ -141,13 +165,16 @@ void PlanarWorld::removeCollider(Collider& c) {
   detachFromOwner(*r);
   c.backend = nullptr;
   c.record = nullptr;
-  std::erase_if(colliders_, [&](const auto& p) { return p.get() == r; });
+  const std::size_t i = r->index;
+  std::swap(colliders_[i], colliders_.back());
+  colliders_[i]->index = i;
+  colliders_.pop_back();
 }
 
 Rigidbody* PlanarWorld::ownerRigidbody(GameObject& o, const Rigidbody* excluded) const {
   for (GameObject* g = &o; g; g = g->parent())
-    for (Rigidbody* rb : g->GetComponents<Rigidbody>())
-      if (rb != excluded && rb->backend == this) return rb;
+    for (const auto& comp : g->components())
+      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb != excluded && rb->backend == this) return rb;
   return nullptr;
 }
 
@@ -156,12 +183,14 @@ void PlanarWorld::attachCollider(ColliderRecord& r, const Rigidbody* excluded) {
   GameObject& o = r.collider->gameObject();
   if (Rigidbody* rb = ownerRigidbody(o, excluded)) {
     r.owner = recordOf(*rb);
-  } else {
+  } else if (isLive(*r.collider)) {
     r.staticBody = std::make_unique<BodyRecord>();
     r.staticBody->object = &o;
     r.staticBody->body = createBody(b2_staticBody, o);
-    r.staticBody->seenVersion = o.hierarchyVersion();
     r.owner = r.staticBody.get();
+    o.addTransformWatcher(&r);
+  } else {
+    return;  // a hidden static collider: nothing in the world until it is shown
   }
   r.owner->colliders.push_back(&r);
   r.fixtureOwner.side = {Ref<GameObject>(&o), r.owner->object};
@@ -175,16 +204,29 @@ void PlanarWorld::detachFromOwner(ColliderRecord& r) {
   BodyRecord* owner = r.owner;
   r.owner = nullptr;
   if (r.staticBody) {
+    r.collider->gameObject().removeTransformWatcher(&r);
+    if (r.dirtyIndex != kNowhere) dirtyStatics_[r.dirtyIndex] = nullptr;
+    r.dirtyIndex = kNowhere;
     world_.DestroyBody(r.staticBody->body);
     r.staticBody.reset();
-  } else {
+  } else if (owner->body) {
     updateMass(*owner);
   }
 }
 
+void PlanarWorld::flushBufferedMoves() {
+  if (bufferedMoves_ < kFlushAfterMoves) return;
+  const_cast<b2ContactManager&>(world_.GetContactManager()).FindNewContacts();
+  bufferedMoves_ = 0;
+}
+
 void PlanarWorld::destroyFixtures(ColliderRecord& r) {
-  for (b2Fixture* f : r.fixtures) r.owner->body->DestroyFixture(f);
+  if (r.owner && r.owner->body && !r.fixtures.empty()) {
+    flushBufferedMoves();
+    for (b2Fixture* f : r.fixtures) r.owner->body->DestroyFixture(f);
+  }
   r.fixtures.clear();
+  r.built = false;
 }
 
 void PlanarWorld::computeRelative(const ColliderRecord& r, b2Transform& rel, glm::vec2& scale) const {
@@ -212,10 +254,14 @@ bool PlanarWorld::relativePoseChanged(const ColliderRecord& r) const {
 
 void PlanarWorld::rebuildFixtures(ColliderRecord& r) {
   destroyFixtures(r);
-  if (r.collider->isActiveAndEnabled()) {
+  if (!r.owner || !r.owner->body) return;  // its Rigidbody is out of the world
+  if (isLive(*r.collider)) {
     computeRelative(r, r.relative, r.scale);
     r.fixtures = createFixtures(*r.owner->body, *r.collider, r.relative, r.scale,
                                 reinterpret_cast<std::uintptr_t>(&r.fixtureOwner));
+    bufferedMoves_ += r.fixtures.size();
+    r.built = true;
+    r.builtShape = r.collider->shapeVersion();
   }
   if (r.owner->rigidbody) updateMass(*r.owner);
 }
@@ -223,7 +269,7 @@ void PlanarWorld::rebuildFixtures(ColliderRecord& r) {
 void PlanarWorld::updateMass(BodyRecord& b) {
   if (!b.rigidbody) return;
   b.mass = b.rigidbody->mass;
-  if (b.body->GetType() != b2_dynamicBody) return;
+  if (!b.body || b.body->GetType() != b2_dynamicBody) return;
   // Fixtures give the shape of the mass (centre and inertia); Rigidbody.mass its amount.
   b.body->ResetMassData();
   b2MassData md;
@@ -243,23 +289,73 @@ void PlanarWorld::updateMass(BodyRecord& b) {
 // --- state changes from the components -------------------------------------------------------
 
 void PlanarWorld::colliderChanged(Collider& c) {
-  if (auto* r = static_cast<ColliderRecord*>(c.record); r && r->owner) rebuildFixtures(*r);
+  auto* r = static_cast<ColliderRecord*>(c.record);
+  if (!r || c.backend != this) return;
+  const bool live = isLive(c);
+  if (!r->owner) {
+    if (live) attachCollider(*r);  // a static collider shown (or enabled)
+    return;
+  }
+  if (r->staticBody && !live) {
+    detachFromOwner(*r);  // a static collider hidden: its body goes
+    return;
+  }
+  // Shown again with the fixtures it has (its Rigidbody made them as it came back): no
+  // second set, so a trigger it overlaps is entered once.
+  if (live && r->built && r->builtShape == c.shapeVersion()) return;
+  if (!live && !r->built) return;
+  rebuildFixtures(*r);
 }
 
 void PlanarWorld::rigidbodyChanged(Rigidbody& rb) {
-  if (BodyRecord* b = recordOf(rb)) refreshBodyEnabled(*b);
+  if (BodyRecord* b = recordOf(rb); b && rb.backend == this) refreshBody(*b);
 }
 
-void PlanarWorld::refreshBodyEnabled(BodyRecord& b) {
-  const bool want = b.rigidbody->isActiveAndEnabled();
-  if (want == b.body->IsEnabled()) return;
-  if (want) {
-    // Back in the world where its transform says, at rest.
-    syncFromTransform(b);
-    b.body->SetLinearVelocity(b2Vec2_zero);
-    b.body->SetAngularVelocity(0.f);
+void PlanarWorld::refreshBody(BodyRecord& b) {
+  const bool want = isLive(*b.rigidbody);
+  if (want == (b.body != nullptr)) return;
+  if (want)
+    createMovingBody(b);
+  else
+    dropMovingBody(b);
+}
+
+void PlanarWorld::createMovingBody(BodyRecord& b) {
+  Rigidbody& rb = *b.rigidbody;
+  GameObject& o = rb.gameObject();
+  b.kinematic = rb.isKinematic;
+  b.drag = rb.drag;
+  b.angularDrag = rb.angularDrag;
+  b.body = createBody(rb.isKinematic ? b2_kinematicBody : b2_dynamicBody, o);
+  b.body->SetLinearDamping(rb.drag);
+  b.body->SetAngularDamping(rb.angularDrag);
+  b.liveIndex = liveBodies_.size();
+  liveBodies_.push_back(&b);
+  // Back in the world where its transform says, at rest.
+  syncFromTransform(b);
+  b.velocity = glm::vec2(0.f);
+  b.yawRate = 0.f;
+  for (ColliderRecord* c : b.colliders) rebuildFixtures(*c);
+  updateMass(b);
+}
+
+void PlanarWorld::dropMovingBody(BodyRecord& b) {
+  if (!b.body) return;
+  b.velocity = plane::fromB2(b.body->GetLinearVelocity());
+  b.yawRate = plane::yawRateFromB2(b.body->GetAngularVelocity());
+  b.inertia = b.body->GetInertia();
+  for (ColliderRecord* c : b.colliders) {
+    c->fixtures.clear();  // they go with the body
+    c->built = false;
   }
-  b.body->SetEnabled(want);
+  flushBufferedMoves();
+  world_.DestroyBody(b.body);
+  b.body = nullptr;
+  const std::size_t i = b.liveIndex;
+  liveBodies_[i] = liveBodies_.back();
+  liveBodies_[i]->liveIndex = i;
+  liveBodies_.pop_back();
+  b.liveIndex = kNowhere;
 }
 
 void PlanarWorld::syncFromTransform(BodyRecord& b) {
@@ -268,14 +364,18 @@ void PlanarWorld::syncFromTransform(BodyRecord& b) {
   const glm::vec3 pos = o->transform().position();
   const glm::quat rot = o->transform().rotation();
   const float yaw = yawOf(rot);
-  b.body->SetTransform(plane::toB2(pos), plane::angleFromYaw(yaw));
-  b.seenVersion = o->hierarchyVersion();
+  if (b.body) {
+    b.body->SetTransform(plane::toB2(pos), plane::angleFromYaw(yaw));
+    ++bufferedMoves_;
+  }
   if (!b.rigidbody) return;
+  b.seenVersion = o->hierarchyVersion();
   b.rigidbody->tilt = quatFromYaw(-yaw) * rot;
   b.height = pos.y;
   b.fallSpeed = 0.f;
   b.restHeight = std::min(b.restHeight, pos.y);  // put lower: that is its ground now
   b.rigidbody->resetPoses({pos, yaw});
+  b.posesAtRest = true;
 }
 
 void PlanarWorld::pollRigidbody(BodyRecord& b) {
@@ -293,6 +393,7 @@ void PlanarWorld::pollRigidbody(BodyRecord& b) {
     b.body->SetType(rb.isKinematic ? b2_kinematicBody : b2_dynamicBody);
     b.body->SetLinearVelocity(b2Vec2_zero);  // frozen where it is (a kinematic body keeps moving otherwise)
     b.body->SetAngularVelocity(0.f);
+    b.posesAtRest = false;
     updateMass(b);
   } else if (rb.mass != b.mass) {
     updateMass(b);
@@ -312,32 +413,36 @@ void PlanarWorld::writeBack(BodyRecord& b, float dt) {
   const glm::vec3 pos{p.x, b.height, p.y};
   o->transform().setPositionAndRotation(pos, quatFromYaw(yaw) * b.rigidbody->tilt);
   b.seenVersion = o->hierarchyVersion();
+  b.posesAtRest = false;
   b.rigidbody->recordStep({pos, yaw}, plane::fromB2(b.body->GetLinearVelocity()),
                           plane::yawRateFromB2(b.body->GetAngularVelocity()));
 }
 
+void PlanarWorld::markStaticDirty(ColliderRecord& r) {
+  if (r.dirtyIndex != kNowhere) return;
+  r.dirtyIndex = dirtyStatics_.size();
+  dirtyStatics_.push_back(&r);
+}
+
 void PlanarWorld::syncStatics() {
-  // Nothing written anywhere since the last look: every static body is where it was.
-  if (transformWriteStamp() == staticsSeenStamp_) return;
-  for (auto& c : colliders_) {
-    BodyRecord* sb = c->staticBody.get();
-    if (!sb) continue;
-    const GameObject& o = c->collider->gameObject();
-    if (o.hierarchyVersion() == sb->seenVersion) continue;
-    syncFromTransform(*sb);
-    if (planeScale(o) != c->scale) rebuildFixtures(*c);
+  // Only the static bodies whose object (or an ancestor) was written since the last step.
+  for (std::size_t i = 0; i < dirtyStatics_.size(); ++i) {
+    ColliderRecord* c = dirtyStatics_[i];
+    if (!c) continue;
+    c->dirtyIndex = kNowhere;
+    syncFromTransform(*c->staticBody);
+    if (planeScale(c->collider->gameObject()) != c->scale) rebuildFixtures(*c);
   }
-  staticsSeenStamp_ = transformWriteStamp();
+  dirtyStatics_.clear();
 }
 
 // --- the step --------------------------------------------------------------------------------
 
 void PlanarWorld::fixedStep(Engine& engine, float dt) {
   syncStatics();
-  for (auto& bp : moving_) {
+  for (BodyRecord* bp : liveBodies_) {
     BodyRecord& b = *bp;
     pollRigidbody(b);
-    if (!b.body->IsEnabled()) continue;
     GameObject* o = b.object.get();
     if (!o) continue;
     const bool written = o->hierarchyVersion() != b.seenVersion;
@@ -352,27 +457,25 @@ void PlanarWorld::fixedStep(Engine& engine, float dt) {
   }
 
   world_.Step(dt, PhysicsTuning::kVelocityIterations, PhysicsTuning::kPositionIterations);
+  bufferedMoves_ = 0;
 
-  // Our own writes below move no static collider: when they are the only ones since the
-  // statics were synced, the next sync may skip its scan.
-  const bool staticsCurrent = transformWriteStamp() == staticsSeenStamp_;
-  for (auto& bp : moving_) {
+  for (BodyRecord* bp : liveBodies_) {
     BodyRecord& b = *bp;
-    if (!b.body->IsEnabled()) continue;
     if (b.body->GetType() == b2_dynamicBody) {
       writeBack(b, dt);
-    } else if (GameObject* o = b.object.get()) {
+    } else if (GameObject* o = b.object.get(); o && !b.posesAtRest) {
+      // A kinematic body stays where its transform put it (synced before the step).
       b.rigidbody->resetPoses({o->transform().position(), yawOfObject(*o)});
+      b.posesAtRest = true;
     }
   }
-  if (staticsCurrent) staticsSeenStamp_ = transformWriteStamp();
   contacts_.deliver(engine);
 }
 
 std::vector<PhysicsSystem::WorldShape> PlanarWorld::worldShapes(const Collider& c) const {
   std::vector<WorldShape> out;
   const auto* r = static_cast<const ColliderRecord*>(c.record);
-  if (!r || c.backend != this || !r->owner || !r->owner->body || !r->owner->body->IsEnabled()) return out;
+  if (!r || c.backend != this || !r->owner || !r->owner->body) return out;
   const b2Transform& xf = r->owner->body->GetTransform();
   for (const b2Fixture* f : r->fixtures) {
     WorldShape s;
@@ -395,29 +498,42 @@ std::vector<PhysicsSystem::WorldShape> PlanarWorld::worldShapes(const Collider& 
 
 // --- body operations -------------------------------------------------------------------------
 
+// Out of the world (hidden), a body answers with what it had when it left, as a disabled
+// Box2D body would; it comes back at rest.
 glm::vec2 PlanarWorld::velocity(const Rigidbody& rb) const {
   const BodyRecord* b = recordOf(rb);
-  return b ? plane::fromB2(b->body->GetLinearVelocity()) : glm::vec2(0.f);
+  if (!b) return glm::vec2(0.f);
+  return b->body ? plane::fromB2(b->body->GetLinearVelocity()) : b->velocity;
 }
 
 float PlanarWorld::angularVelocity(const Rigidbody& rb) const {
   const BodyRecord* b = recordOf(rb);
-  return b ? plane::yawRateFromB2(b->body->GetAngularVelocity()) : 0.f;
+  if (!b) return 0.f;
+  return b->body ? plane::yawRateFromB2(b->body->GetAngularVelocity()) : b->yawRate;
 }
 
 void PlanarWorld::setVelocity(Rigidbody& rb, glm::vec2 v, float yawRate) {
   BodyRecord* b = recordOf(rb);
-  if (!b || b->body->GetType() != b2_dynamicBody) return;  // only physics-driven bodies take velocities
+  if (!b) return;
+  if (!b->body) {
+    if (!b->kinematic) {
+      b->velocity = v;
+      b->yawRate = yawRate;
+    }
+    return;
+  }
+  if (b->body->GetType() != b2_dynamicBody) return;  // only physics-driven bodies take velocities
   b->body->SetLinearVelocity(plane::toB2(v));
   b->body->SetAngularVelocity(plane::b2FromYawRate(yawRate));
 }
 
+// Forces on a body out of the world are dropped (a disabled body's are cleared by the step).
 void PlanarWorld::addForce(Rigidbody& rb, glm::vec2 force, glm::vec2 point) {
-  if (BodyRecord* b = recordOf(rb)) b->body->ApplyForce(plane::toB2(force), plane::toB2(point), true);
+  if (BodyRecord* b = recordOf(rb); b && b->body) b->body->ApplyForce(plane::toB2(force), plane::toB2(point), true);
 }
 
 void PlanarWorld::addTorque(Rigidbody& rb, float yawTorque) {
-  if (BodyRecord* b = recordOf(rb)) b->body->ApplyTorque(-yawTorque, true);
+  if (BodyRecord* b = recordOf(rb); b && b->body) b->body->ApplyTorque(-yawTorque, true);
 }
 
 void PlanarWorld::teleport(Rigidbody& rb, const glm::vec3& position, float yawDegrees) {
@@ -425,18 +541,25 @@ void PlanarWorld::teleport(Rigidbody& rb, const glm::vec3& position, float yawDe
   if (!b) return;
   rb.transform().setPositionAndRotation(position, quatFromYaw(yawDegrees) * rb.tilt);
   syncFromTransform(*b);
+  b->velocity = glm::vec2(0.f);
+  b->yawRate = 0.f;
+  if (!b->body) return;
   b->body->SetLinearVelocity(b2Vec2_zero);
   b->body->SetAngularVelocity(0.f);
 }
 
 glm::vec2 PlanarWorld::centerOfMass(const Rigidbody& rb) const {
   const BodyRecord* b = recordOf(rb);
-  return b ? plane::fromB2(b->body->GetWorldCenter()) : glm::vec2(0.f);
+  if (!b) return glm::vec2(0.f);
+  if (b->body) return plane::fromB2(b->body->GetWorldCenter());
+  const glm::vec3 p = rb.transform().position();
+  return {p.x, p.z};
 }
 
 float PlanarWorld::inertia(const Rigidbody& rb) const {
   const BodyRecord* b = recordOf(rb);
-  return b ? b->body->GetInertia() : 0.f;
+  if (!b) return 0.f;
+  return b->body ? b->body->GetInertia() : b->inertia;
 }
 
 namespace {

@@ -51,7 +51,11 @@ class PlanarWorld final : public PhysicsSystem {
   b2World& world() { return world_; }
 
  private:
+  static constexpr std::size_t kNowhere = ~std::size_t(0);
   struct ColliderRecord;
+  // A Rigidbody's record lives as long as the component is known; its Box2D body only while
+  // the Rigidbody is active and enabled (a hidden level's bodies cost the world nothing).
+  // A static collider's record owns a BodyRecord that exists only while the collider is live.
   struct BodyRecord {
     b2Body* body = nullptr;
     Ref<GameObject> object;
@@ -64,48 +68,75 @@ class PlanarWorld final : public PhysicsSystem {
     // The Rigidbody settings the body was last given (polled every step).
     float mass = 0.f, drag = 0.f, angularDrag = 0.f;
     bool kinematic = false;
+    // The interpolation poses are both the transform's (a kinematic body that nothing wrote
+    // needs no reset after the step).
+    bool posesAtRest = false;
+    // Read while the body is out of the world (hidden): what it had when it left.
+    glm::vec2 velocity{0.f};
+    float yawRate = 0.f, inertia = 0.f;
+    std::size_t index = kNowhere;      // in moving_
+    std::size_t liveIndex = kNowhere;  // in liveBodies_
   };
-  struct ColliderRecord {
+  struct ColliderRecord final : TransformWatcher {
+    PlanarWorld* world = nullptr;
     Collider* collider = nullptr;
-    BodyRecord* owner = nullptr;             // the body its fixtures are on
-    std::unique_ptr<BodyRecord> staticBody;  // its own body when static
+    BodyRecord* owner = nullptr;             // the body its fixtures are on (null: out of the world)
+    std::unique_ptr<BodyRecord> staticBody;  // its own body when static and live
     std::vector<b2Fixture*> fixtures;
+    bool built = false;                      // fixtures made (for builtShape)
+    std::uint32_t builtShape = 0;            // Collider::shapeVersion they were made from
     FixtureOwner fixtureOwner;
     // Pose in the owner's frame when the fixtures were made (a child collider that moves
     // relative to its body gets new fixtures).
     b2Transform relative;
     glm::vec2 scale{1.f};
+    std::size_t index = kNowhere;       // in colliders_
+    std::size_t dirtyIndex = kNowhere;  // in dirtyStatics_ (a static body to move)
+    void transformMoved(GameObject&) override { world->markStaticDirty(*this); }
   };
 
   BodyRecord* recordOf(const Rigidbody& rb) const { return static_cast<BodyRecord*>(rb.body); }
+  static bool isLive(const Behaviour& b) { return b.isActiveAndEnabled() && !b.gameObject().dying(); }
   void addRigidbody(Rigidbody& rb);
   void removeRigidbody(Rigidbody& rb);
   void addCollider(Collider& c);
   void removeCollider(Collider& c);
   // The nearest Rigidbody up the chain that the system knows (skipping `excluded`).
   Rigidbody* ownerRigidbody(GameObject& o, const Rigidbody* excluded) const;
-  // Puts the collider's fixtures on the right body (its Rigidbody's, or its own static one).
+  // Puts the collider's fixtures on the right body (its Rigidbody's, or its own static one
+  // while live).
   void attachCollider(ColliderRecord& r, const Rigidbody* excluded = nullptr);
   void detachFromOwner(ColliderRecord& r);
   void rebuildFixtures(ColliderRecord& r);
   void destroyFixtures(ColliderRecord& r);
   void updateMass(BodyRecord& b);
-  void refreshBodyEnabled(BodyRecord& b);
+  // Makes or drops the Rigidbody's Box2D body as it becomes live or not.
+  void refreshBody(BodyRecord& b);
+  void createMovingBody(BodyRecord& b);
+  void dropMovingBody(BodyRecord& b);
   // Moves the body to its object's transform pose (the game wrote it).
   void syncFromTransform(BodyRecord& b);
   void pollRigidbody(BodyRecord& b);
   void writeBack(BodyRecord& b, float dt);
+  void markStaticDirty(ColliderRecord& r);
   void syncStatics();
   bool relativePoseChanged(const ColliderRecord& r) const;
   void computeRelative(const ColliderRecord& r, b2Transform& rel, glm::vec2& scale) const;
   b2Body* createBody(b2BodyType type, GameObject& o);
+  // Box2D scans its whole buffer of moved proxies for every proxy it destroys, and empties
+  // the buffer only in a step: before destroying fixtures with many moves buffered (a scene
+  // torn down before its first step), the pairs are found now, so teardown stays linear.
+  static constexpr std::size_t kFlushAfterMoves = 256;
+  void flushBufferedMoves();
 
   Engine* engine_;
   b2World world_;
   ContactQueue contacts_;
-  std::vector<std::unique_ptr<BodyRecord>> moving_;        // one per Rigidbody
-  std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // one per Collider
-  std::uint64_t staticsSeenStamp_ = 0;  // transformWriteStamp() when the statics were last synced
+  std::vector<std::unique_ptr<BodyRecord>> moving_;        // one per Rigidbody (any order)
+  std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // one per Collider (any order)
+  std::vector<BodyRecord*> liveBodies_;                     // the Rigidbodies with a body
+  std::vector<ColliderRecord*> dirtyStatics_;               // static bodies whose object moved (null: gone)
+  std::size_t bufferedMoves_ = 0;  // proxies made or moved since the last step (about)
 };
 
 }  // namespace cp

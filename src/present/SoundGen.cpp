@@ -137,6 +137,26 @@ std::unique_ptr<Mono> synth(std::string_view name, int rate) {
     }
     return out;
   }
+  if (name == "beep") {
+    // A parking sensor's beep: short and bright, soft at both ends so a quick run of them does
+    // not click.
+    auto out = std::make_unique<Mono>(rate, 0.07f);
+    for (std::size_t i = 0; i < out->s.size(); ++i) {
+      float t = out->t(i);
+      float env = std::min(1.f, t * 300.f) * std::min(1.f, (0.07f - t) * 120.f);
+      out->s[i] = 0.45f * (std::sin(kTau * 2000.f * t) + 0.2f * std::sin(kTau * 4000.f * t)) * env;
+    }
+    return out;
+  }
+  if (name == "sensortone") {
+    // The sensors' steady tone: whole periods of both partials in 0.25 s, so the loop has no seam.
+    auto out = std::make_unique<Mono>(rate, 0.25f);
+    for (std::size_t i = 0; i < out->s.size(); ++i) {
+      float t = out->t(i);
+      out->s[i] = 0.4f * (std::sin(kTau * 2000.f * t) + 0.2f * std::sin(kTau * 4000.f * t));
+    }
+    return out;
+  }
   if (name == "complete") {
     auto out = std::make_unique<Mono>(rate, 1.6f);
     const float notes[5] = {67, 72, 76, 79, 84};

@@ -1,7 +1,8 @@
 #pragma once
 // Sounds synthesised in code, by the name after "gen:":
 //   engine (a seamless hum loop; its pitch follows AudioSource::pitch), click, hit, coin,
-//   chime (parking), tick (indicator), complete (level done), fail, music1 .. music3 (loops)
+//   chime (parking), tick (indicator), complete (level done), fail, music1 .. music3 (loops),
+//   beep and sensortone (a seamless loop): the parking sensors
 // Output is interleaved stereo, signed 16-bit, at `rate` samples per second.
 #include <cstdint>
 #include <string_view>

@@ -88,6 +88,32 @@ TEST_F(Lifecycle, DisabledBehaviourGetsNothingButAwakeUntilEnabled) {
   EXPECT_FALSE(Probe::StaticType().findField("enabled")->get(&lazy).as<bool>());
 }
 
+TEST_F(Lifecycle, TogglingEnabledBetweenAndWithinFramesRunsUpdateOnlyWhileEnabled) {
+  loadScene({{"A", -1, true, 1}, {"B", -1, true, 1}});
+  Probe& a = probeOn(find("A"));
+  engine->tick(kDt);
+  auto updatesOf = [&](const std::string& who) { return std::count(log().begin(), log().end(), who + ".Update"); };
+  struct Step {
+    const char* what;
+    std::vector<bool> toggles;  // enabled values set one after another before the frame
+    int updates;                // A.Update lines in that frame
+  };
+  const std::vector<Step> steps = {
+      {"disabled", {false}, 0},
+      {"enabled again", {true}, 1},
+      {"off, on and off before one frame", {false, true, false}, 0},
+      {"on, off and on before one frame", {true, false, true}, 1},
+      {"off once more after the holes settled", {false}, 0},
+  };
+  for (const Step& s : steps) {
+    for (bool on : s.toggles) a.setEnabled(on);
+    clearLog();
+    engine->tick(kDt);
+    EXPECT_EQ(updatesOf("A"), s.updates) << s.what;
+    EXPECT_EQ(updatesOf("B"), 1) << s.what;
+  }
+}
+
 TEST_F(Lifecycle, StartRunsOnceBeforeTheFirstUpdateThenFramesRunInPhaseOrder) {
   loadScene({{"A", -1, true, 1}, {"B", -1, true, 2}});
   clearLog();

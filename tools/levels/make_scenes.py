@@ -152,7 +152,9 @@ def assets():
              {"name": "Music1", "source": "gen:music1", "length": 16},
              {"name": "Music2", "source": "gen:music2", "length": 16},
              {"name": "Music3", "source": "gen:music3", "length": 16},
-             {"name": "ClickClip", "source": "gen:click", "length": 0.1}]
+             {"name": "ClickClip", "source": "gen:click", "length": 0.1},
+             {"name": "SensorBeepClip", "source": "gen:beep", "length": 0.07},
+             {"name": "SensorToneClip", "source": "gen:sensortone", "length": 0.25}]
     meshes = [{"name": p, "primitive": p} for p in ["Box", "Plane", "Cylinder", "Sphere", "Wheel", "Cone", "Quad"]]
     return {"textures": textures, "materials": materials, "sprites": sprites, "clips": clips, "meshes": meshes}
 
@@ -628,7 +630,9 @@ def player_car(c):
         use("CarSticker", position=(0, 0.008, 0), repeat=STICKERS, start=1, scale=vec(size, size, 1))])
     kids = [
         body,
-        obj("RearViewCamera", id_=cid + "_rearCam", position=(0, 1.35, -L / 2 + 0.2), rotation=(8, 180, 0), active=False,
+        # Pitched down like a reversing camera: the ground from just behind the bumper (the sensors'
+        # arcs, the guide lines' marks) up to the horizon.
+        obj("RearViewCamera", id_=cid + "_rearCam", position=(0, 1.35, -L / 2 + 0.2), rotation=(28, 180, 0), active=False,
             components=[comp("Camera", {"depth": 2, "rect": [0.36, 0.74, 0.28, 0.22], "fieldOfView": 70})]),
         cabin,
         headlights,
@@ -998,6 +1002,10 @@ def hud():
         label("BayHint", "", (0.5, 0.5), (0, 250), (700, 70), 40, (1, 0.38, 0.1, 1), bold=True, id_="bayHint",
               active=False),
         reverse_view_frame(),
+        # The parking sensors' gap, under the rear view's frame (ParkingSensors shows it).
+        obj("SensorDistance", id_="sensorBadge", active=False, components=[
+            rt((0.5, 1), (0, -196), (220, 40)), image((0.05, 0.06, 0.1, 0.75), "Round", raycast=False)], children=[
+            label("Label", "", (0.5, 0.5), (0, 0), (210, 36), 26, bold=True, id_="sensorLabel")]),
         obj("LevelBadge", id_="levelBadge", components=[rt((0, 1), (20, -20), (220, 70), pivot=(0, 1)), image((0, 0, 0, 0.5), "Round")],
             children=[label("Caption", "LEVEL", (0, 0.5), (70, 0), (120, 60), 30, bold=True),
                       label("LevelText", "1", (0, 0.5), (170, 0), (80, 60), 38, (1, 0.85, 0.2, 1), bold=True,
@@ -1053,6 +1061,18 @@ def game_manager():
     return obj("GameManager", id_="gm", components=[comp("GameManager", f)])
 
 
+def parking_aids():
+    """The parking sensors and the guide lines of the player's car; they make their own strips."""
+    return obj("ParkingAids", id_="parkingAids", components=[
+        comp("ParkingSensors", {"beepSound": "sensorBeep", "toneSound": "sensorTone", "distanceLabel": "sensorLabel",
+                                  "distanceBadge": "sensorBadge"}),
+        comp("GuideLines")], children=[
+        obj("SensorBeep", id_="sensorBeep", components=[
+            comp("AudioSource", {"clip": "SensorBeepClip", "playOnAwake": False, "volume": 0.5})]),
+        obj("SensorTone", id_="sensorTone", components=[
+            comp("AudioSource", {"clip": "SensorToneClip", "loop": True, "playOnAwake": False, "volume": 0.45})])])
+
+
 def scene():
     objects = [
         game_manager(),
@@ -1082,6 +1102,7 @@ def scene():
             comp("GameplayCamera", {"roofedArea": "buildingEnv", "roofHeight": T.INDOOR_HEIGHT})]),
         hud_manager(),
         hud(),
+        parking_aids(),
         # Escape (pad B) pauses the level, and closes the pause panel again.
         obj("KeyShortcuts", components=[comp("KeyShortcuts", {
             "onEscape": hud_call("PauseBtnPress"), "onEscapeWhileOpen": hud_call("PauseBack"),

@@ -684,8 +684,8 @@ def settings_panel():
         return obj(caption.title().replace(" ", ""), [rt((0.5, 1), (0, y), (620, 70), (0.5, 1))], [
             obj("Caption", [rt((0, 0), (0, 0), (0, 0), anchor_max=(0.5, 1)), text(caption, 30, WHITE, "MiddleLeft", True)])] + children)
 
-    toggle = lambda name, onclick, on_id, off_id: button(
-        name, "", rt((1, 0.5), (0, 0), (200, 60), (1, 0.5)), call(onclick), color=GREY, children=[
+    toggle = lambda name, onclick, on_id, off_id, target="menu": button(
+        name, "", rt((1, 0.5), (0, 0), (200, 60), (1, 0.5)), call(onclick, target), color=GREY, children=[
             obj("On", [stretch(), image(GREEN, "Round")], [label("ON", 30)], id_=on_id),
             obj("Off", [stretch(), image(RED, "Round")], [label("OFF", 30)], id_=off_id, active=False)])
     quality = button("QualityBtn", "", rt((1, 0.5), (0, 0), (200, 60), (1, 0.5)), call("MainMenuHandler.GameQualityBtnPress"),
@@ -696,13 +696,21 @@ def settings_panel():
     control = lambda name, caption, x, onclick, hid: button(
         name, "", rt((1, 0.5), (x, 0), (150, 60), (1, 0.5)), call(onclick), color=GREY, children=[
             obj("Highlight", [stretch(), image(BLUE, "Round")], id_=hid, active=False), label(caption, 26)])
-    gui = box("SettingGui", (720, 580), [
+    # Parking sensors on or off: a saved key of their own, switched by the row's AidToggle.
+    def sensors_row(row, toggle):
+        r = row("SENSORS", -440, [toggle("SensorsBtn", "AidToggle.Toggle", "sensorsOn", "sensorsOff", "sensorsToggle")])
+        r["id"] = "sensorsToggle"
+        r["components"].append(comp("AidToggle", {"key": "AidSensors", "onIndicator": "sensorsOn", "offIndicator": "sensorsOff"}))
+        return r
+
+    gui = box("SettingGui", (720, 665), [
         title("SETTINGS", -24, width=500),
         row("MUSIC", -100, [toggle("MusicBtn", "MainMenuHandler.MusicBtnPress", "musicOn", "musicOff")]),
         row("SOUND", -185, [toggle("SoundBtn", "MainMenuHandler.SoundBtnPress", "soundOn", "soundOff")]),
         row("QUALITY", -270, [quality]),
         row("CONTROLS", -355, [control("ArrowsBtn", "ARROWS", -160, "MainMenuHandler.ArrowsPress", "arrowsHilighter"),
                                control("SteerBtn", "WHEEL", 0, "MainMenuHandler.SteerPress", "steerHilighter")]),
+        sensors_row(row, toggle),
         button("CloseBtn", "", rt((1, 1), (-12, -12), (56, 56), (1, 1)), call("MainMenuHandler.SettingBtnBack"),
                color=RED, sprite="Cross"),
         button("OkBtn", "OK", rt((0.5, 0), (0, 24), (200, 64), (0.5, 0)), call("MainMenuHandler.SettingPannelOff"),

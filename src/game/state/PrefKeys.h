@@ -31,6 +31,8 @@ inline constexpr const char* GameQuality = "GameQuality";
 inline constexpr const char* Control = "Control";
 inline constexpr const char* MusicClipIndex = "MusicClipIndex";
 inline constexpr const char* FirstTimeSet = "1stTimeSet";
+// Player aids: 1 on, 0 off; absent reads as on.
+inline constexpr const char* AidSensors = "AidSensors";
 
 // Prompts and markers.
 inline constexpr const char* Rated = "Rated";

@@ -1,0 +1,134 @@
+// game.aids_overhead: a gameplay frame (the game's tick and the drawing, GPU finished) of
+// Parking 25 with the car in reverse gear in front of the plot's wall, the rear view on, with
+// every player aid on, against the same frame with them all off, measured in turns in one run.
+// Each aid is one switch of AidSwitches (the behaviour's `enabled`), so a new aid joins by
+// adding its line there and in switchAids.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+
+#include "engine/Engine.h"
+#include "engine/EngineTypes.h"
+#include "engine/Log.h"
+#include "engine/SceneFile.h"
+#include "engine/SharedAssets.h"
+#include "engine/UI.h"
+#include "game/GameTypes.h"
+#include "game/aids/GuideLines.h"
+#include "game/aids/ParkingSensors.h"
+#include "game/gameplay/GameManager.h"
+#include "game/menu/MainMenuHandler.h"
+#include "physics/PhysicsSystem.h"
+#include "platform/PlatformTypes.h"
+#include "platform/PrefStore.h"
+#include "platform/VehicleController.h"
+#include "present/Window.h"
+
+namespace cp {
+namespace {
+
+const std::string kAssets = std::string(CARPARK_SOURCE_DIR) + "/assets";
+
+struct AidSwitches {
+  bool sensors = true;
+  bool guideLines = true;
+};
+
+template <class T>
+void enableAll(Engine& engine, bool on) {
+  for (T* aid : engine.FindObjectsOfType<T>(true)) aid->setEnabled(on);
+}
+
+void switchAids(Engine& engine, const AidSwitches& s) {
+  enableAll<ParkingSensors>(engine, s.sensors);
+  enableAll<GuideLines>(engine, s.guideLines);
+}
+
+struct ReversingView {
+  std::unique_ptr<PhysicsSystem> physics;
+  UiSystem ui;
+  Engine engine;
+  std::unique_ptr<Window> window;
+
+  explicit ReversingView(std::string& error) {
+    static bool registered = false;
+    if (!registered) {
+      registered = true;
+      Log::setEcho(false);
+      RegisterEngineTypes();
+      RegisterPlatformTypes();
+      RegisterGameTypes();
+    }
+    PrefStore::instance().reopenInMemory();
+    WindowOptions o;
+    o.vsync = false;
+    o.assetsDir = kAssets;
+    window = Window::open(o, error);
+    if (!window) return;
+    window->setFinishEachFrame(true);
+    engine.makeCurrent();
+    physics = installPhysics(engine);
+    engine.addSystem(&ui);
+    engine.scenes().setBuildList({{"Splash", "scenes/Splash.json"}, {"MainMenu", "scenes/MainMenu.json"}, {"Gameplay", "scenes/Gameplay.json"}});
+    if (!loadSharedAssets(sharedAssetsPath(kAssets), engine.builtinAssets(), error)) throw std::runtime_error(error);
+    engine.scenes().setPreparer(makeSceneFilePreparer(kAssets));
+    MainMenuHandler::ModeSelected = 0;
+    MainMenuHandler::ParkinglevelIndex = 24;  // Parking 25: the wall 4 m behind the car's start
+    if (!engine.scenes().LoadSceneNow(2)) throw std::runtime_error("gameplay scene refused");
+    frame();
+    VehicleController* car = VehicleController::ActivePlayerVehicle();
+    if (!car || !GameManager::instance.get()) throw std::runtime_error("no player car in the level");
+    car->ShiftGear(-1);
+    GameManager::instance->OnReverseViewCam();
+    for (int i = 0; i < 130; ++i) frame();  // past the fly-over; textures, meshes and the sky made
+  }
+  ~ReversingView() { engine.removeSystem(&ui); }
+
+  void frame() {
+    window->pumpEvents(engine.input());
+    engine.tick(1.f / 60.f);
+    window->render(engine);
+  }
+};
+
+// The two frames take turns in blocks (the first frames after a switch left out), so a load that
+// comes and goes on a shared machine weighs on both alike. The figure is the counter `ratio`:
+// the frame time with every aid on over the time with all of them off.
+void BM_aids_overhead(benchmark::State& state) {
+  std::string error;
+  ReversingView view(error);
+  if (!view.window) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  constexpr int kBlock = 8, kSettle = 2;
+  const AidSwitches on{}, off{false, false};
+  double onSeconds = 0, offSeconds = 0;
+  int onDraws = 0, offDraws = 0;
+  const auto block = [&](const AidSwitches& aids, double& seconds, int& draws) {
+    switchAids(view.engine, aids);
+    for (int i = 0; i < kSettle; ++i) view.frame();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBlock; ++i) view.frame();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    draws = view.window->stats().drawCalls;
+  };
+  for (auto _ : state) {
+    block(on, onSeconds, onDraws);
+    block(off, offSeconds, offDraws);
+  }
+  state.counters["ratio"] = offSeconds > 0 ? onSeconds / offSeconds : 0.0;
+  state.counters["frame_ms_on"] = onSeconds * 1000.0 / double(kBlock * state.iterations());
+  state.counters["frame_ms_off"] = offSeconds * 1000.0 / double(kBlock * state.iterations());
+  state.counters["draw_calls_on"] = onDraws;
+  state.counters["draw_calls_off"] = offDraws;
+}
+
+BENCHMARK(BM_aids_overhead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+
+}  // namespace
+}  // namespace cp
+
+BENCHMARK_MAIN();
