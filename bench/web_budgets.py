@@ -30,6 +30,7 @@ FRAMES = 60
 LEVEL_COMMANDS = [
     {"cmd": "setpref", "key": "GameQuality", "value": 1},
     {"cmd": "advance", "seconds": 10.2},
+    {"cmd": "setpref", "key": "GameQuality", "value": 1},  # over the menu's first-run defaults (high)
     {"cmd": "set", "path": "MainMenuHandler.ModeSelected", "value": 0},
     {"cmd": "set", "path": "MainMenuHandler.ParkinglevelIndex", "value": 0},
     {"cmd": "call", "target": "MainMenuHandler.OnlevelNext"},

@@ -66,7 +66,10 @@ json statsCommand(DriverContext& ctx, const json&) {
   const RenderStats* s = ctx.hooks.renderStats ? ctx.hooks.renderStats() : nullptr;
   if (!s) fail("render figures need a window (not available with --headless)");
   return {{"drawCalls", s->drawCalls}, {"triangles", s->triangles}, {"shadowTriangles", s->shadowTriangles}, {"materials", s->materials},
-          {"uiBatches", s->uiBatches}, {"cameras", s->cameras}};
+          {"uiBatches", s->uiBatches}, {"cameras", s->cameras},
+          // What the quality level switched on for the frame.
+          {"shadowDrawCalls", s->shadowDrawCalls}, {"shadowMapSize", s->shadowMapSize}, {"blobShadows", s->blobShadows},
+          {"msaaSamples", s->msaaSamples}, {"fxaa", s->fxaa}};
 }
 
 json quitCommand(DriverContext& ctx, const json&) {

@@ -10,6 +10,7 @@ struct RenderStats {
   int uiBatches = 0;   // UI draw calls (texture or clip changes break a batch)
   int cameras = 0;
   int shadowDrawCalls = 0;  // the sun's shadow-map pass (also counted in drawCalls)
+  int shadowMapSize = 0;    // texels per side of the map that pass drew into (0: no shadow map)
   int blobShadows = 0;      // blob shadows drawn (only when there is no shadow map)
   int msaaSamples = 1;      // of the frame's colour buffer
   bool fxaa = false;        // edges smoothed after drawing instead (software rasteriser)

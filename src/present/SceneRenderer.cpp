@@ -328,6 +328,7 @@ void SceneRenderer::drawShadowMap(const Camera& cam, glm::ivec2 size, RenderStat
   GLint oldFbo = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &oldFbo);
   shadowMap_.begin(f.shadowMapSize);
+  stats.shadowMapSize = f.shadowMapSize;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);  // thin and open shapes cast from both sides

@@ -1,7 +1,9 @@
 // AudioPlayer in the browser: OpenAL on Web Audio. One buffer per synthesised clip, a fixed pool
-// of sources; a looping clip's pitch follows AudioSource::pitch through AL_PITCH.
+// of sources; a looping clip's pitch follows AudioSource::pitch through AL_PITCH. A paused sync
+// (a hidden tab) also suspends the whole audio device, so nothing of it runs in the background.
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <unordered_map>
@@ -30,9 +32,32 @@ struct Voice {
 
 }  // namespace
 
+// A browser starts a page's audio suspended until the player's first gesture, and only some
+// events count as one (a touch counts when it ends, not when it starts). Every such event tries
+// again until the audio runs; a device paused by a hidden tab stays paused.
+EM_JS(void, resume_audio_on_gestures, (), {
+  var events = ["pointerup", "touchend", "mousedown", "keydown", "click"];
+  var wake = function() {
+    if (AL.paused) return;
+    var waiting = false;
+    for (var id in AL.contexts) {
+      var audio = AL.contexts[id].audioCtx;
+      if (audio.state === "suspended") {
+        waiting = true;
+        audio.resume();
+      }
+    }
+    if (!waiting) events.forEach(function(e) { document.removeEventListener(e, wake, true); });
+  };
+  events.forEach(function(e) { document.addEventListener(e, wake, true); });
+});
+
 struct AudioPlayer::Impl {
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
+  using DeviceSwitch = void (*)(ALCdevice*);
+  DeviceSwitch pauseDevice = nullptr, resumeDevice = nullptr;  // ALC_SOFT_pause_device
+  bool devicePaused = false;
   std::unordered_map<std::string, ALuint> clips;
   std::unordered_set<std::string> reported;
   std::unordered_map<const AudioSource*, Voice> voices;
@@ -116,11 +141,19 @@ std::unique_ptr<AudioPlayer> AudioPlayer::open(const std::string&, std::string& 
   }
   alGenSources(kVoices, impl->pool);
   for (const char* name : kGenerated) impl->addGenerated(name);
+  impl->pauseDevice = reinterpret_cast<Impl::DeviceSwitch>(alcGetProcAddress(impl->device, "alcDevicePauseSOFT"));
+  impl->resumeDevice = reinterpret_cast<Impl::DeviceSwitch>(alcGetProcAddress(impl->device, "alcDeviceResumeSOFT"));
+  resume_audio_on_gestures();
   return std::unique_ptr<AudioPlayer>(new AudioPlayer(std::move(impl)));
 }
 
 void AudioPlayer::sync(Engine& engine, bool paused) {
   Impl& p = *impl_;
+  if (paused != p.devicePaused) {
+    // The voices pause below as well, so they read as paused and pick up where they were.
+    if (auto change = paused ? p.pauseDevice : p.resumeDevice) change(p.device);
+    p.devicePaused = paused;
+  }
   std::unordered_set<const AudioSource*> seen;
   for (AudioSource* s : engine.FindObjectsOfType<AudioSource>()) {
     if (!s->isPlaying() || !s->clip) continue;

@@ -1,12 +1,17 @@
 // The browser front end: the page's canvas with a WebGL 2 context, input from the html5 event
 // callbacks, sound through OpenAL, the tab's visibility holding the sound like a minimised
-// window. It stands where the SDL window stands on the desktop (makeWindowFrontend).
+// window. It stands where the SDL window stands on the desktop (makeWindowFrontend), and draws
+// like it: the settings' quality level read every frame, edges smoothed by multisampling (by
+// FXAA on a software rasteriser, which shades every sample).
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "app/Frontend.h"
@@ -14,9 +19,13 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "game/state/PrefKeys.h"
+#include "platform/PrefStore.h"
 #include "present/AudioPlayer.h"
+#include "present/Fxaa.h"
 #include "present/Gl.h"
 #include "present/GpuResources.h"
+#include "present/RenderQuality.h"
 #include "present/SceneRenderer.h"
 #include "present/TextCache.h"
 #include "present/UiRenderer.h"
@@ -26,20 +35,38 @@ namespace cp {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
+constexpr GLenum kUnmaskedRenderer = 0x9246;  // WEBGL_debug_renderer_info
+
+// The page's Web Audio context as OpenAL runs it: "running", "suspended" (before the player's
+// first gesture, or in a hidden tab), "closed", or "none".
+EM_JS(char*, audio_context_state, (), {
+  var state = "none";
+  for (var id in AL.contexts) state = AL.contexts[id].audioCtx.state;
+  var n = lengthBytesUTF8(state) + 1;
+  var mem = _malloc(n);
+  stringToUTF8(state, mem, n);
+  return mem;
+});
+
+class WebFrontend;
+WebFrontend* gFrontend = nullptr;  // for the page's carpark.sound()
 
 class WebFrontend final : public Frontend {
  public:
   ~WebFrontend() override {
+    if (gFrontend == this) gFrontend = nullptr;
     emscripten_html5_remove_all_event_listeners();
     if (!context_) return;
     emscripten_webgl_make_context_current(context_);
     ui_.reset();
     scene_.reset();
+    fxaa_.reset();
     text_.reset();
     gpu_.reset();
-    glDeleteFramebuffers(1, &fbo_);
-    glDeleteRenderbuffers(1, &colorRb_);
-    glDeleteRenderbuffers(1, &depthRb_);
+    const GLuint fbos[] = {fbo_, msFbo_};
+    const GLuint rbs[] = {colorRb_, depthRb_, msColorRb_, msDepthRb_};
+    glDeleteFramebuffers(2, fbos);
+    glDeleteRenderbuffers(4, rbs);
     emscripten_webgl_destroy_context(context_);
   }
 
@@ -59,13 +86,24 @@ class WebFrontend final : public Frontend {
       return false;
     }
     emscripten_webgl_make_context_current(context_);
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    maxSamples_ = std::max(maxSamples_, 1);
+    // The browser names its real renderer only through this extension; without it the picture
+    // is taken to have a GPU under it.
+    if (emscripten_webgl_enable_extension(context_, "WEBGL_debug_renderer_info")) {
+      if (const auto* renderer = reinterpret_cast<const char*>(glGetString(kUnmaskedRenderer))) {
+        const std::string name = renderer;
+        softwareRasteriser_ = name.find("SwiftShader") != std::string::npos || name.find("llvmpipe") != std::string::npos;
+      }
+    }
     const std::string assets = assetsRoot().string();
     gpu_ = std::make_unique<GpuResources>(assets);
     text_ = std::make_unique<TextCache>(assets);
     scene_ = std::make_unique<SceneRenderer>(*gpu_);
     ui_ = std::make_unique<UiRenderer>(*gpu_, *text_);
+    fxaa_ = std::make_unique<Fxaa>();
     std::string glError;
-    if (!scene_->init(glError) || !ui_->init(glError)) {
+    if (!scene_->init(glError) || !ui_->init(glError) || !fxaa_->init(glError)) {
       error = "cannot build the shaders: " + glError;
       return false;
     }
@@ -75,7 +113,17 @@ class WebFrontend final : public Frontend {
     std::string audioError;
     audio_ = AudioPlayer::open(assets, audioError);
     if (!audio_) Log::error(audioError + "; the game runs without sound");
+    gFrontend = this;
     return true;
+  }
+
+  // The page's sound as a JSON object: the audio context's state, the voices sounding, whether
+  // the tab is hidden.
+  std::string soundState() const {
+    char* state = audio_context_state();
+    nlohmann::json out = {{"context", state}, {"voices", audio_ ? audio_->activeVoices() : 0}, {"hidden", hidden_}};
+    std::free(state);
+    return out.dump();
   }
 
   bool pumpEvents(Input& input) override {
@@ -87,13 +135,34 @@ class WebFrontend final : public Frontend {
   }
 
   void render(Engine& engine) override {
+    engine_ = &engine;
     if (size_.x <= 0 || size_.y <= 0) return;
     emscripten_webgl_make_context_current(context_);
-    ensureFramebuffer();
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    // The settings' quality level, read every frame: a press of the quality button (or the
+    // driver's setpref) shows from the next frame, and a reload finds it in the store.
+    if (auto q = renderQualityFromSetting(PrefStore::instance().ReadInt(PrefKeys::GameQuality))) quality_ = *q;
+    const QualityFeatures features = featuresOf(quality_);
+    const bool postSmooth = features.msaaSamples > 1 && softwareRasteriser_;
+    const int samples = postSmooth ? 1 : std::clamp(features.msaaSamples, 1, maxSamples_);
+    ensureFramebuffer(samples);
     const double t0 = emscripten_get_now();
     stats_ = RenderStats{};
+    stats_.msaaSamples = samples;
+    stats_.fxaa = postSmooth;
+    // The 3D picture, smoothed into the plain frame buffer; the UI then draws on it directly.
+    glBindFramebuffer(GL_FRAMEBUFFER, samples > 1 ? msFbo_ : postSmooth ? fxaa_->target(size_) : fbo_);
+    scene_->setFeatures(features);
     scene_->render(engine, size_, stats_);
+    if (samples > 1) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+      glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else if (postSmooth) {
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+      fxaa_->resolve();
+      stats_.drawCalls++;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     ui_->render(engine, size_, stats_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -156,26 +225,47 @@ class WebFrontend final : public Frontend {
     }
   }
 
-  void ensureFramebuffer() {
-    if (size_ == fboSize_ && fbo_) return;
+  // The plain frame buffer (what is shown and read back) and, for multisampling, its
+  // multisampled twin the 3D picture is drawn into, both at the canvas's size.
+  void ensureFramebuffer(int samples) {
+    if (size_ == fboSize_ && fbo_ && samples == fboSamples_) return;
     if (!fbo_) {
       glGenFramebuffers(1, &fbo_);
       glGenRenderbuffers(1, &colorRb_);
       glGenRenderbuffers(1, &depthRb_);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size_.x, size_.y);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size_.x, size_.y);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+    if (size_ != fboSize_ || fboSamples_ == 0) {
+      attach(fbo_, colorRb_, depthRb_, 1);
+      drawn_ = false;
+    }
+    if (samples > 1) {
+      if (!msFbo_) {
+        glGenFramebuffers(1, &msFbo_);
+        glGenRenderbuffers(1, &msColorRb_);
+        glGenRenderbuffers(1, &msDepthRb_);
+      }
+      attach(msFbo_, msColorRb_, msDepthRb_, samples);
+    }
     fboSize_ = size_;
-    drawn_ = false;
+    fboSamples_ = samples;
   }
 
+  void attach(GLuint fbo, GLuint color, GLuint depth, int samples) {
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, size_.x, size_.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_DEPTH24_STENCIL8, size_.x, size_.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  }
+
+  // A hidden tab gets no animation frames, so the sound is held here, at once, and let go
+  // again when the tab shows (the next frames keep it so).
   static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
-    static_cast<WebFrontend*>(self)->hidden_ = e->hidden != 0;
+    auto* f = static_cast<WebFrontend*>(self);
+    f->hidden_ = e->hidden != 0;
+    if (f->audio_ && f->engine_) f->audio_->sync(*f->engine_, f->hidden_);
     return EM_FALSE;
   }
 
@@ -185,13 +275,20 @@ class WebFrontend final : public Frontend {
   RenderStats stats_;
   float pixelRatio_ = 1.f;
   GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+  GLuint msFbo_ = 0, msColorRb_ = 0, msDepthRb_ = 0;
+  int fboSamples_ = 0;  // of msFbo_ when above 1; 0: no frame buffer yet
+  int maxSamples_ = 1;
+  bool softwareRasteriser_ = false;
+  RenderQuality quality_ = RenderQuality::High;  // until the store says otherwise
   bool drawn_ = false;
   bool hidden_ = false;
+  Engine* engine_ = nullptr;  // the one the last frame drew
   WebInput input_;
   std::unique_ptr<GpuResources> gpu_;
   std::unique_ptr<TextCache> text_;
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<UiRenderer> ui_;
+  std::unique_ptr<Fxaa> fxaa_;
   std::unique_ptr<AudioPlayer> audio_;  // null: no audio in this browser, the game runs silent
 };
 
@@ -204,3 +301,10 @@ std::unique_ptr<Frontend> makeWindowFrontend(Engine&, glm::ivec2, std::string& e
 }
 
 }  // namespace cp
+
+// The page's carpark.sound() (see shell.html). The answer stays valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* carpark_sound() {
+  static std::string answer;
+  answer = cp::gFrontend ? cp::gFrontend->soundState() : std::string(R"({"context":"none","voices":0,"hidden":false})");
+  return answer.c_str();
+}

@@ -6,6 +6,9 @@ the DevTools protocol. Run: browser_test.py --site build/web-test/site (make tes
 The splash reaches the menu; a touch on the page and a key press reach the game's input; a level
 starts and parking the car completes it; the menu and the level look like themselves; the
 coins earned survive a reload of the page.
+
+Tests that do not look at the picture draw the cheap one ("GameQuality" low): software WebGL
+draws every driven frame.
 """
 
 import argparse
@@ -22,6 +25,7 @@ from browser import Browser, BrowserError, Site  # noqa: E402
 SITE = None
 CLOCK = "2026-12-23T09:00:00%2B01:00"  # the query string's '+'
 CLAIM = "/Canvas/DailyRewardPanel/Box/ClaimBtn"
+HIGH, LOW = 0, 2  # "GameQuality"
 
 
 def decode_png(data):
@@ -90,12 +94,15 @@ def region_mean(png, x0, y0, x1, y1):
 class PageCase(unittest.TestCase):
     """One browser for the class; each test opens its own page (localStorage is shared)."""
 
+    browser_options = {}
+
     @classmethod
     def setUpClass(cls):
         cls.site = Site(SITE).__enter__()
-        cls.browser = Browser()
+        cls.browser = Browser(**cls.browser_options)
         probe = cls.browser.open("about:blank")
         has_webgl2 = probe.evaluate("!!document.createElement('canvas').getContext('webgl2')")
+        cls.browser.call("Target.closeTarget", {"targetId": probe.target})
         if not has_webgl2:
             cls.browser.close()
             cls.site.__exit__(None, None, None)
@@ -107,20 +114,34 @@ class PageCase(unittest.TestCase):
         cls.browser.close()
         cls.site.__exit__(None, None, None)
 
-    def open(self, query="?drive&seed=11&clock=" + CLOCK):
+    # The page's size in CSS pixels: small unless a test looks at the picture (every driven frame
+    # is drawn by software WebGL).
+    def open(self, query="?drive&seed=11&clock=" + CLOCK, width=640, height=360, mobile=False):
         page = self.browser.open("about:blank")
-        page.call("Emulation.setDeviceMetricsOverride", {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
+        if mobile:  # before the page loads: it asks once whether its pointer is a finger
+            page.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        page.call("Emulation.setDeviceMetricsOverride", {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile})
         page.navigate(self.site.url(query))
+        self.boot(page)
+        return page
+
+    def boot(self, page):
+        """Waits for the game, then has it draw the cheap picture."""
         try:
             page.wait_ready()
         except BrowserError as e:
             log = page.evaluate("window.carpark ? carpark.log.slice(-20).join('\\n') : ''")
             raise BrowserError(f"the page did not boot: {e}\n{log}") from e
-        return page
+        page.value({"cmd": "setpref", "key": "GameQuality", "value": LOW})
+
+    def reload(self, page):
+        page.reload()
+        self.boot(page)
 
     def to_menu(self, page):
         page.value({"cmd": "advance", "seconds": 10.2})
         self.assertEqual(page.value({"cmd": "scene"})["name"], "MainMenu")
+        page.value({"cmd": "setpref", "key": "GameQuality", "value": LOW})  # over the first-run defaults
 
     def screenshot(self, page, name):
         page.value({"cmd": "screenshot", "path": f"/tmp/{name}.png"})
@@ -177,6 +198,7 @@ class PageCase(unittest.TestCase):
 class BootAndLook(PageCase):
     def test_the_splash_reaches_the_menu_on_the_pages_own_frames(self):
         page = self.open("?seed=11")  # not driven: the page's animation frames run the game
+        self.assertTrue(page.evaluate("document.visibilityState === 'visible'"))
         answer = None
         for _ in range(300):
             answer = page.value({"cmd": "scene"})
@@ -187,9 +209,10 @@ class BootAndLook(PageCase):
         self.assertEqual(page.evaluate("document.getElementById('status').className"), "cover gone")
 
     def test_the_menu_and_a_level_have_their_colours(self):
-        page = self.open()
+        page = self.open(width=1280, height=720)
         self.clear_storage(page)
         self.to_menu(page)
+        page.value({"cmd": "setpref", "key": "GameQuality", "value": HIGH})  # the picture as a player first sees it
         page.value({"cmd": "click", "path": "/Canvas/DailyRewardPanel/Box/CloseBtn"})
         page.value({"cmd": "advance", "seconds": 0.5})
         menu = self.screenshot(page, "menu")
@@ -200,7 +223,10 @@ class BootAndLook(PageCase):
         r, g, b = region_mean(menu, 0.04, 0.22, 0.08, 0.28)
         self.assertTrue(r > b + 60 and r > 150, f"no orange button on the left: {(r, g, b)}")
 
+        page.value({"cmd": "setpref", "key": "GameQuality", "value": LOW})  # the way there
         self.start_parking_level(page, 0)
+        page.value({"cmd": "setpref", "key": "GameQuality", "value": HIGH})
+        page.value({"cmd": "frames", "count": 2})
         level = self.screenshot(page, "level")
         # Blue sky above the horizon, a grey-brown ground below it (under the level's help overlay).
         sky = region_mean(level, 0.40, 0.02, 0.70, 0.10)
@@ -214,8 +240,7 @@ class Input(PageCase):
     def test_a_tap_claims_the_daily_reward_and_escape_closes_a_panel(self):
         page = self.open()
         self.clear_storage(page)
-        page.reload()
-        page.wait_ready()
+        self.reload(page)
         self.to_menu(page)
         coins = page.value({"cmd": "pref", "key": "Coins"})
         rect = page.value({"cmd": "rect", "path": CLAIM})
@@ -255,7 +280,7 @@ class Input(PageCase):
             page.call("Input.dispatchTouchEvent", {"type": kind, "touchPoints": [{"x": x, "y": y, "id": i} for i, (x, y) in points]})
             page.value({"cmd": "frames", "count": 2})
 
-        touch("touchStart", [(1, (640, 300))])  # the help overlay goes on the first tap
+        touch("touchStart", [(1, (320, 150))])  # the help overlay goes on the first tap
         touch("touchEnd", [])
         page.value({"cmd": "advance", "seconds": 1.0})  # and has faded out
         self.assertFalse(page.value({"cmd": "active", "path": "/HUD/SwipeTutorial"}))
@@ -277,8 +302,7 @@ class PlayAndKeep(PageCase):
     def test_parking_completes_the_level_and_the_coins_survive_a_reload(self):
         page = self.open()
         self.clear_storage(page)
-        page.reload()
-        page.wait_ready()
+        self.reload(page)
         self.to_menu(page)
         coins = page.value({"cmd": "pref", "key": "Coins"})
         self.start_parking_level(page, 0)
@@ -288,8 +312,7 @@ class PlayAndKeep(PageCase):
         page.value({"cmd": "advance", "seconds": 3.2})
         self.assertTrue(page.value({"cmd": "active", "path": "GameManager.levelCompletePannel"}))
 
-        page.reload()
-        page.wait_ready()
+        self.reload(page)
         self.assertEqual(page.value({"cmd": "pref", "key": "Coins"}), coins + 1000, "the coins did not survive the reload")
         self.assertEqual(page.value({"cmd": "pref", "key": "ParkingLevelsCompleted"}), 1)
         self.to_menu(page)

@@ -70,12 +70,15 @@ def chromium_binary():
 class Browser:
     """One headless Chromium with its own profile folder, driven over the DevTools pipe."""
 
-    def __init__(self, width=1280, height=720):
+    def __init__(self, width=1280, height=720, sound_needs_gesture=False):
+        """sound_needs_gesture: a page's audio waits for the player's first gesture, as in a
+        browser as shipped (otherwise it may start at once)."""
         self.profile = tempfile.mkdtemp(prefix="carpark-chromium-")
+        autoplay = "document-user-activation-required" if sound_needs_gesture else "no-user-gesture-required"
         args = [chromium_binary(), "--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                 "--remote-debugging-pipe", f"--user-data-dir={self.profile}", f"--window-size={width},{height}",
                 "--no-first-run", "--no-default-browser-check", "--disable-extensions", "--mute-audio",
-                "--autoplay-policy=no-user-gesture-required", "--disable-background-timer-throttling",
+                f"--autoplay-policy={autoplay}", "--disable-background-timer-throttling",
                 "--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows", "about:blank"]
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium's sandbox refuses to run as root
@@ -163,7 +166,9 @@ class Page:
         self.target = target
         self.session = session
 
-    def call(self, method, params=None, timeout=60):
+    # Input events and screenshots wait for the GPU process to draw every frame queued before
+    # them (a driven advance queues hundreds): under load that takes minutes.
+    def call(self, method, params=None, timeout=600):
         return self.browser.call(method, params, session=self.session, timeout=timeout)
 
     def navigate(self, url):
