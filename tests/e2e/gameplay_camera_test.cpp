@@ -195,7 +195,7 @@ TEST_F(GameplayCameraRun, TheIndoorTopViewLooksDownThroughTheFadedRoofAndTheRoof
   game.value({{"cmd", "call"}, {"target", "GameManager.CutSceneDelay"}, {"arg", 0.0}});
   game.value({{"cmd", "input"}, {"brake", 0.1}});
   advance(1.0);
-  const std::string ceiling = "GameManager.VerticalParkingInteriorLevels[0]/Shell/Ceiling.MeshRenderer.fade";
+  const std::string ceiling = "GameManager.VerticalParkingInteriorLevels[0]/Shell/Ceiling/Ceiling1.MeshRenderer.fade";
   ASSERT_EQ(get(ceiling), 1.0) << "the chase view stays under the roof, which is drawn solid";
   game.value({{"cmd", "call"}, {"target", "GameplayCamera.ToggleTopView"}});
   advance(0.5);

@@ -75,6 +75,7 @@ void GameplayCamera::Reflect(TypeBuilder<GameplayCamera>& t) {
       .field("roofHeight", &GameplayCamera::roofHeight)
       .field("fadeOpacity", &GameplayCamera::fadeOpacity)
       .field("roofOpacity", &GameplayCamera::roofOpacity)
+      .field("roofGroups", &GameplayCamera::roofGroups)
       .field("fadeSeconds", &GameplayCamera::fadeSeconds)
       .field("faded", &GameplayCamera::faded)
       .field("sightBlocked", &GameplayCamera::sightBlocked)
@@ -257,8 +258,15 @@ void GameplayCamera::updateFades(const GameObject& car, const glm::vec3& p, floa
   // Looking down from above an indoor area's roof: whatever of it stands at the roof.
   GameObject* roofed = roofedArea.get();
   if (roofed && roofed->activeInHierarchy() && transform().position().y > roofHeight - 0.5f) {
+    auto inRoofGroup = [&](const GameObject* o) {
+      for (; o && o != roofed; o = o->parent())
+        for (const std::string& g : roofGroups)
+          if (o->name == g) return true;
+      return false;
+    };
     for (MeshRenderer* m : roofed->GetComponentsInChildren<MeshRenderer>())
-      if (m->transform().position().y >= roofHeight - 0.5f) want.push_back({&m->gameObject(), roofOpacity});
+      if (m->transform().position().y >= roofHeight - 0.5f || inRoofGroup(&m->gameObject()))
+        want.push_back({&m->gameObject(), roofOpacity});
   }
   const float rate = fadeSeconds > 0.f ? dt / fadeSeconds : 1.f;
   auto wanted = [&](const GameObject* o) {

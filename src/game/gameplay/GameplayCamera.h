@@ -11,6 +11,7 @@
 // What still stands between the camera and the car after that (a parked car or pillar beside a
 // pulled-in camera, an obstacle the car was pushed against, the roof over the indoor top view)
 // is faded: its renderers are drawn see-through, easing back when it is out of the way.
+#include <string>
 #include <vector>
 
 #include "engine/Behaviour.h"
@@ -43,6 +44,9 @@ class GameplayCamera : public Behaviour {
   float roofHeight = 0.f;
   float fadeOpacity = 0.3f;  // what stands in the way is drawn this opaque ...
   float roofOpacity = 0.1f;  // ... the roof over the top view this opaque
+  // Groups of the roofed area that belong to its roof whatever their height (a ceiling model's
+  // origin sits below its slab): their renderers fade with what stands at roofHeight.
+  std::vector<std::string> roofGroups{"Ceiling", "CeilingLamps"};
   float fadeSeconds = 0.25f; // from opaque to faded and back (unscaled)
   // The objects drawn faded now (read by the driver), and how many solids between the camera
   // and the car are still drawn opaque (0 while the car is in view).
