@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <climits>
+#include <future>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -12,6 +13,13 @@ namespace cp {
 namespace {
 constexpr int kAsyncObjectsPerFrame = 64;
 constexpr float kBuildProgressSpan = 0.9f;
+// A browser build without threads cannot start a worker (and must never block its only thread
+// waiting for one): there the scene is read at once and its result handed over ready.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWorkerThreads = false;
+#else
+constexpr bool kWorkerThreads = true;
+#endif
 }  // namespace
 
 std::vector<GameObject*> Scene::roots() const {
@@ -53,6 +61,13 @@ std::unique_ptr<PreparedScene> SceneManager::prepare(int buildIndex, std::string
 }
 
 std::future<SceneManager::Prepared> SceneManager::prepareOnWorker(int buildIndex) const {
+  if (!kWorkerThreads) {
+    std::promise<Prepared> done;
+    Prepared result;
+    if (preparer_) result.scene = preparer_(buildList_[std::size_t(buildIndex)], result.error);
+    done.set_value(std::move(result));
+    return done.get_future();
+  }
   // The worker gets copies: the build list or the preparer may change meanwhile.
   return std::async(std::launch::async, [preparer = preparer_, entry = buildList_[std::size_t(buildIndex)]] {
     Prepared result;
@@ -74,6 +89,10 @@ std::unique_ptr<PreparedScene> SceneManager::refused(int buildIndex, Prepared&& 
 
 void SceneManager::retire(std::unique_ptr<PreparedScene> prepared) {
   if (!prepared) return;
+  if (!kWorkerThreads) {
+    prepared.reset();
+    return;
+  }
   std::erase_if(retiring_, [](std::future<void>& f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
   retiring_.push_back(std::async(std::launch::async, [doomed = std::move(prepared)]() mutable { doomed.reset(); }));
 }
