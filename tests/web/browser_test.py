@@ -225,6 +225,7 @@ class BootAndLook(PageCase):
 
         page.value({"cmd": "setpref", "key": "GameQuality", "value": LOW})  # the way there
         self.start_parking_level(page, 0)
+        page.value({"cmd": "advance", "seconds": 2.5})  # past the fly-over from the bay: the chase view
         page.value({"cmd": "setpref", "key": "GameQuality", "value": HIGH})
         page.value({"cmd": "frames", "count": 2})
         level = self.screenshot(page, "level")
