@@ -16,6 +16,7 @@ import math
 import os
 import struct
 import sys
+import time
 import unittest
 import zlib
 
@@ -318,6 +319,95 @@ class PlayAndKeep(PageCase):
         self.assertEqual(page.value({"cmd": "pref", "key": "ParkingLevelsCompleted"}), 1)
         self.to_menu(page)
         self.assertIn(str(coins + 1000), page.value({"cmd": "text", "path": "MainMenuHandler.coinsTextUI"}))
+
+
+class Phone(PageCase):
+    """A phone held upright, then turned and touched: a finger for a pointer, and sound as a
+    browser ships it, silent until the player's first gesture. One page serves every check.
+
+    Waits on the page's own state (Web Audio, fullscreen, the tab) poll it for a bounded span
+    of real time from here; nothing awaits a browser promise that needs a gesture."""
+
+    browser_options = {"sound_needs_gesture": True}
+
+    def sound(self, page):
+        return page.evaluate("carpark.sound()")
+
+    def becomes(self, probe, want, why, seconds=20):
+        """Polls `probe()` until every check in `want` holds (Web Audio, fullscreen and the tab's
+        visibility change a moment after they are asked to); fails after `seconds`."""
+        deadline = time.monotonic() + seconds
+        state = probe()
+        while not all(check(state) for check in want):
+            if time.monotonic() > deadline:
+                self.fail(f"{why} within {seconds} s: {state}")
+            time.sleep(0.1)
+            state = probe()
+        return state
+
+    def tap(self, page, x, y):
+        page.call("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y, "id": 1}]}, timeout=120)
+        page.value({"cmd": "frames", "count": 2})
+        page.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []}, timeout=120)
+
+    def test_upright_hint_then_the_first_touch_goes_fullscreen_starts_the_sound_and_a_hidden_tab_holds_it(self):
+        hint = "getComputedStyle(document.getElementById('turn')).display"
+        page = self.open(width=390, height=844, mobile=True)
+        with page.step("the phone held upright"):
+            self.assertEqual(page.evaluate(hint), "flex", "no hint over the game in portrait")
+            self.assertEqual(page.evaluate("document.getElementById('turn').innerText.trim().split('\\n').pop()"), "turn your phone")
+        with page.step("the menu before any gesture"):
+            self.to_menu(page)
+            self.assertTrue(any(a["clip"] == "MenuMusic" for a in page.value({"cmd": "audio"})), "the menu plays no music")
+            self.assertEqual(self.sound(page)["context"], "suspended", "the sound started before any gesture")
+
+        with page.step("the phone turned"):
+            page.call("Emulation.setDeviceMetricsOverride", {"width": 844, "height": 390, "deviceScaleFactor": 1, "mobile": True}, timeout=60)
+            page.value({"cmd": "frames", "count": 1})
+            self.assertEqual(page.evaluate(hint), "none", "the hint stays over the game in landscape")
+            self.assertEqual(page.evaluate("carpark.screen"), {"fullscreen": "not asked", "landscape": "not asked"})
+
+        with page.step("the first touch"):
+            rect = page.value({"cmd": "rect", "path": "/Canvas/DailyRewardPanel/Box/CloseBtn"})
+            self.tap(page, rect["x"] + rect["w"] / 2, rect["y"] + rect["h"] / 2)
+            page.value({"cmd": "advance", "seconds": 0.5})
+            self.assertFalse(page.value({"cmd": "active", "path": "/Canvas/DailyRewardPanel"}), "the tap did not reach the game")
+            playing = self.becomes(lambda: self.sound(page), [lambda s: s["context"] == "running", lambda s: s["voices"] > 0],
+                                   "the first touch did not start the sound")
+            # Fullscreen first, then the lock, each answered by the browser in its own time (a
+            # desktop Chromium may refuse the lock: asking is the page's part).
+            asked = self.becomes(lambda: page.evaluate("carpark.screen"),
+                                 [lambda a: a["fullscreen"] != "not asked", lambda a: a["landscape"] != "not asked"],
+                                 "the first touch did not ask for fullscreen and landscape")
+            self.assertEqual(asked["fullscreen"], "granted")
+            self.assertTrue(page.evaluate("document.fullscreenElement === document.documentElement"), "the page is not fullscreen")
+
+        with page.step("another tab in front"):
+            other = self.browser.call("Target.createTarget", {"url": "about:blank"}, timeout=60)["targetId"]
+            self.browser.call("Target.activateTarget", {"targetId": other}, timeout=60)
+            self.becomes(lambda: self.sound(page), [lambda s: s["hidden"], lambda s: s["context"] == "suspended", lambda s: s["voices"] == 0],
+                         "a hidden tab kept its sound")
+        with page.step("the tab shown again"):
+            self.browser.call("Target.activateTarget", {"targetId": page.target}, timeout=60)
+            self.browser.call("Target.closeTarget", {"targetId": other}, timeout=60)
+            self.becomes(lambda: self.sound(page), [lambda s: not s["hidden"], lambda s: s["context"] == "running",
+                                                     lambda s: s["voices"] == playing["voices"]], "the sound did not come back with the tab")
+
+
+class Harness(PageCase):
+    def test_a_wait_the_browser_never_answers_fails_in_time_naming_its_step(self):
+        page = self.browser.open("about:blank")
+        try:
+            started = time.monotonic()
+            with self.assertRaises(BrowserError) as caught:
+                with page.step("a promise that never settles"):
+                    page.evaluate("new Promise(() => {})", timeout=1)
+            self.assertLess(time.monotonic() - started, 30, "the wait outlived its timeout")
+            self.assertIn("a promise that never settles: ", str(caught.exception))
+            self.assertIn("Runtime.evaluate", str(caught.exception))
+            self.assertEqual(page.evaluate("6 * 7"), 42, "the page is not usable after a timed-out wait")
+        finally:
+            self.browser.call("Target.closeTarget", {"targetId": page.target})
 
 
 def main():
