@@ -59,12 +59,16 @@ def web_figures(site):
         page = browser.open("about:blank")
         page.call("Emulation.setDeviceMetricsOverride", {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
         page.navigate(served.url("?seed=11"))
-        page.wait_ready()
+        with page.step("the page's boot"):
+            page.wait_ready()
         ready_s = page.evaluate("carpark.readyAt") / 1000.0  # performance.now() counts from navigation
-        menu_ms = page.evaluate("""new Promise(resolve => {
-            const poll = () => JSON.parse(carpark.drive('{"cmd":"scene"}')).value.name === 'MainMenu'
-                ? resolve(performance.now()) : requestAnimationFrame(poll);
-            poll(); })""", timeout=60)
+        # The splash plays its designed seconds on the page's own frames (drawn at the first-run
+        # quality, high): on a loaded machine's software WebGL that takes minutes of real time.
+        with page.step("the splash handing over to the menu"):
+            menu_ms = page.evaluate("""new Promise(resolve => {
+                const poll = () => JSON.parse(carpark.drive('{"cmd":"scene"}')).value.name === 'MainMenu'
+                    ? resolve(performance.now()) : requestAnimationFrame(poll);
+                poll(); })""", timeout=300)
 
         page = browser.open("about:blank")
         page.call("Emulation.setDeviceMetricsOverride", {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
