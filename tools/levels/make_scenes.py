@@ -894,10 +894,15 @@ def replay_call(method):
     return [{"target": "replayPanel", "method": "ReplayViewer." + method}]
 
 
-def replay_button():
+def replay_button(panel):
     """REPLAY beside an end panel's buttons (outside its window, so none of them moves); it shows
-    with the buttons."""
-    return button("ReplayButton", "REPLAY", (0.5, 0.5), (430, 0), (180, 76), replay_call("Open"), (0.2, 0.45, 0.85, 1))
+    with the buttons and reads "NO REPLAY" (taking no clicks) when the kept attempt cannot be read."""
+    b = button("ReplayButton", "REPLAY", (0.5, 0.5), (430, 0), (180, 76), replay_call("Open"), (0.2, 0.45, 0.85, 1),
+               font=26)
+    caption = panel + "ReplayLabel"
+    b["children"][0]["id"] = caption
+    b["components"].append(comp("ReplayButton", {"viewer": "replayPanel", "caption": caption}))
+    return b
 
 
 def replay_panel():
@@ -967,7 +972,7 @@ def hud():
                                           gm_call("CompleteLevelRestartBtn"), (0.95, 0.55, 0.1, 1)),
                                    button("NextButton", "NEXT", (0.5, 0.5), (200, 0), (170, 76), gm_call("NextLevelButton"),
                                           (0.15, 0.7, 0.3, 1)),
-                                   replay_button(),
+                                   replay_button("complete"),
                                ]),
                            ]),
                        obj("EquipRewardPanel", id_="equipReward", active=False,
@@ -1000,7 +1005,7 @@ def hud():
                 button("RetryButton", "RETRY", (0.5, 0.5), (140, 0), (240, 76),
                        gm_call("ShowAdInter") + gm_call("RetryLevelBtn"),
                        (0.15, 0.7, 0.3, 1)),
-                replay_button(),
+                replay_button("failed"),
             ]),
             obj("AdIcon", id_="failedAdIcon", active=False, components=[rt((0.5, 0.5), (250, -90), (60, 60))]),
         ])])

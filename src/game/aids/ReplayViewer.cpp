@@ -10,6 +10,7 @@
 #include "engine/Render.h"
 #include "game/aids/CarShell.h"
 #include "game/aids/GhostCar.h"
+#include "game/aids/ReplayFiles.h"
 #include "game/aids/RunRecorder.h"
 #include "game/gameplay/GameManager.h"
 #include "platform/VehicleController.h"
@@ -58,15 +59,36 @@ void ReplayViewer::Reflect(TypeBuilder<ReplayViewer>& t) {
       .method("JumpToFrame", &ReplayViewer::JumpToFrame);
 }
 
-void ReplayViewer::Open() {
-  if (open) return;
-  const RunRecorder* recorder = RunRecorder::instance.get();
-  if (!recorder || recorder->run().poses.empty()) {
-    Log::error("replay: nothing was recorded in this attempt; the replay stays closed");
-    return;
+bool ReplayViewer::loadKept() {
+  if (kept_ != Kept::Unread) return kept_ == Kept::Readable;
+  RunRecorder* recorder = RunRecorder::instance.get();
+  if (!recorder || recorder->run().poses.empty()) return false;  // nothing recorded yet: ask again later
+  recorder->finish();  // the attempt is over once its replay is asked for: it is kept first
+  kept_ = Kept::Unreadable;
+  RunRecord run;
+  switch (ReplayFiles::load(ReplayFiles::kLast, run, "no replay of this attempt")) {
+    case ReplayFiles::Loaded::Missing:
+      Log::error(std::string("replay: ") + ReplayFiles::kLast + " is missing; no replay of this attempt");
+      return false;
+    case ReplayFiles::Loaded::Damaged:
+      return false;
+    case ReplayFiles::Loaded::Ok:
+      break;
   }
+  const RunRecord& mine = recorder->run();
+  if (run.mode != mine.mode || run.level != mine.level || run.poses.empty()) {
+    // Not this attempt's file (its save failed, which was said then): replaying it would mislead.
+    Log::error(std::string("replay: ") + ReplayFiles::kLast + " holds another attempt; no replay of this attempt");
+    return false;
+  }
+  run_ = std::move(run);
+  kept_ = Kept::Readable;
+  return true;
+}
+
+void ReplayViewer::Open() {
+  if (open || !loadKept()) return;
   gameObject().SetActive(true);
-  run_ = recorder->run();
   frameCount = int(run_.poses.size());
   hitSteps = run_.hitSteps;
   open = true;

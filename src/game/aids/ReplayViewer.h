@@ -1,5 +1,6 @@
 #pragma once
-// The replay of the attempt just played, seen from straight above: the car's path as the traces
+// The replay of the attempt just played, as the game kept it in replays/last.rpl (so the player
+// sees what was saved, not what memory holds), seen from straight above: the car's path as the traces
 // of its four wheels, a red marker where each hit happened, and the car at the shown step. It
 // plays at the physics rate (one recorded step per fixed step); pause, a step either way and a
 // jump to the next hit. Opened from the complete and failed panels, which it covers while open
@@ -40,7 +41,11 @@ class ReplayViewer : public Behaviour {
   int hitMarkers = 0;
   float shownX = 0.f, shownZ = 0.f, shownYaw = 0.f;  // the replay car's pose
 
-  void Open();
+  // Reads the kept last attempt of this level, once per attempt (the scene is loaded again for
+  // each one): false when the file is missing, damaged (one log line naming the file and the
+  // byte) or holds another level's attempt. The REPLAY buttons ask before they show.
+  bool loadKept();
+  void Open();  // closed, and nothing else, when loadKept() is false
   void Close();
   void TogglePause();
   void Step();      // one step on, paused
@@ -57,6 +62,8 @@ class ReplayViewer : public Behaviour {
  private:
   static Ref<ReplayViewer> openViewer_;
   RunRecord run_;
+  enum class Kept { Unread, Readable, Unreadable };
+  Kept kept_ = Kept::Unread;
   Ref<GameObject> world_;  // traces, markers, the replay car and the camera, at the scene root
   Ref<GameObject> car_;
   struct Covered {

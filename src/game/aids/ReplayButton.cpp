@@ -1,0 +1,18 @@
+#include "game/aids/ReplayButton.h"
+
+#include "game/aids/ReplayViewer.h"
+
+namespace cp {
+
+void ReplayButton::Reflect(TypeBuilder<ReplayButton>& t) {
+  t.field("viewer", &ReplayButton::viewer).field("caption", &ReplayButton::caption).field("available", &ReplayButton::available);
+}
+
+void ReplayButton::OnEnable() {
+  ReplayViewer* v = viewer.get();
+  available = v && v->loadKept();
+  if (Text* c = caption.get()) c->text = available ? kReady : kNone;
+  if (auto* button = gameObject().GetComponent<Button>()) button->interactable = available;
+}
+
+}  // namespace cp
