@@ -299,5 +299,49 @@ TEST_F(PlayerAids, TheGhostSettingDecidesWhetherARetryDrivesTheGhost) {
   }
 }
 
+TEST_F(PlayerAids, TheLevelsBestRunReplaysFromTheEndPanelsOnceOneIsKept) {
+  playFirstLevel();
+  const std::string failedBest = "/HUD/LevelFailedPanel/Window/ButtonsPanel/BestRunButton";
+  auto failNow = [&] {
+    game->value({{"cmd", "input"}, {"throttle", 0.5}});
+    advance(0.8);
+    game->value({{"cmd", "input"}, {"throttle", 0}});
+    call("GameManager.LevelFailed");
+    advance(1.1);
+  };
+  // No park yet: nothing to offer, and nothing to say.
+  const int from = int(game->value({{"cmd", "log"}}).size());
+  failNow();
+  EXPECT_EQ(game->value({{"cmd", "text"}, {"path", failedBest + "/Label"}}), "NO BEST RUN");
+  EXPECT_FALSE(game->send({{"cmd", "click"}, {"path", failedBest}})["ok"].get<bool>());
+  for (const json& line : game->value({{"cmd", "log"}, {"from", from}}))
+    EXPECT_EQ(line["text"].get<std::string>().find("best-0-0.rpl"), std::string::npos) << line;
+
+  call("GameManager.RetryLevelBtn");
+  advance(0.5);
+  park();
+  ASSERT_TRUE(get("RunRecorder.newBest").get<bool>());
+  const int parkFrames = get("RunRecorder.framesRecorded").get<int>();
+  // A later failed attempt still offers that park, not itself.
+  call("GameManager.RetryLevelBtn");
+  advance(0.5);
+  failNow();
+  ASSERT_NE(get("RunRecorder.framesRecorded").get<int>(), parkFrames);
+  EXPECT_EQ(game->value({{"cmd", "text"}, {"path", failedBest + "/Label"}}), "BEST RUN");
+  game->value({{"cmd", "click"}, {"path", failedBest}});
+  advance(0.05);
+  ASSERT_TRUE(get("ReplayViewer.open").get<bool>());
+  EXPECT_EQ(get("ReplayViewer.source").get<int>(), 1);
+  EXPECT_EQ(get("ReplayViewer.frameCount").get<int>(), parkFrames);
+  EXPECT_EQ(game->value({{"cmd", "text"}, {"path", "/HUD/ReplayPanel/TopBar/Title"}}), "BEST RUN");
+  call("ReplayViewer.Close");
+  advance(0.05);
+  call("ReplayViewer.Open");  // the attempt itself, from the same panel
+  advance(0.05);
+  EXPECT_EQ(get("ReplayViewer.source").get<int>(), 0);
+  EXPECT_EQ(get("ReplayViewer.frameCount").get<int>(), get("RunRecorder.framesRecorded").get<int>());
+  EXPECT_EQ(game->value({{"cmd", "text"}, {"path", "/HUD/ReplayPanel/TopBar/Title"}}), "REPLAY");
+}
+
 }  // namespace
 }  // namespace cp::test

@@ -5,13 +5,16 @@
 namespace cp {
 
 void ReplayButton::Reflect(TypeBuilder<ReplayButton>& t) {
-  t.field("viewer", &ReplayButton::viewer).field("caption", &ReplayButton::caption).field("available", &ReplayButton::available);
+  t.field("viewer", &ReplayButton::viewer)
+      .field("bestRun", &ReplayButton::bestRun)
+      .field("caption", &ReplayButton::caption)
+      .field("available", &ReplayButton::available);
 }
 
 void ReplayButton::OnEnable() {
   ReplayViewer* v = viewer.get();
-  available = v && v->loadKept();
-  if (Text* c = caption.get()) c->text = available ? kReady : kNone;
+  available = v && v->loadKept(bestRun ? ReplayViewer::BestRun : ReplayViewer::LastAttempt);
+  if (Text* c = caption.get()) c->text = available ? readyCaption() : noneCaption();
   if (auto* button = gameObject().GetComponent<Button>()) button->interactable = available;
 }
 

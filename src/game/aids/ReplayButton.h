@@ -1,7 +1,8 @@
 #pragma once
-// An end panel's REPLAY button: when it shows it asks the replay view whether the kept attempt
-// reads. If it does not (missing, damaged, another attempt's), the caption says "NO REPLAY" and
-// the button takes no clicks, so a press never seems to do nothing.
+// An end panel's REPLAY (or BEST RUN) button: when it shows it asks the replay view whether the
+// kept attempt (or the level's best run) reads. If it does not (missing, damaged, another
+// level's), the caption says "NO REPLAY" ("NO BEST RUN") and the button takes no clicks, so a
+// press never seems to do nothing.
 #include "engine/Behaviour.h"
 #include "engine/UI.h"
 
@@ -14,12 +15,12 @@ class ReplayButton : public Behaviour {
  public:
   static void Reflect(TypeBuilder<ReplayButton>& t);
 
-  static constexpr const char* kReady = "REPLAY";
-  static constexpr const char* kNone = "NO REPLAY";
-
   Ref<ReplayViewer> viewer;
+  bool bestRun = false;  // the level's best run rather than the last attempt
   Ref<Text> caption;
   bool available = false;  // read by the driver
+  const char* readyCaption() const { return bestRun ? "BEST RUN" : "REPLAY"; }
+  const char* noneCaption() const { return bestRun ? "NO BEST RUN" : "NO REPLAY"; }
 
   void OnEnable() override;
 };

@@ -36,11 +36,13 @@ glm::vec2 wheelAt(const RunPose& p, glm::vec2 offset) {
 Ref<ReplayViewer> ReplayViewer::openViewer_;
 
 void ReplayViewer::Reflect(TypeBuilder<ReplayViewer>& t) {
-  t.field("frameText", &ReplayViewer::frameText)
+  t.field("titleText", &ReplayViewer::titleText)
+      .field("frameText", &ReplayViewer::frameText)
       .field("playLabel", &ReplayViewer::playLabel)
       .field("coverPanels", &ReplayViewer::coverPanels)
       .field("hideWhileOpen", &ReplayViewer::hideWhileOpen)
       .field("open", &ReplayViewer::open)
+      .field("source", &ReplayViewer::source)
       .field("playing", &ReplayViewer::playing)
       .field("frame", &ReplayViewer::frame)
       .field("frameCount", &ReplayViewer::frameCount)
@@ -51,6 +53,7 @@ void ReplayViewer::Reflect(TypeBuilder<ReplayViewer>& t) {
       .field("shownZ", &ReplayViewer::shownZ)
       .field("shownYaw", &ReplayViewer::shownYaw)
       .method("Open", &ReplayViewer::Open)
+      .method("OpenBest", &ReplayViewer::OpenBest)
       .method("Close", &ReplayViewer::Close)
       .method("TogglePause", &ReplayViewer::TogglePause)
       .method("Step", &ReplayViewer::Step)
@@ -59,35 +62,46 @@ void ReplayViewer::Reflect(TypeBuilder<ReplayViewer>& t) {
       .method("JumpToFrame", &ReplayViewer::JumpToFrame);
 }
 
-bool ReplayViewer::loadKept() {
-  if (kept_ != Kept::Unread) return kept_ == Kept::Readable;
+bool ReplayViewer::loadKept(int which) {
+  if (which != LastAttempt && which != BestRun) return false;
+  KeptRun& kept = kept_[std::size_t(which)];
+  if (kept.state != Kept::Unread) return kept.state == Kept::Readable;
   RunRecorder* recorder = RunRecorder::instance.get();
   if (!recorder || recorder->run().poses.empty()) return false;  // nothing recorded yet: ask again later
   recorder->finish();  // the attempt is over once its replay is asked for: it is kept first
-  kept_ = Kept::Unreadable;
+  kept.state = Kept::Unreadable;
+  const RunRecord& mine = recorder->run();
+  const bool best = which == BestRun;
+  const std::string file = best ? ReplayFiles::bestName(mine.mode, mine.level) : std::string(ReplayFiles::kLast);
+  const char* without = best ? "no replay of the best run" : "no replay of this attempt";
   RunRecord run;
-  switch (ReplayFiles::load(ReplayFiles::kLast, run, "no replay of this attempt")) {
+  switch (ReplayFiles::load(file, run, without)) {
     case ReplayFiles::Loaded::Missing:
-      Log::error(std::string("replay: ") + ReplayFiles::kLast + " is missing; no replay of this attempt");
+      if (!best) Log::error("replay: " + file + " is missing; " + without);
       return false;
     case ReplayFiles::Loaded::Damaged:
       return false;
     case ReplayFiles::Loaded::Ok:
       break;
   }
-  const RunRecord& mine = recorder->run();
   if (run.mode != mine.mode || run.level != mine.level || run.poses.empty()) {
-    // Not this attempt's file (its save failed, which was said then): replaying it would mislead.
-    Log::error(std::string("replay: ") + ReplayFiles::kLast + " holds another attempt; no replay of this attempt");
+    // Not this level's run (the attempt's save failed, which was said then): it would mislead.
+    Log::error("replay: " + file + " holds another level's run; " + without);
     return false;
   }
-  run_ = std::move(run);
-  kept_ = Kept::Readable;
+  kept.run = std::move(run);
+  kept.state = Kept::Readable;
   return true;
 }
 
-void ReplayViewer::Open() {
-  if (open || !loadKept()) return;
+void ReplayViewer::Open() { openSource(LastAttempt); }
+void ReplayViewer::OpenBest() { openSource(BestRun); }
+
+void ReplayViewer::openSource(int which) {
+  if (open || !loadKept(which)) return;
+  run_ = kept_[std::size_t(which)].run;
+  source = which;
+  if (Text* t = titleText.get()) t->text = which == BestRun ? "BEST RUN" : "REPLAY";
   gameObject().SetActive(true);
   frameCount = int(run_.poses.size());
   hitSteps = run_.hitSteps;
