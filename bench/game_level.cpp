@@ -10,61 +10,18 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <stdexcept>
 
+#include "BenchGame.h"
 #include "LevelFloor.h"
-#include "engine/Engine.h"
-#include "engine/EngineTypes.h"
-#include "engine/Log.h"
-#include "engine/PhysicsData.h"
-#include "engine/SceneFile.h"
-#include "engine/SharedAssets.h"
-#include "engine/UI.h"
-#include "game/GameTypes.h"
-#include "game/menu/MainMenuHandler.h"
-#include "physics/PhysicsSystem.h"
-#include "platform/PlatformTypes.h"
-#include "platform/PrefStore.h"
-#include "platform/VehicleController.h"
-#include "platform/VehicleInput.h"
 
 namespace cp {
 namespace {
 
-const std::string kAssets = std::string(CARPARK_SOURCE_DIR) + "/assets";
-
-void registerOnce() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  Log::setEcho(false);
-  RegisterEngineTypes();
-  RegisterPlatformTypes();
-  RegisterGameTypes();
-}
-
-// An engine as the app sets it up, with the gameplay scene loaded at Parking level `level`.
-struct Level {
-  std::unique_ptr<PhysicsSystem> physics;
-  UiSystem ui;
-  Engine engine;
-
-  Level(int level, bool onlyPhysics) {
-    registerOnce();
-    engine.makeCurrent();
-    physics = installPhysics(engine);
-    if (!onlyPhysics) engine.addSystem(&ui);
-    engine.scenes().setBuildList({{"Splash", "scenes/Splash.json"}, {"MainMenu", "scenes/MainMenu.json"}, {"Gameplay", "scenes/Gameplay.json"}});
-    std::string error;
-    if (!loadSharedAssets(sharedAssetsPath(kAssets), engine.builtinAssets(), error)) throw std::runtime_error(error);
-    engine.scenes().setPreparer(makeSceneFilePreparer(kAssets));
-    MainMenuHandler::ModeSelected = 0;
-    MainMenuHandler::ParkinglevelIndex = level;
-    VehicleInput::player().reset();
-  }
-  void load() {
-    if (!engine.scenes().LoadSceneNow(2)) throw std::runtime_error("gameplay scene refused");
-  }
+// An engine as the app sets it up (with or without the UI system), to load the gameplay scene at
+// Parking level `level`.
+struct Level : BenchGame {
+  Level(int level, bool onlyPhysics) : BenchGame(onlyPhysics ? Ui::Off : Ui::On) { startAt(level); }
+  void load() { loadGameplay(); }
   void start(bool onlyPhysics) {
     engine.tick(1.f / 60.f);
     if (onlyPhysics) {
@@ -76,7 +33,6 @@ struct Level {
       }
     }
   }
-  ~Level() { engine.removeSystem(&ui); }
 
   // 60 s at 60 frames a second: round the lot in a slow weave.
   void drive() {
@@ -150,18 +106,11 @@ void BM_game_frame_floor_baseline(benchmark::State& state) {
     auto level = std::make_unique<Level>(3, false);  // its world as the game runs it
     level->load();
     level->start(false);
-    Rigidbody* car = nullptr;
-    for (VehicleController* v : level->engine.FindObjectsOfType<VehicleController>())
-      if (v->gameObject().activeInHierarchy()) car = v->GetComponent<Rigidbody>();
-    if (!car) state.SkipWithError("no car in the level");
-    auto floor = std::make_unique<FloorWorld>(*level->physics, car->transform().position());
+    auto floor = std::make_unique<FloorWorld>(*level->physics, level->playerCarBody().transform().position());
     const glm::vec2 centre = floor->carPosition() + glm::vec2(6.f, 0.f);
     state.ResumeTiming();
-    for (int i = 0; i < 3000; ++i) {  // 60 s of fixed steps, the car on a slow circle
-      const glm::vec2 d = floor->carPosition() - centre;
-      const float r = std::max(glm::length(d), 1e-3f);
-      floor->step(glm::vec2(d.y / r, -d.x / r) * 3.f + (6.f - r) * (d / r), 0.02f);
-    }
+    for (int i = 0; i < 3000; ++i)  // 60 s of fixed steps, the car on a slow circle
+      floor->step(circleVelocity(floor->carPosition(), centre, 6.f, 3.f), 0.02f);
     state.PauseTiming();
     floor.reset();
     level.reset();

@@ -5,60 +5,24 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
-#include <stdexcept>
+#include <vector>
 
-#include "engine/Engine.h"
-#include "engine/EngineTypes.h"
-#include "engine/Log.h"
-#include "engine/PhysicsData.h"
-#include "engine/SceneFile.h"
-#include "engine/SharedAssets.h"
-#include "engine/UI.h"
-#include "game/GameTypes.h"
-#include "game/menu/MainMenuHandler.h"
-#include "physics/PhysicsSystem.h"
-#include "platform/PlatformTypes.h"
-#include "platform/VehicleInput.h"
+#include "BenchGame.h"
 
 namespace cp {
 namespace {
 
-const std::string kAssets = std::string(CARPARK_SOURCE_DIR) + "/assets";
 constexpr int kCones = 4000;
 constexpr int kCars = 20;
 constexpr double kBudgetMs = 2.0;
 
-void registerOnce() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  Log::setEcho(false);
-  RegisterEngineTypes();
-  RegisterPlatformTypes();
-  RegisterGameTypes();
-}
-
-struct StressLevel {
-  std::unique_ptr<PhysicsSystem> physics;
-  UiSystem ui;
-  Engine engine;
+struct StressLevel : BenchGame {
   std::vector<Rigidbody*> cars;
   std::vector<glm::vec2> centres;
 
   StressLevel() {
-    registerOnce();
-    engine.makeCurrent();
-    physics = installPhysics(engine);
-    engine.addSystem(&ui);
-    engine.scenes().setBuildList({{"Splash", "scenes/Splash.json"}, {"MainMenu", "scenes/MainMenu.json"}, {"Gameplay", "scenes/Gameplay.json"}});
-    std::string error;
-    if (!loadSharedAssets(sharedAssetsPath(kAssets), engine.builtinAssets(), error)) throw std::runtime_error(error);
-    engine.scenes().setPreparer(makeSceneFilePreparer(kAssets));
-    MainMenuHandler::ModeSelected = 0;
-    MainMenuHandler::ParkinglevelIndex = 1;
-    VehicleInput::player().reset();
-    if (!engine.scenes().LoadSceneNow(2)) throw std::runtime_error("gameplay scene refused");
+    startAt(1);
+    loadGameplay();
     engine.tick(1.f / 60.f);
     // A field of cones beside the lot: 80 x 50 on a 2 m grid.
     GameObject& field = engine.CreateObject("StressCones");
@@ -83,14 +47,11 @@ struct StressLevel {
       centres.push_back(c);
     }
   }
-  ~StressLevel() { engine.removeSystem(&ui); }
 
   void frame() {
     for (std::size_t i = 0; i < cars.size(); ++i) {
       const glm::vec3 p = cars[i]->transform().position();
-      const glm::vec2 d = glm::vec2(p.x, p.z) - centres[i];
-      const float r = std::max(glm::length(d), 1e-3f);
-      const glm::vec2 v = glm::vec2(d.y / r, -d.x / r) * 6.f + (5.f - r) * (d / r);
+      const glm::vec2 v = circleVelocity({p.x, p.z}, centres[i], 5.f, 6.f);
       cars[i]->setVelocity({v.x, 0.f, v.y});
     }
     engine.tick(1.f / 60.f);

@@ -4,65 +4,26 @@
 // fresh Box2D world and stepped raw.
 // physics.level_step_hidden_cones: the same step with a hidden level of 4,000 cones loaded too.
 #include <benchmark/benchmark.h>
-#include <memory>
-#include <stdexcept>
 
-#include "engine/Engine.h"
-#include "engine/EngineTypes.h"
-#include "engine/Log.h"
-#include "engine/PhysicsData.h"
-#include "engine/SceneFile.h"
-#include "engine/SharedAssets.h"
-#include "game/GameTypes.h"
-#include "game/menu/MainMenuHandler.h"
+#include "BenchGame.h"
 #include "LevelFloor.h"
-#include "physics/PlanarWorld.h"
-#include "platform/PlatformTypes.h"
-#include "platform/VehicleController.h"
-#include "platform/VehicleInput.h"
 
 namespace cp {
 namespace {
 
-const std::string kAssets = std::string(CARPARK_SOURCE_DIR) + "/assets";
 constexpr float kDt = 0.02f;
 
-void registerOnce() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  Log::setEcho(false);
-  RegisterEngineTypes();
-  RegisterPlatformTypes();
-  RegisterGameTypes();
-}
+// The car's slow circle: 6 m around `centre` at 3 m/s.
+glm::vec2 circle(glm::vec2 p, glm::vec2 centre) { return circleVelocity(p, centre, 6.f, 3.f); }
 
-// The velocity that keeps a point on a 6 m circle around `centre` (clockwise from above).
-glm::vec2 circle(glm::vec2 p, glm::vec2 centre) {
-  const glm::vec2 d = p - centre;
-  const float r = std::max(glm::length(d), 1e-3f);
-  return glm::vec2(d.y / r, -d.x / r) * 3.f + (6.f - r) * (d / r);
-}
-
-// The gameplay scene at a Parking level, started, with the car found.
-struct LevelWorld {
-  std::unique_ptr<PhysicsSystem> physics;
-  Engine engine;
+// The gameplay scene at a Parking level (no UI system), started, with the car found.
+struct LevelWorld : BenchGame {
   Rigidbody* car = nullptr;
   glm::vec2 centre{0.f};
 
-  LevelWorld(int level, int hiddenCones) {
-    registerOnce();
-    engine.makeCurrent();
-    physics = installPhysics(engine);
-    engine.scenes().setBuildList({{"Splash", "scenes/Splash.json"}, {"MainMenu", "scenes/MainMenu.json"}, {"Gameplay", "scenes/Gameplay.json"}});
-    std::string error;
-    if (!loadSharedAssets(sharedAssetsPath(kAssets), engine.builtinAssets(), error)) throw std::runtime_error(error);
-    engine.scenes().setPreparer(makeSceneFilePreparer(kAssets));
-    MainMenuHandler::ModeSelected = 0;
-    MainMenuHandler::ParkinglevelIndex = level;
-    VehicleInput::player().reset();
-    if (!engine.scenes().LoadSceneNow(2)) throw std::runtime_error("gameplay scene refused");
+  LevelWorld(int level, int hiddenCones) : BenchGame(Ui::Off) {
+    startAt(level);
+    loadGameplay();
     engine.tick(1.f / 60.f);
     if (hiddenCones > 0) {
       GameObject& extra = engine.CreateObject("HiddenLevel");
@@ -74,9 +35,7 @@ struct LevelWorld {
         cone.AddComponent<Collider>().setCircle(0.3f);
       }
     }
-    for (VehicleController* v : engine.FindObjectsOfType<VehicleController>())
-      if (v->gameObject().activeInHierarchy()) car = v->GetComponent<Rigidbody>();
-    if (!car) throw std::runtime_error("no car in the level");
+    car = &playerCarBody();
     const glm::vec3 p = car->transform().position();
     centre = {p.x + 6.f, p.z};
   }

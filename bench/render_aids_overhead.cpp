@@ -9,27 +9,15 @@
 #include <memory>
 #include <stdexcept>
 
-#include "engine/Engine.h"
-#include "engine/EngineTypes.h"
-#include "engine/Log.h"
-#include "engine/SceneFile.h"
-#include "engine/SharedAssets.h"
-#include "engine/UI.h"
-#include "game/GameTypes.h"
+#include "BenchGame.h"
 #include "game/aids/GuideLines.h"
 #include "game/aids/ParkingSensors.h"
 #include "game/gameplay/GameManager.h"
-#include "game/menu/MainMenuHandler.h"
-#include "physics/PhysicsSystem.h"
-#include "platform/PlatformTypes.h"
 #include "platform/PrefStore.h"
-#include "platform/VehicleController.h"
 #include "present/Window.h"
 
 namespace cp {
 namespace {
-
-const std::string kAssets = std::string(CARPARK_SOURCE_DIR) + "/assets";
 
 struct AidSwitches {
   bool sensors = true;
@@ -46,21 +34,10 @@ void switchAids(Engine& engine, const AidSwitches& s) {
   enableAll<GuideLines>(engine, s.guideLines);
 }
 
-struct ReversingView {
-  std::unique_ptr<PhysicsSystem> physics;
-  UiSystem ui;
-  Engine engine;
+struct ReversingView : BenchGame {
   std::unique_ptr<Window> window;
 
   explicit ReversingView(std::string& error) {
-    static bool registered = false;
-    if (!registered) {
-      registered = true;
-      Log::setEcho(false);
-      RegisterEngineTypes();
-      RegisterPlatformTypes();
-      RegisterGameTypes();
-    }
     PrefStore::instance().reopenInMemory();
     WindowOptions o;
     o.vsync = false;
@@ -68,15 +45,8 @@ struct ReversingView {
     window = Window::open(o, error);
     if (!window) return;
     window->setFinishEachFrame(true);
-    engine.makeCurrent();
-    physics = installPhysics(engine);
-    engine.addSystem(&ui);
-    engine.scenes().setBuildList({{"Splash", "scenes/Splash.json"}, {"MainMenu", "scenes/MainMenu.json"}, {"Gameplay", "scenes/Gameplay.json"}});
-    if (!loadSharedAssets(sharedAssetsPath(kAssets), engine.builtinAssets(), error)) throw std::runtime_error(error);
-    engine.scenes().setPreparer(makeSceneFilePreparer(kAssets));
-    MainMenuHandler::ModeSelected = 0;
-    MainMenuHandler::ParkinglevelIndex = 24;  // Parking 25: the wall 4 m behind the car's start
-    if (!engine.scenes().LoadSceneNow(2)) throw std::runtime_error("gameplay scene refused");
+    startAt(24);  // Parking 25: the wall 4 m behind the car's start
+    loadGameplay();
     frame();
     VehicleController* car = VehicleController::ActivePlayerVehicle();
     if (!car || !GameManager::instance.get()) throw std::runtime_error("no player car in the level");
@@ -84,7 +54,6 @@ struct ReversingView {
     GameManager::instance->OnReverseViewCam();
     for (int i = 0; i < 130; ++i) frame();  // past the fly-over; textures, meshes and the sky made
   }
-  ~ReversingView() { engine.removeSystem(&ui); }
 
   void frame() {
     window->pumpEvents(engine.input());

@@ -19,30 +19,16 @@ struct Figures {
 
 Figures measureLoad(std::string& error) {
   Figures f;
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    Log::setEcho(false);
-    RegisterEngineTypes();
-    RegisterPlatformTypes();
-    RegisterGameTypes();
-  }
-  UiSystem ui;
-  Engine engine;
+  BenchGame game;
+  Engine& engine = game.engine;
   WindowOptions o;
   o.vsync = false;
   o.assetsDir = kAssets;
   auto window = Window::open(o, error);
   if (!window) return f;
   window->setFinishEachFrame(true);
-  engine.makeCurrent();
-  auto physics = installPhysics(engine);
-  engine.addSystem(&ui);
-  engine.scenes().setBuildList({{"Splash", "scenes/Splash.json"}, {"MainMenu", "scenes/MainMenu.json"}, {"Gameplay", "scenes/Gameplay.json"}});
   engine.scenes().setWaitForPreparation(false);  // as the free-running window plays
-  if (!loadSharedAssets(sharedAssetsPath(kAssets), engine.builtinAssets(), error)) throw std::runtime_error(error);
-  engine.scenes().setPreparer(makeSceneFilePreparer(kAssets));
-  if (!engine.scenes().LoadSceneNow(1)) throw std::runtime_error("menu scene refused");
+  if (!engine.scenes().LoadSceneNow(kMenuScene)) throw std::runtime_error("menu scene refused");
   auto frame = [&] {
     const auto t0 = std::chrono::steady_clock::now();
     const int switches = engine.scenes().switchCount();
@@ -52,14 +38,12 @@ Figures measureLoad(std::string& error) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   };
   for (int i = 0; i < 30; ++i) frame();
-  MainMenuHandler::ModeSelected = 0;
-  MainMenuHandler::ParkinglevelIndex = 3;
-  auto op = engine.scenes().LoadSceneAsync(2);
+  BenchGame::startAt(3);
+  auto op = engine.scenes().LoadSceneAsync(kGameplayScene);
   for (int i = 0; i < 2000 && !op->isDone; ++i) f.maxLoadMs = std::max(f.maxLoadMs, frame());
   f.firstMs = frame();
   for (int i = 0; i < 30; ++i) frame();
   for (int i = 0; i < 10; ++i) f.steadyMs += frame() / 10.0;
-  engine.removeSystem(&ui);
   return f;
 }
 
