@@ -56,18 +56,8 @@ double median(std::vector<double> v) {
 
 Run measureLoads(RenderQuality quality, std::string& error) {
   Run run;
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    Log::setEcho(false);
-    RegisterEngineTypes();
-    RegisterPlatformTypes();
-    RegisterGameTypes();
-  }
-  // Systems outlive the engine, whose teardown tells them of every component leaving.
-  std::unique_ptr<PhysicsSystem> physics;
-  UiSystem ui;
-  Engine engine;
+  BenchGame game;
+  Engine& engine = game.engine;
   WindowOptions o;
   o.vsync = false;
   o.assetsDir = kAssets;
@@ -75,14 +65,8 @@ Run measureLoads(RenderQuality quality, std::string& error) {
   if (!window) return run;
   window->setFinishEachFrame(true);
   window->setQuality(quality);
-  engine.makeCurrent();
-  physics = installPhysics(engine);
-  engine.addSystem(&ui);
-  engine.scenes().setBuildList({{"Splash", "scenes/Splash.json"}, {"MainMenu", "scenes/MainMenu.json"}, {"Gameplay", "scenes/Gameplay.json"}});
   engine.scenes().setWaitForPreparation(false);  // as the free-running window plays
-  if (!loadSharedAssets(sharedAssetsPath(kAssets), engine.builtinAssets(), error)) throw std::runtime_error(error);
-  engine.scenes().setPreparer(makeSceneFilePreparer(kAssets));
-  if (!engine.scenes().LoadSceneNow(1)) throw std::runtime_error("menu scene refused");
+  if (!engine.scenes().LoadSceneNow(kMenuScene)) throw std::runtime_error("menu scene refused");
 
   // One frame as the app's window loop runs it; `switched` tells whether it ended in a switch
   // (such a frame is not shown: the old picture stays).
@@ -128,12 +112,10 @@ Run measureLoads(RenderQuality quality, std::string& error) {
     }
     d.newSteadyMs = steady();
   };
-  MainMenuHandler::ModeSelected = 0;
-  MainMenuHandler::ParkinglevelIndex = 3;
-  load(2, run.toLevel);
-  load(1, run.toMenu);
+  BenchGame::startAt(3);
+  load(kGameplayScene, run.toLevel);
+  load(kMenuScene, run.toMenu);
   engine.scenes().waitForWorkers();
-  engine.removeSystem(&ui);
   if (std::getenv("CARPARK_HITCH_LOG")) {
     for (const auto* d : {&run.toLevel, &run.toMenu}) {
       std::fprintf(stderr, "%s: steady before %.1f ms, after %.1f ms\n", d == &run.toLevel ? "menu -> level" : "level -> menu",
