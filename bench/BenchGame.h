@@ -10,18 +10,15 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/EngineTypes.h"
-#include "engine/Log.h"
 #include "engine/PhysicsData.h"
 #include "engine/SceneFile.h"
 #include "engine/SharedAssets.h"
 #include "engine/UI.h"
-#include "game/GameTypes.h"
 #include "game/menu/MainMenuHandler.h"
 #include "physics/PhysicsSystem.h"
-#include "platform/PlatformTypes.h"
 #include "platform/VehicleController.h"
 #include "platform/VehicleInput.h"
+#include "../fuzz/FuzzSetup.h"  // the types registered once
 
 namespace cp {
 
@@ -31,15 +28,9 @@ inline const std::string kAssets = std::string(CARPARK_SOURCE_DIR) + "/assets";
 constexpr int kMenuScene = 1;
 constexpr int kGameplayScene = 2;
 
-inline void registerGameTypesOnce() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  Log::setEcho(false);
-  RegisterEngineTypes();
-  RegisterPlatformTypes();
-  RegisterGameTypes();
-}
+// The engine's, the platform's and the game's types registered once, the log kept quiet: the
+// same set-up as the fuzz targets'.
+inline void registerGameTypesOnce() { fuzz::setUpOnce(); }
 
 // The velocity (world x, z) that drives a point at `p` round a circle of `radius` metres about
 // `centre` at `speed` m/s, clockwise from above, steering back onto the circle when off it.

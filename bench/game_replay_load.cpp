@@ -3,43 +3,23 @@
 // teleports and hits), read from the data folder and decoded. The figure is the load's median
 // time over the budget, so 1.0 is the bound.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
-#include <system_error>
 
 #include "engine/Log.h"
 #include "game/aids/ReplayFiles.h"
 #include "game/aids/RunRecord.h"
 #include "platform/SavedFile.h"
+#include "../tests/TempDir.h"  // the tests' temporary folder
 
 namespace {
-namespace fs = std::filesystem;
 
 constexpr double kBudgetSeconds = 0.010;
 
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/carpark-bench-replay-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using cp::test::TempDir;
 
 cp::RunRecord longestRun() {
   cp::RunRecord run;

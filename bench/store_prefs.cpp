@@ -2,38 +2,18 @@
 // SQLite upsert with the same pragmas, a read against a plain hash-map lookup.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
-#include <system_error>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/PrefStore.h"
+#include "../tests/TempDir.h"  // the tests' temporary folder
 
 namespace {
-namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/carpark-bench-prefs-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using cp::test::TempDir;
 
 // A working set about the size of the game's own key table.
 constexpr std::size_t kKeys = 64;

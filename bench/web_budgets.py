@@ -24,7 +24,8 @@ sys.path.insert(0, os.path.join(here, "..", "tools", "web"))
 from browser import Browser, Site  # noqa: E402
 
 FRAMES = 60
-# Both sides time FRAMES frames and one screenshot, less the time of a screenshot alone: reading
+# Both sides time FRAMES drawn frames (the page draws only a driver command's last frame, so it
+# runs FRAMES commands of one frame) and one screenshot, less the time of a screenshot alone: reading
 # the picture back waits for the GPU (the browser's runs in another process and queues the
 # drawing), so every frame's drawing is counted, and the readback itself is not.
 LEVEL_COMMANDS = [
@@ -58,12 +59,16 @@ def web_figures(site):
         page = browser.open("about:blank")
         page.call("Emulation.setDeviceMetricsOverride", {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
         page.navigate(served.url("?seed=11"))
-        page.wait_ready()
+        with page.step("the page's boot"):
+            page.wait_ready()
         ready_s = page.evaluate("carpark.readyAt") / 1000.0  # performance.now() counts from navigation
-        menu_ms = page.evaluate("""new Promise(resolve => {
-            const poll = () => JSON.parse(carpark.drive('{"cmd":"scene"}')).value.name === 'MainMenu'
-                ? resolve(performance.now()) : requestAnimationFrame(poll);
-            poll(); })""", timeout=60)
+        # The splash plays its designed seconds on the page's own frames (drawn at the first-run
+        # quality, high): on a loaded machine's software WebGL that takes minutes of real time.
+        with page.step("the splash handing over to the menu"):
+            menu_ms = page.evaluate("""new Promise(resolve => {
+                const poll = () => JSON.parse(carpark.drive('{"cmd":"scene"}')).value.name === 'MainMenu'
+                    ? resolve(performance.now()) : requestAnimationFrame(poll);
+                poll(); })""", timeout=300)
 
         page = browser.open("about:blank")
         page.call("Emulation.setDeviceMetricsOverride", {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
@@ -79,7 +84,7 @@ def web_figures(site):
             run(shot);
             const shotMs = performance.now() - t;
             t = performance.now();
-            run('{{"cmd":"frames","count":{FRAMES}}}');
+            for (let i = 0; i < {FRAMES}; ++i) run('{{"cmd":"frames","count":1}}');  // a command draws its last frame only
             run(shot);
             return (performance.now() - t - shotMs) / {FRAMES}; }})()""", timeout=600)
     return ready_s, menu_ms / 1000.0, frame_ms

@@ -2,17 +2,11 @@
 the menu's settings (keys, pad buttons, steering feel) and the on-screen layout editor of the
 gameplay HUD share the slider and the button look."""
 
-from scenelib import WHITE, comp, image, obj, rt, stretch, text
+from scenelib import BLUE, BOX, GOLD, GREEN, ORANGE, RED, WHITE, comp, image, obj, rt, stretch, text
 
-PANEL = [0.1, 0.13, 0.22, 0.97]
 SLOT = [0.2, 0.25, 0.36, 1]       # a binding slot at rest (ControlsPage lights it while waiting)
 HEADER = [0.62, 0.7, 0.86, 1]
 SOFT = [0.8, 0.85, 0.95, 1]
-GOLD = [1, 0.82, 0.2, 1]
-GREEN = [0.16, 0.72, 0.32, 1]
-ORANGE = [1, 0.55, 0.12, 1]
-BLUE = [0.16, 0.5, 0.95, 1]
-RED = [0.9, 0.26, 0.24, 1]
 TRACK = [0.05, 0.07, 0.12, 1]
 
 
@@ -79,7 +73,7 @@ def controls_panel(target, shortcuts):
             label("Value", "100 %", rt((0, 1), (210, -52), (90, 40), (0, 1)), 24, GOLD, id_=value_id),
         ])
 
-    gui = obj("ControlsGui", [rt((0.5, 0.5), (0, 0), (1180, 660)), image(PANEL, "Round")], [
+    gui = obj("ControlsGui", [rt((0.5, 0.5), (0, 0), (1180, 660)), image(BOX, "Round")], [
         label("Title", "CONTROLS", rt((0.5, 1), (0, -14), (500, 60), (0.5, 1)), 44, GOLD),
         button("CloseBtn", "", rt((1, 1), (-12, -12), (56, 56), (1, 1)), call("Close"), RED, sprite="Cross"),
         obj("Header", [stretch()], header),
@@ -135,7 +129,7 @@ def touch_layout_editor(hud_target, shortcuts):
     def hud(method):
         return [{"target": hud_target, "method": "MyUIManager." + method}]
 
-    bar = obj("Toolbar", [rt((0.5, 1), (0, -16), (980, 150), (0.5, 1)), image(PANEL, "Round")], [
+    bar = obj("Toolbar", [rt((0.5, 1), (0, -16), (980, 150), (0.5, 1)), image(BOX, "Round")], [
         label("Title", "MOVE & SIZE CONTROLS", rt((0, 1), (30, -14), (460, 40), (0, 1)), 28, GOLD, "MiddleLeft"),
         label("Help", "Drag a control to move it, then set its size.", rt((0, 1), (30, -56), (460, 30), (0, 1)), 20, SOFT, "MiddleLeft",
               bold=False),

@@ -12,6 +12,13 @@ import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 WHITE = [1, 1, 1, 1]
+# The UI's palette, shared by the menu and the HUD.
+GOLD = [1, 0.82, 0.2, 1]
+GREEN = [0.16, 0.72, 0.32, 1]
+BLUE = [0.16, 0.5, 0.95, 1]
+RED = [0.9, 0.26, 0.24, 1]
+ORANGE = [1, 0.55, 0.12, 1]
+BOX = [0.1, 0.13, 0.22, 0.97]  # a dialog's or page's panel
 
 
 # ---- values ------------------------------------------------------------------------------------

@@ -143,7 +143,7 @@ int App::failRun() {
   return 2;
 }
 
-void App::frame(float unscaledDt) {
+void App::frame(float unscaledDt, bool draw) {
   Input& input = engine_->input();
   if (!frontend_->pumpEvents(input)) Device::get().quit();
   if (driverInput_) driverInput_->applyFrame(input);
@@ -153,7 +153,9 @@ void App::frame(float unscaledDt) {
   if (Device::get().clock().manual()) Device::get().clock().advance(unscaledDt);
   // A scene switched in at the end of this frame has not had its first frame: its Start (the
   // level's ground, paint and car) has not run. The window keeps the last picture until it has.
-  if (engine_->scenes().switchCount() == switchesBefore) frontend_->render(*engine_);
+  const bool drawable = engine_->scenes().switchCount() == switchesBefore;
+  pictureOwed_ = drawable && !draw;
+  if (drawable && draw) frontend_->render(*engine_);
 }
 
 int App::run() {

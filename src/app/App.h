@@ -26,7 +26,9 @@ class App {
 
  private:
   bool boot(std::string& error);
-  void frame(float unscaledDt);
+  // One frame. `draw` false leaves its picture owed: a driven page draws once per driver command
+  // (drawOwedPicture), since the page shows no frame in between.
+  void frame(float unscaledDt, bool draw = true);
   // After a frame whose scene load was refused: prints why and answers the exit status 2.
   bool sceneRefused();
   int failRun();
@@ -38,6 +40,8 @@ class App {
   // on the page's carpark.drive(line) calls. Returns at once; the page keeps the game alive.
   int runInBrowser();
   static void browserFrame(void* app);
+  // Draws the latest frame if its picture is owed (after each driver command).
+  void drawOwedPicture();
 #endif
 
   Options options_;
@@ -49,6 +53,7 @@ class App {
   std::unique_ptr<DriverInputQueue> driverInput_;
   std::unique_ptr<PrefJournal> prefJournal_;
   std::string refusal_;  // the refused scene load that ends the run
+  bool pictureOwed_ = false;  // the latest frame ran undrawn and shows the scene it ran
 };
 
 }  // namespace cp

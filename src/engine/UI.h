@@ -93,6 +93,10 @@ class Text final : public Behaviour {
   // When not empty the renderer draws this instead of `text` (a counter counting up to `text`);
   // every reader of the label (layout, the driver, the game) still sees `text`.
   std::string drawnText;
+  // A text being typed out letter by letter: while `text` is a prefix of this, the renderer
+  // breaks its lines where this whole text's lines break, so a word that will not fit on a line
+  // starts on the next from its first letter instead of jumping there as it grows.
+  std::string layoutText;
   int fontSize = 24;  // canvas units (multiply by UiDrawItem::scale for pixels)
   glm::vec4 color{0.f, 0.f, 0.f, 1.f};
   TextAlignment alignment = TextAlignment::UpperLeft;

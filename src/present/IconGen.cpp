@@ -6,6 +6,8 @@
 #include <glm/glm.hpp>
 #include <numbers>
 
+#include "present/SignedDistance.h"
+
 namespace cp {
 namespace {
 
@@ -14,29 +16,11 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kStroke = 0.055f;  // half the width of an icon's lines, in uv units
 
 // --- signed distances (negative inside), uv 0..1 with y down ---
-float circle(glm::vec2 p, glm::vec2 c, float r) { return glm::length(p - c) - r; }
-float box(glm::vec2 p, glm::vec2 c, glm::vec2 half) {
-  glm::vec2 d = glm::abs(p - c) - half;
-  return glm::length(glm::max(d, 0.f)) + std::min(std::max(d.x, d.y), 0.f);
-}
-float roundBox(glm::vec2 p, glm::vec2 c, glm::vec2 half, float r) { return box(p, c, half - r) - r; }
-float segment(glm::vec2 p, glm::vec2 a, glm::vec2 b, float w = kStroke) {
-  glm::vec2 pa = p - a, ba = b - a;
-  float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.f, 1.f);
-  return glm::length(pa - ba * h) - w;
-}
-float polygon(glm::vec2 p, const std::vector<glm::vec2>& v) {
-  float d = glm::dot(p - v[0], p - v[0]);
-  bool inside = false;
-  for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
-    glm::vec2 e = v[j] - v[i], w = p - v[i];
-    glm::vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.f, 1.f);
-    d = std::min(d, glm::dot(b, b));
-    if ((v[i].y > p.y) != (v[j].y > p.y) && p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
-      inside = !inside;
-  }
-  return (inside ? -1.f : 1.f) * std::sqrt(d);
-}
+using sdf::box;
+using sdf::circle;
+using sdf::polygon;
+using sdf::roundBox;
+float segment(glm::vec2 p, glm::vec2 a, glm::vec2 b, float w = kStroke) { return sdf::segment(p, a, b, w); }
 // A ring's stroke between two angles (radians, 0 = right, growing clockwise on screen).
 float arc(glm::vec2 p, glm::vec2 c, float r, float from, float to, float w = kStroke) {
   glm::vec2 d = p - c;

@@ -2,6 +2,24 @@
 
 namespace cp::shaders {
 
+namespace {
+
+// The colour output the meshes and the sky background share (each declares `uExposure`): the
+// filmic tone map at the frame's exposure, then the screen's sRGB encoding.
+const char* const kColourOutput = R"(
+vec3 toneMap(vec3 x) {
+  x *= uExposure;
+  return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+
+vec3 toSrgb(vec3 c) {
+  c = clamp(c, 0.0, 1.0);
+  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
+)";
+
+}  // namespace
+
 std::string withHeader(std::initializer_list<const char*> parts) {
 #ifdef CARPARK_GLES
   std::string s =
@@ -42,7 +60,7 @@ void main() {
 }
 )";
 
-const char* const kMeshFs = R"(
+const std::string kMeshFsText = std::string(R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vTangent;
@@ -96,16 +114,7 @@ vec4 surfaceTexel(vec2 uv) {
   return sum / taps;
 }
 
-vec3 toneMap(vec3 x) {
-  x *= uExposure;
-  return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
-}
-
-vec3 toSrgb(vec3 c) {
-  c = clamp(c, 0.0, 1.0);
-  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
-}
-
+)") + kColourOutput + R"(
 // The normal map's normal in the vertex tangent frame, or (no tangents in the vertex data) in a
 // frame from the screen-space derivatives.
 vec3 mappedNormal(vec3 n) {
@@ -226,6 +235,7 @@ void main() {
   fragColor = vec4(toSrgb(toneMap(lit)), alpha);
 }
 )";
+const char* const kMeshFs = kMeshFsText.c_str();
 
 const char* const kShadowVs = R"(
 layout(location = 0) in vec3 aPos;
@@ -261,7 +271,7 @@ void main() {
 
 // The background reads the captured sky (its soft clouds need no more texels) and adds the sun's
 // disc, which the capture leaves out: reflections get the sun from the sun's own light.
-const char* const kSkyBackgroundFs = R"(
+const std::string kSkyBackgroundFsText = std::string(R"(
 uniform samplerCube uSky;
 uniform vec3 uSunToward;
 uniform vec3 uSunLight;
@@ -270,15 +280,7 @@ uniform vec4 uViewport;
 uniform float uExposure;
 uniform int uPlain;
 out vec4 fragColor;
-vec3 toneMap(vec3 x) {
-  x *= uExposure;
-  return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
-}
-vec3 toSrgb(vec3 c) {
-  c = clamp(c, 0.0, 1.0);
-  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
-}
-void main() {
+)") + kColourOutput + R"(void main() {
   vec2 ndc = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw * 2.0 - 1.0;
   vec4 a = uInvViewProj * vec4(ndc, -1.0, 1.0);
   vec4 b = uInvViewProj * vec4(ndc, 1.0, 1.0);
@@ -294,5 +296,6 @@ void main() {
   fragColor = vec4(toSrgb(toneMap(c)), 1.0);
 }
 )";
+const char* const kSkyBackgroundFs = kSkyBackgroundFsText.c_str();
 
 }  // namespace cp::shaders

@@ -65,6 +65,8 @@ class TextCache {
   TextCache& operator=(const TextCache&) = delete;
 
   bool ready() const { return metrics_.ready(); }
+  // The fonts' measurements, the same the textures are drawn with.
+  TextMetrics& metrics() { return metrics_; }
   // White text (tint it when drawing); nullptr when the text is empty or fonts are missing.
   // `align`: 0 left, 1 centre, 2 right (for the lines of a wrapped block).
   const TextTexture* get(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align);

@@ -1,6 +1,7 @@
 #include "present/TextureGen.h"
 
 #include "present/IconGen.h"
+#include "present/SignedDistance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,32 +60,8 @@ float grain(glm::vec2 uv, int size, int seed) { return hash(int(uv.x * float(siz
 
 glm::vec4 rgb(float r, float g, float b, float a = 1.f) { return {r, g, b, a}; }
 
-// --- signed distances (negative inside), in uv units ---
+// --- shapes, in uv units (their signed distances: SignedDistance.h) ---
 
-float sdCircle(glm::vec2 p, glm::vec2 c, float r) { return glm::length(p - c) - r; }
-float sdBox(glm::vec2 p, glm::vec2 c, glm::vec2 half) {
-  glm::vec2 d = glm::abs(p - c) - half;
-  return glm::length(glm::max(d, 0.f)) + std::min(std::max(d.x, d.y), 0.f);
-}
-float sdRoundBox(glm::vec2 p, glm::vec2 c, glm::vec2 half, float r) { return sdBox(p, c, half - r) - r; }
-float sdSegment(glm::vec2 p, glm::vec2 a, glm::vec2 b, float w) {
-  glm::vec2 pa = p - a, ba = b - a;
-  float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.f, 1.f);
-  return glm::length(pa - ba * h) - w;
-}
-// Inside a convex or star polygon by the crossing rule; distance to its edges.
-float sdPolygon(glm::vec2 p, const std::vector<glm::vec2>& v) {
-  float d = glm::dot(p - v[0], p - v[0]);
-  bool inside = false;
-  for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
-    glm::vec2 e = v[j] - v[i], w = p - v[i];
-    glm::vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.f, 1.f);
-    d = std::min(d, glm::dot(b, b));
-    if ((v[i].y > p.y) != (v[j].y > p.y) && p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
-      inside = !inside;
-  }
-  return (inside ? -1.f : 1.f) * std::sqrt(d);
-}
 std::vector<glm::vec2> starPoints(glm::vec2 c, float outer, float inner, int points, float turn = 0.f) {
   std::vector<glm::vec2> v;
   for (int i = 0; i < points * 2; ++i) {
@@ -239,39 +216,39 @@ glm::vec4 sticker(int kind, glm::vec2 uv) {
     layer(d, col);
   };
   switch (kind) {
-    case 1: outlined(sdPolygon(uv, starPoints(c, 0.45f, 0.2f, 5)), {1.f, 0.8f, 0.1f}); break;
+    case 1: outlined(sdf::polygon(uv, starPoints(c, 0.45f, 0.2f, 5)), {1.f, 0.8f, 0.1f}); break;
     case 2: {  // flames
       float d = 1.f;
       for (int i = 0; i < 4; ++i) {
         float x = 0.2f + 0.2f * float(i);
-        d = std::min(d, sdSegment(uv, {x - 0.05f, 0.85f}, {x + 0.08f, 0.25f - 0.05f * float(i % 2)}, 0.07f));
+        d = std::min(d, sdf::segment(uv, {x - 0.05f, 0.85f}, {x + 0.08f, 0.25f - 0.05f * float(i % 2)}, 0.07f));
       }
       outlined(d, {1.f, 0.45f, 0.05f});
       layer(d + 0.04f, {1.f, 0.85f, 0.2f});
       break;
     }
     case 3:  // racing stripes
-      layer(sdBox(uv, {0.38f, 0.5f}, {0.08f, 0.5f}), {1, 1, 1});
-      layer(sdBox(uv, {0.62f, 0.5f}, {0.08f, 0.5f}), {1, 1, 1});
+      layer(sdf::box(uv, {0.38f, 0.5f}, {0.08f, 0.5f}), {1, 1, 1});
+      layer(sdf::box(uv, {0.62f, 0.5f}, {0.08f, 0.5f}), {1, 1, 1});
       break;
     case 4:  // number plate style roundel
-      outlined(sdCircle(uv, c, 0.45f), {1, 1, 1});
-      layer(std::abs(sdCircle(uv, c, 0.36f)) - 0.03f, {0.85f, 0.1f, 0.1f});
-      layer(std::min(sdSegment(uv, {0.36f, 0.32f}, {0.64f, 0.32f}, 0.045f), sdSegment(uv, {0.64f, 0.32f}, {0.45f, 0.72f}, 0.045f)),
+      outlined(sdf::circle(uv, c, 0.45f), {1, 1, 1});
+      layer(std::abs(sdf::circle(uv, c, 0.36f)) - 0.03f, {0.85f, 0.1f, 0.1f});
+      layer(std::min(sdf::segment(uv, {0.36f, 0.32f}, {0.64f, 0.32f}, 0.045f), sdf::segment(uv, {0.64f, 0.32f}, {0.45f, 0.72f}, 0.045f)),
             {0.1f, 0.1f, 0.1f});
       break;
     case 5:  // lightning
-      outlined(sdPolygon(uv, {{0.58f, 0.05f}, {0.25f, 0.55f}, {0.47f, 0.55f}, {0.38f, 0.95f}, {0.75f, 0.4f}, {0.53f, 0.4f}}),
+      outlined(sdf::polygon(uv, {{0.58f, 0.05f}, {0.25f, 0.55f}, {0.47f, 0.55f}, {0.38f, 0.95f}, {0.75f, 0.4f}, {0.53f, 0.4f}}),
                {1.f, 0.9f, 0.1f});
       break;
     case 6: {  // heart
-      float d = std::min({sdCircle(uv, {0.34f, 0.38f}, 0.18f), sdCircle(uv, {0.66f, 0.38f}, 0.18f),
-                          sdPolygon(uv, {{0.17f, 0.44f}, {0.83f, 0.44f}, {0.5f, 0.88f}})});
+      float d = std::min({sdf::circle(uv, {0.34f, 0.38f}, 0.18f), sdf::circle(uv, {0.66f, 0.38f}, 0.18f),
+                          sdf::polygon(uv, {{0.17f, 0.44f}, {0.83f, 0.44f}, {0.5f, 0.88f}})});
       outlined(d, {0.9f, 0.15f, 0.35f});
       break;
     }
     case 7: {  // chequered flag
-      float d = sdBox(uv, c, {0.42f, 0.3f});
+      float d = sdf::box(uv, c, {0.42f, 0.3f});
       bool dark = (int(uv.x * 10) + int(uv.y * 10)) % 2 == 0;
       outlined(d, dark ? glm::vec3(0.05f) : glm::vec3(0.95f));
       break;
@@ -279,29 +256,29 @@ glm::vec4 sticker(int kind, glm::vec2 uv) {
     case 8:  // chevrons
       for (int i = 0; i < 3; ++i) {
         float y = 0.25f + 0.22f * float(i);
-        layer(std::min(sdSegment(uv, {0.2f, y + 0.15f}, {0.5f, y}, 0.05f), sdSegment(uv, {0.5f, y}, {0.8f, y + 0.15f}, 0.05f)),
+        layer(std::min(sdf::segment(uv, {0.2f, y + 0.15f}, {0.5f, y}, 0.05f), sdf::segment(uv, {0.5f, y}, {0.8f, y + 0.15f}, 0.05f)),
               {0.1f, 0.8f, 0.95f});
       }
       break;
     case 9:  // polka dots
       for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x)
-          layer(sdCircle(uv, {0.2f + 0.3f * float(x), 0.2f + 0.3f * float(y)}, 0.09f), {0.95f, 0.3f, 0.7f});
+          layer(sdf::circle(uv, {0.2f + 0.3f * float(x), 0.2f + 0.3f * float(y)}, 0.09f), {0.95f, 0.3f, 0.7f});
       break;
     case 10:  // target
       for (int i = 0; i < 4; ++i)
-        layer(sdCircle(uv, c, 0.45f - 0.11f * float(i)), i % 2 ? glm::vec3(1) : glm::vec3(0.85f, 0.1f, 0.1f));
+        layer(sdf::circle(uv, c, 0.45f - 0.11f * float(i)), i % 2 ? glm::vec3(1) : glm::vec3(0.85f, 0.1f, 0.1f));
       break;
-    case 11: outlined(sdPolygon(uv, {{0.5f, 0.05f}, {0.85f, 0.5f}, {0.5f, 0.95f}, {0.15f, 0.5f}}), {0.3f, 0.85f, 0.95f}); break;
+    case 11: outlined(sdf::polygon(uv, {{0.5f, 0.05f}, {0.85f, 0.5f}, {0.5f, 0.95f}, {0.15f, 0.5f}}), {0.3f, 0.85f, 0.95f}); break;
     case 12: {  // waves
       float d = 1.f;
       for (int i = 0; i < 3; ++i) d = std::min(d, std::abs(uv.y - (0.3f + 0.2f * float(i)) - 0.06f * std::sin(uv.x * 4 * kPi)) - 0.035f);
       layer(d, {0.1f, 0.5f, 0.95f});
       break;
     }
-    case 13: outlined(sdPolygon(uv, {{0.5f, 0.08f}, {0.92f, 0.88f}, {0.08f, 0.88f}}), {0.2f, 0.85f, 0.3f}); break;
+    case 13: outlined(sdf::polygon(uv, {{0.5f, 0.08f}, {0.92f, 0.88f}, {0.08f, 0.88f}}), {0.2f, 0.85f, 0.3f}); break;
     case 14:
-      outlined(std::min(sdBox(uv, c, {0.4f, 0.12f}), sdBox(uv, c, {0.12f, 0.4f})), {0.95f, 0.95f, 0.95f});
+      outlined(std::min(sdf::box(uv, c, {0.4f, 0.12f}), sdf::box(uv, c, {0.12f, 0.4f})), {0.95f, 0.95f, 0.95f});
       break;
     default: {  // 15: spiral
       glm::vec2 p = uv - c;
@@ -322,41 +299,41 @@ bool makeShape(std::string_view name, Pixels& out) {
     paint(out, S, [&](glm::vec2 uv) { return rgb(1, 1, 1, cover(sd(uv), S)); });
   };
   const glm::vec2 c{0.5f};
-  if (name == "round") shape([&](glm::vec2 p) { return sdRoundBox(p, c, {0.49f, 0.49f}, 0.25f); });
-  else if (name == "circle") shape([&](glm::vec2 p) { return sdCircle(p, c, 0.48f); });
-  else if (name == "ring") shape([&](glm::vec2 p) { return std::abs(sdCircle(p, c, 0.42f)) - 0.06f; });
+  if (name == "round") shape([&](glm::vec2 p) { return sdf::roundBox(p, c, {0.49f, 0.49f}, 0.25f); });
+  else if (name == "circle") shape([&](glm::vec2 p) { return sdf::circle(p, c, 0.48f); });
+  else if (name == "ring") shape([&](glm::vec2 p) { return std::abs(sdf::circle(p, c, 0.42f)) - 0.06f; });
   else if (name == "arrow")
-    shape([&](glm::vec2 p) { return sdPolygon(p, {{0.1f, 0.38f}, {0.55f, 0.38f}, {0.55f, 0.15f}, {0.92f, 0.5f}, {0.55f, 0.85f}, {0.55f, 0.62f}, {0.1f, 0.62f}}); });
-  else if (name == "star") shape([&](glm::vec2 p) { return sdPolygon(p, starPoints(c, 0.48f, 0.2f, 5)); });
+    shape([&](glm::vec2 p) { return sdf::polygon(p, {{0.1f, 0.38f}, {0.55f, 0.38f}, {0.55f, 0.15f}, {0.92f, 0.5f}, {0.55f, 0.85f}, {0.55f, 0.62f}, {0.1f, 0.62f}}); });
+  else if (name == "star") shape([&](glm::vec2 p) { return sdf::polygon(p, starPoints(c, 0.48f, 0.2f, 5)); });
   else if (name == "check")
-    shape([&](glm::vec2 p) { return std::min(sdSegment(p, {0.15f, 0.52f}, {0.4f, 0.78f}, 0.08f), sdSegment(p, {0.4f, 0.78f}, {0.86f, 0.22f}, 0.08f)); });
+    shape([&](glm::vec2 p) { return std::min(sdf::segment(p, {0.15f, 0.52f}, {0.4f, 0.78f}, 0.08f), sdf::segment(p, {0.4f, 0.78f}, {0.86f, 0.22f}, 0.08f)); });
   else if (name == "cross")
-    shape([&](glm::vec2 p) { return std::min(sdSegment(p, {0.18f, 0.18f}, {0.82f, 0.82f}, 0.08f), sdSegment(p, {0.82f, 0.18f}, {0.18f, 0.82f}, 0.08f)); });
-  else if (name == "triangle") shape([&](glm::vec2 p) { return sdPolygon(p, {{0.15f, 0.1f}, {0.9f, 0.5f}, {0.15f, 0.9f}}); });
+    shape([&](glm::vec2 p) { return std::min(sdf::segment(p, {0.18f, 0.18f}, {0.82f, 0.82f}, 0.08f), sdf::segment(p, {0.82f, 0.18f}, {0.18f, 0.82f}, 0.08f)); });
+  else if (name == "triangle") shape([&](glm::vec2 p) { return sdf::polygon(p, {{0.15f, 0.1f}, {0.9f, 0.5f}, {0.15f, 0.9f}}); });
   else if (name == "diamond")
     paint(out, S, [&](glm::vec2 p) {
-      float d = sdPolygon(p, {{0.5f, 0.92f}, {0.08f, 0.4f}, {0.25f, 0.12f}, {0.75f, 0.12f}, {0.92f, 0.4f}});
+      float d = sdf::polygon(p, {{0.5f, 0.92f}, {0.08f, 0.4f}, {0.25f, 0.12f}, {0.75f, 0.12f}, {0.92f, 0.4f}});
       float facet = p.y < 0.4f ? 0.85f : 0.6f + 0.3f * std::abs(p.x - 0.5f);
       return rgb(0.35f * facet, 0.85f * facet, 1.f * facet, cover(d, S));
     });
   else if (name == "coin")
     paint(out, S, [&](glm::vec2 p) {
-      float d = sdCircle(p, c, 0.47f);
-      bool inner = std::abs(sdCircle(p, c, 0.34f)) < 0.03f;
+      float d = sdf::circle(p, c, 0.47f);
+      bool inner = std::abs(sdf::circle(p, c, 0.34f)) < 0.03f;
       float shade = 0.85f + 0.15f * (0.5f - p.y);
       glm::vec3 gold = glm::vec3(1.f, 0.8f, 0.15f) * (inner ? 0.8f : shade);
       return glm::vec4(gold, cover(d, S));
     });
   else if (name == "lock")
     shape([&](glm::vec2 p) {
-      float body = sdRoundBox(p, {0.5f, 0.65f}, {0.3f, 0.24f}, 0.05f);
-      float shackle = std::max(std::abs(sdCircle(p, {0.5f, 0.38f}, 0.18f)) - 0.05f, p.y - 0.45f);
-      float hole = sdCircle(p, {0.5f, 0.63f}, 0.05f);
+      float body = sdf::roundBox(p, {0.5f, 0.65f}, {0.3f, 0.24f}, 0.05f);
+      float shackle = std::max(std::abs(sdf::circle(p, {0.5f, 0.38f}, 0.18f)) - 0.05f, p.y - 0.45f);
+      float hole = sdf::circle(p, {0.5f, 0.63f}, 0.05f);
       return std::max(std::min(body, shackle), -hole);
     });
   else if (name == "heart")
     shape([&](glm::vec2 p) {
-      return std::min({sdCircle(p, {0.32f, 0.35f}, 0.2f), sdCircle(p, {0.68f, 0.35f}, 0.2f), sdPolygon(p, {{0.13f, 0.42f}, {0.87f, 0.42f}, {0.5f, 0.9f}})});
+      return std::min({sdf::circle(p, {0.32f, 0.35f}, 0.2f), sdf::circle(p, {0.68f, 0.35f}, 0.2f), sdf::polygon(p, {{0.13f, 0.42f}, {0.87f, 0.42f}, {0.5f, 0.9f}})});
     });
   else if (name == "gradient")
     paint(out, 64, [](glm::vec2 p) { return rgb(1, 1, 1, 1.f - p.y); });

@@ -165,12 +165,39 @@ void UiRenderer::text(const UiDrawItem& item, int clip[4]) {
   const int align = int(t.alignment);
   const int h = align % 3, v = align / 3;  // 0 left / upper, 1 centre / middle, 2 right / lower
   const UiRect& r = item.rect;
-  const TextTexture* tt = text_.get(t.drawnText.empty() ? t.text : t.drawnText, uiTextPixelSize(t, item.scale), t.bold, uiTextWrapWidth(r), h);
+  const int pixelSize = uiTextPixelSize(t, item.scale), wrapWidth = uiTextWrapWidth(r);
+  int blockHeight = 0;
+  const std::string* typed = typedOnWholeLines(t, pixelSize, wrapWidth, blockHeight);
+  const std::string& shown = typed ? *typed : t.drawnText.empty() ? t.text : t.drawnText;
+  // A typed text is already broken into lines that fit: the font's own wrapping stays out of it.
+  const TextTexture* tt = text_.get(shown, pixelSize, t.bold, typed ? 0 : wrapWidth, h);
   if (!tt) return;
+  if (!typed) blockHeight = tt->height;
   float x = h == 0 ? r.x : h == 1 ? r.x + (r.w - float(tt->width)) * 0.5f : r.x + r.w - float(tt->width);
-  float y = v == 0 ? r.y : v == 1 ? r.y + (r.h - float(tt->height)) * 0.5f : r.y + r.h - float(tt->height);
+  float y = v == 0 ? r.y : v == 1 ? r.y + (r.h - float(blockHeight)) * 0.5f : r.y + r.h - float(blockHeight);
   // Whole pixels keep the glyphs crisp.
   quad(tt->id, clip, std::round(x), std::round(y), float(tt->width), float(tt->height), {0, 0, 1, 1}, item.color);
+}
+
+const std::string* UiRenderer::typedOnWholeLines(const Text& t, int pixelSize, int wrapWidth, int& blockHeight) {
+  if (t.layoutText.empty() || !t.drawnText.empty() || !t.layoutText.starts_with(t.text)) return nullptr;
+  auto it = std::find_if(typedLines_.begin(), typedLines_.end(), [&](const TypedLines& l) {
+    return l.pixelSize == pixelSize && l.wrapWidth == wrapWidth && l.bold == t.bold && l.text == t.layoutText;
+  });
+  if (it == typedLines_.end()) {
+    constexpr std::size_t kKept = 8;  // texts typing at once are few; an older one is laid out again
+    if (typedLines_.size() >= kKept) typedLines_.erase(typedLines_.begin());
+    TextMetrics& metrics = text_.metrics();
+    const auto width = [&](std::string_view run) { return metrics.measure(std::string(run), pixelSize, t.bold, 0).x; };
+    TypedLines laid{t.layoutText, pixelSize, wrapWidth, t.bold, wrapTextLines(t.layoutText, wrapWidth, width)};
+    typedTextOnLines(t.layoutText, laid.lines, t.layoutText.size(), typedShown_);
+    laid.height = metrics.measure(typedShown_, pixelSize, t.bold, 0).y;
+    typedLines_.push_back(std::move(laid));
+    it = typedLines_.end() - 1;
+  }
+  typedTextOnLines(t.layoutText, it->lines, t.text.size(), typedShown_);
+  blockHeight = it->height;
+  return &typedShown_;
 }
 
 void UiRenderer::render(Engine& engine, glm::ivec2 size, RenderStats& stats) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/TextWrap.h"
 #include "engine/UI.h"
 #include "present/Gl.h"
 #include "present/RenderStats.h"
@@ -42,6 +43,11 @@ class UiRenderer {
   };
   void image(const UiDrawItem& item, int clip[4]);
   void text(const UiDrawItem& item, int clip[4]);
+  // What a Text being typed out (`layoutText` set, `text` its prefix) draws: the prefix on the
+  // whole text's lines, and in `blockHeight` the pixels the whole text covers (the block is
+  // placed as the whole text, so lines do not move as more of them appear). Null for any other
+  // text.
+  const std::string* typedOnWholeLines(const Text& t, int pixelSize, int wrapWidth, int& blockHeight);
   // A textured rectangle (pixels, y down) with uv (u0, v0) at its bottom left and (u1, v1) top right.
   void quad(GLuint tex, const int clip[4], float x, float y, float w, float h, glm::vec4 uv, glm::vec4 color);
   void triangles(GLuint tex, const int clip[4], std::span<const Vertex> verts);
@@ -54,6 +60,16 @@ class UiRenderer {
   std::vector<Vertex> verts_;
   std::vector<Batch> batches_;
   UiDrawList drawList_;  // refilled each frame, storage kept
+  // The lines of the texts being typed out, by text, size, weight and wrap width (a few at a time).
+  struct TypedLines {
+    std::string text;
+    int pixelSize = 0, wrapWidth = 0;
+    bool bold = false;
+    std::vector<TextLine> lines;
+    int height = 0;  // pixels, the whole text on its lines
+  };
+  std::vector<TypedLines> typedLines_;
+  std::string typedShown_;  // the prefix on its lines, rebuilt for each such text drawn
   glm::ivec2 size_{0};
 };
 

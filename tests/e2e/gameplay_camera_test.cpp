@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "DriverProcess.h"
+#include "LevelStart.h"
 
 namespace cp::test {
 namespace {
@@ -24,13 +25,15 @@ class GameplayCameraRun : public ::testing::Test {
   void advance(double s) { game.value({{"cmd", "advance"}, {"seconds", s}}); }
   json pose(const std::string& path) { return game.value({{"cmd", "pose"}, {"path", path}}); }
   void play(int level) {
-    advance(10.5);
-    game.value({{"cmd", "set"}, {"path", "MainMenuHandler.ModeSelected"}, {"value", 0}});
-    game.value({{"cmd", "set"}, {"path", "MainMenuHandler.ParkinglevelIndex"}, {"value", level}});
-    game.value({{"cmd", "call"}, {"target", "MainMenuHandler.OnlevelNext"}});
-    for (int i = 0; i < 900 && game.value({{"cmd", "scene"}})["index"] != 2; ++i)
-      game.value({{"cmd", "frames"}, {"count", 1}});
-    ASSERT_EQ(game.value({{"cmd", "scene"}})["index"], 2);
+    passSplash(game);
+    ASSERT_TRUE(chooseLevel(game, 0, "ParkinglevelIndex", level));
+  }
+  // The first indoor level, straight to its indoor part as the end of the building cutscene
+  // leaves it.
+  void playIndoors() {
+    passSplash(game);
+    ASSERT_TRUE(chooseLevel(game, 3, "VerticalParkinglevelIndex", 0));
+    game.value({{"cmd", "call"}, {"target", "GameManager.CutSceneDelay"}, {"arg", 0.0}});
   }
   double flatDistance(const json& a, const json& b) {
     return std::hypot(a["x"].get<double>() - b["x"].get<double>(), a["z"].get<double>() - b["z"].get<double>());
@@ -38,7 +41,7 @@ class GameplayCameraRun : public ::testing::Test {
 };
 
 TEST_F(GameplayCameraRun, FlyOverRunsFromTheBayToTheCarAndAnyInputEndsIt) {
-  play(0);
+  ASSERT_NO_FATAL_FAILURE(play(0));
   advance(0.1);
   ASSERT_TRUE(get("GameplayCamera.flyingOver").get<bool>());
   const json bay = pose("GameManager.ParkingLevels[0].LevelHandler.ParkingPoint");
@@ -58,7 +61,7 @@ TEST_F(GameplayCameraRun, FlyOverRunsFromTheBayToTheCarAndAnyInputEndsIt) {
 }
 
 TEST_F(GameplayCameraRun, TheCameraStaysInFrontOfTheWallBehindTheCarAlsoAfterAHit) {
-  play(24);  // Parking 25: the plot's south wall stands 4 m behind the car's start
+  ASSERT_NO_FATAL_FAILURE(play(24));  // Parking 25: the plot's south wall stands 4 m behind the car's start
   advance(2.5);
   const json car = pose("GameManager.player");
   const double wallFace = car["z"].get<double>() - 4.0 + 0.2;
@@ -82,7 +85,7 @@ TEST_F(GameplayCameraRun, TheCameraStaysInFrontOfTheWallBehindTheCarAlsoAfterAHi
 }
 
 TEST_F(GameplayCameraRun, TheButtonCyclesChaseTopAndHighViewsAndTheTopViewFramesCarAndBay) {
-  play(24);
+  ASSERT_NO_FATAL_FAILURE(play(24));
   game.value({{"cmd", "input"}, {"brake", 0.1}});  // ends the fly-over
   advance(0.5);
   const json car = pose("GameManager.player");
@@ -110,7 +113,7 @@ TEST_F(GameplayCameraRun, TheButtonCyclesChaseTopAndHighViewsAndTheTopViewFrames
 }
 
 TEST_F(GameplayCameraRun, NothingOpaqueHidesTheCarAtTheStartOfParking25OrAfterBackingIntoItsWall) {
-  play(24);
+  ASSERT_NO_FATAL_FAILURE(play(24));
   advance(2.5);
   EXPECT_EQ(get("GameplayCamera.sightBlocked"), 0) << "at the start";
   game.value({{"cmd", "call"}, {"target", "GameManager.player.VehicleController.ShiftGear"}, {"arg", -1}});
@@ -126,7 +129,7 @@ TEST_F(GameplayCameraRun, NothingOpaqueHidesTheCarAtTheStartOfParking25OrAfterBa
 }
 
 TEST_F(GameplayCameraRun, APillarBetweenTheHighViewAndTheCarIsFadedWhileItIsInTheWay) {
-  play(24);
+  ASSERT_NO_FATAL_FAILURE(play(24));
   game.value({{"cmd", "input"}, {"brake", 0.1}});  // ends the fly-over
   advance(0.5);
   game.value({{"cmd", "call"}, {"target", "GameplayCamera.ToggleTopView"}});
@@ -151,14 +154,7 @@ TEST_F(GameplayCameraRun, APillarBetweenTheHighViewAndTheCarIsFadedWhileItIsInTh
 }
 
 TEST_F(GameplayCameraRun, IndoorsTheCameraStaysInsideTheWallsAndUnderTheRoofAlsoAfterAHit) {
-  advance(10.5);
-  game.value({{"cmd", "set"}, {"path", "MainMenuHandler.ModeSelected"}, {"value", 3}});
-  game.value({{"cmd", "set"}, {"path", "MainMenuHandler.VerticalParkinglevelIndex"}, {"value", 0}});
-  game.value({{"cmd", "call"}, {"target", "MainMenuHandler.OnlevelNext"}});
-  for (int i = 0; i < 10 && game.value({{"cmd", "scene"}})["index"] != 2; ++i) advance(1.0);
-  ASSERT_EQ(game.value({{"cmd", "scene"}})["index"], 2);
-  // Straight to the indoor part, as the end of the building cutscene leaves it.
-  game.value({{"cmd", "call"}, {"target", "GameManager.CutSceneDelay"}, {"arg", 0.0}});
+  ASSERT_NO_FATAL_FAILURE(playIndoors());
   advance(0.5);
   ASSERT_TRUE(game.value({{"cmd", "active"}, {"path", "GameManager.VerticalParkingInteriorLevels[0]"}}).get<bool>());
   const json area = pose("GameManager.VerticalParkingInteriorLevels[0]");
@@ -186,13 +182,7 @@ TEST_F(GameplayCameraRun, IndoorsTheCameraStaysInsideTheWallsAndUnderTheRoofAlso
 }
 
 TEST_F(GameplayCameraRun, TheIndoorTopViewLooksDownThroughTheFadedRoofAndTheRoofComesBackAfter) {
-  advance(10.5);
-  game.value({{"cmd", "set"}, {"path", "MainMenuHandler.ModeSelected"}, {"value", 3}});
-  game.value({{"cmd", "set"}, {"path", "MainMenuHandler.VerticalParkinglevelIndex"}, {"value", 0}});
-  game.value({{"cmd", "call"}, {"target", "MainMenuHandler.OnlevelNext"}});
-  for (int i = 0; i < 10 && game.value({{"cmd", "scene"}})["index"] != 2; ++i) advance(1.0);
-  ASSERT_EQ(game.value({{"cmd", "scene"}})["index"], 2);
-  game.value({{"cmd", "call"}, {"target", "GameManager.CutSceneDelay"}, {"arg", 0.0}});
+  ASSERT_NO_FATAL_FAILURE(playIndoors());
   game.value({{"cmd", "input"}, {"brake", 0.1}});
   advance(1.0);
   const std::string ceiling = "GameManager.VerticalParkingInteriorLevels[0]/Shell/Ceiling/Ceiling1.MeshRenderer.fade";

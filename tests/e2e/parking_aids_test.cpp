@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "DriverProcess.h"
+#include "LevelStart.h"
 
 namespace cp::test {
 namespace {
@@ -24,14 +25,9 @@ class ParkingAidsRun : public ::testing::Test {
   double number(const std::string& path) { return get(path).get<double>(); }
   void advance(double s) { game.value({{"cmd", "advance"}, {"seconds", s}}); }
   void play(int level) {
-    advance(10.5);
+    passSplash(game);
     game.value({{"cmd", "setpref"}, {"key", "GameQuality"}, {"value", 2}});
-    game.value({{"cmd", "set"}, {"path", "MainMenuHandler.ModeSelected"}, {"value", 0}});
-    game.value({{"cmd", "set"}, {"path", "MainMenuHandler.ParkinglevelIndex"}, {"value", level}});
-    game.value({{"cmd", "call"}, {"target", "MainMenuHandler.OnlevelNext"}});
-    for (int i = 0; i < 900 && game.value({{"cmd", "scene"}})["index"] != 2; ++i)
-      game.value({{"cmd", "frames"}, {"count", 1}});
-    ASSERT_EQ(game.value({{"cmd", "scene"}})["index"], 2);
+    ASSERT_TRUE(chooseLevel(game, 0, "ParkinglevelIndex", level));
     advance(2.5);  // past the fly-over
   }
   // The car's tail (world z, the car facing +z) from its body collider as the physics world holds it.

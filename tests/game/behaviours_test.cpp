@@ -59,6 +59,7 @@ TEST_F(Behaviours, TypewriterShowsGrowingPrefixesOnRealTime) {
     done = r.frames;
     EXPECT_EQ(label->text, r.label);
     EXPECT_EQ(script->currentText, r.label);
+    EXPECT_EQ(label->layoutText, "Park") << "drawn on the whole phrase's lines";
   }
   EXPECT_EQ(engine->liveRoutineCount(), 0u);
 }

@@ -16,6 +16,7 @@ import math
 import os
 import struct
 import sys
+import time
 import unittest
 import zlib
 
@@ -318,6 +319,220 @@ class PlayAndKeep(PageCase):
         self.assertEqual(page.value({"cmd": "pref", "key": "ParkingLevelsCompleted"}), 1)
         self.to_menu(page)
         self.assertIn(str(coins + 1000), page.value({"cmd": "text", "path": "MainMenuHandler.coinsTextUI"}))
+
+
+class Phone(PageCase):
+    """A phone held upright, then turned and touched: a finger for a pointer, and sound as a
+    browser ships it, silent until the player's first gesture. One page serves every check.
+
+    Waits on the page's own state (Web Audio, fullscreen, the tab) poll it for a bounded span
+    of real time from here; nothing awaits a browser promise that needs a gesture."""
+
+    browser_options = {"sound_needs_gesture": True}
+
+    def sound(self, page):
+        return page.evaluate("carpark.sound()")
+
+    def becomes(self, probe, want, why, seconds=20):
+        """Polls `probe()` until every check in `want` holds (Web Audio, fullscreen and the tab's
+        visibility change a moment after they are asked to); fails after `seconds`."""
+        deadline = time.monotonic() + seconds
+        state = probe()
+        while not all(check(state) for check in want):
+            if time.monotonic() > deadline:
+                self.fail(f"{why} within {seconds} s: {state}")
+            time.sleep(0.1)
+            state = probe()
+        return state
+
+    def tap(self, page, x, y):
+        page.call("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y, "id": 1}]}, timeout=120)
+        page.value({"cmd": "frames", "count": 2})
+        page.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []}, timeout=120)
+
+    def test_upright_hint_then_the_first_touch_goes_fullscreen_starts_the_sound_and_a_hidden_tab_holds_it(self):
+        hint = "getComputedStyle(document.getElementById('turn')).display"
+        page = self.open(width=390, height=844, mobile=True)
+        with page.step("the phone held upright"):
+            self.assertEqual(page.evaluate(hint), "flex", "no hint over the game in portrait")
+            self.assertEqual(page.evaluate("document.getElementById('turn').innerText.trim().split('\\n').pop()"), "turn your phone")
+        with page.step("the menu before any gesture"):
+            self.to_menu(page)
+            self.assertTrue(any(a["clip"] == "MenuMusic" for a in page.value({"cmd": "audio"})), "the menu plays no music")
+            self.assertEqual(self.sound(page)["context"], "suspended", "the sound started before any gesture")
+
+        with page.step("the phone turned"):
+            page.call("Emulation.setDeviceMetricsOverride", {"width": 844, "height": 390, "deviceScaleFactor": 1, "mobile": True}, timeout=60)
+            page.value({"cmd": "frames", "count": 1})
+            self.assertEqual(page.evaluate(hint), "none", "the hint stays over the game in landscape")
+            self.assertEqual(page.evaluate("carpark.screen"), {"fullscreen": "not asked", "landscape": "not asked"})
+
+        with page.step("the first touch"):
+            rect = page.value({"cmd": "rect", "path": "/Canvas/DailyRewardPanel/Box/CloseBtn"})
+            self.tap(page, rect["x"] + rect["w"] / 2, rect["y"] + rect["h"] / 2)
+            page.value({"cmd": "advance", "seconds": 0.5})
+            self.assertFalse(page.value({"cmd": "active", "path": "/Canvas/DailyRewardPanel"}), "the tap did not reach the game")
+            playing = self.becomes(lambda: self.sound(page), [lambda s: s["context"] == "running", lambda s: s["voices"] > 0],
+                                   "the first touch did not start the sound")
+            # Fullscreen first, then the lock, each answered by the browser in its own time (a
+            # desktop Chromium may refuse the lock: asking is the page's part).
+            asked = self.becomes(lambda: page.evaluate("carpark.screen"),
+                                 [lambda a: a["fullscreen"] != "not asked", lambda a: a["landscape"] != "not asked"],
+                                 "the first touch did not ask for fullscreen and landscape")
+            self.assertEqual(asked["fullscreen"], "granted")
+            self.assertTrue(page.evaluate("document.fullscreenElement === document.documentElement"), "the page is not fullscreen")
+
+        with page.step("another tab in front"):
+            other = self.browser.call("Target.createTarget", {"url": "about:blank"}, timeout=60)["targetId"]
+            self.browser.call("Target.activateTarget", {"targetId": other}, timeout=60)
+            self.becomes(lambda: self.sound(page), [lambda s: s["hidden"], lambda s: s["context"] == "suspended", lambda s: s["voices"] == 0],
+                         "a hidden tab kept its sound")
+        with page.step("the tab shown again"):
+            self.browser.call("Target.activateTarget", {"targetId": page.target}, timeout=60)
+            self.browser.call("Target.closeTarget", {"targetId": other}, timeout=60)
+            self.becomes(lambda: self.sound(page), [lambda s: not s["hidden"], lambda s: s["context"] == "running",
+                                                     lambda s: s["voices"] == playing["voices"]], "the sound did not come back with the tab")
+
+
+GARAGE = "/Canvas/CarSelection"
+CUSTOMIZE = GARAGE + "/CarView/Customize"
+
+
+class Walk(PageCase):
+    """A player's way through the page on one load, at the cheap picture: the menus with the
+    mouse, the garage's views and a paint bought, a level of each mode from the menu with the
+    pedals under a finger, and Vertical Parking's drive into its building."""
+
+    def active(self, page, path):
+        return page.value({"cmd": "active", "path": path})
+
+    def centre(self, page, path):
+        r = page.value({"cmd": "rect", "path": path})
+        return r["x"] + r["w"] / 2, r["y"] + r["h"] / 2
+
+    def mouse_click(self, page, path):
+        x, y = self.centre(page, path)
+        page.call("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y}, timeout=120)
+        for kind in ("mousePressed", "mouseReleased"):
+            page.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1}, timeout=120)
+            page.value({"cmd": "frames", "count": 2})
+        page.value({"cmd": "advance", "seconds": 0.3})
+
+    def touch(self, page, kind, points):
+        page.call("Input.dispatchTouchEvent", {"type": kind, "touchPoints": [{"x": x, "y": y, "id": i} for i, (x, y) in points]},
+                  timeout=120)
+        page.value({"cmd": "frames", "count": 2})
+
+    def hold_gas(self, page, seconds, until=None):
+        """Holds the on-screen gas pedal for up to `seconds` of game time (less once `until()`)."""
+        gas = self.centre(page, "/HUD/MobileUI/ArrowButtons/Gas")
+        self.touch(page, "touchStart", [(1, gas)])
+        t = 0.0
+        while t < seconds and not (until and until()):
+            page.value({"cmd": "advance", "seconds": 0.25})
+            t += 0.25
+        self.touch(page, "touchEnd", [])
+        return t
+
+    def to_level(self, page, mode, name):
+        grid = f"/Canvas/{name}LevelSelection"
+        for path in ("/Canvas/StartScreen/PlayButton", GARAGE + "/NextButton", f"/Canvas/ModePanel/{name}",
+                     "/Canvas/ModePanel/NextButton", grid + "/Levels/Level1", grid + "/PlayButton"):
+            self.mouse_click(page, path)
+        for _ in range(10):
+            if page.value({"cmd": "scene"})["index"] == 2:
+                break
+            page.value({"cmd": "advance", "seconds": 1.0})
+        self.assertEqual(page.value({"cmd": "scene"})["name"], "Gameplay")
+        self.assertEqual(page.value({"cmd": "get", "path": "MainMenuHandler.ModeSelected"}), mode)
+        page.value({"cmd": "advance", "seconds": 2.5})  # past the start's fly-over from the bay
+
+    def test_the_garage_and_a_level_of_each_mode_by_mouse_and_finger(self):
+        page = self.open()
+        self.clear_storage(page)
+        self.reload(page)
+        self.to_menu(page)
+        page.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        with page.step("the daily panel closed with the mouse"):
+            self.mouse_click(page, "/Canvas/DailyRewardPanel/Box/CloseBtn")
+            self.assertFalse(self.active(page, "/Canvas/DailyRewardPanel"))
+
+        with page.step("the garage's views"):
+            self.mouse_click(page, "/Canvas/StartScreen/PlayButton")
+            self.assertTrue(self.active(page, GARAGE), "PLAY did not open the garage")
+            for tab, panel, index in (("StickersTab", "StickerPanel", 2), ("RimsTab", "RimPanel", 0), ("PaintTab", "PaintPanel", 1)):
+                self.mouse_click(page, f"{CUSTOMIZE}/{tab}")
+                page.value({"cmd": "advance", "seconds": 1.0})  # the camera's move to the view
+                self.assertTrue(self.active(page, f"{CUSTOMIZE}/{panel}"), f"{tab} did not open its panel")
+                self.assertEqual(page.value({"cmd": "get", "path": "Customization.currentCarPannelIndex"}), index, tab)
+            self.mouse_click(page, GARAGE + "/CarView/DriverButton")
+            self.assertTrue(self.active(page, GARAGE + "/DriverView"), "DRIVER did not show the driver view")
+            self.assertFalse(self.active(page, GARAGE + "/CarView"))
+            self.mouse_click(page, GARAGE + "/DriverView/CarsButton")
+            self.assertTrue(self.active(page, GARAGE + "/CarView"), "CARS did not bring the cars back")
+
+        with page.step("a paint bought in the garage"):
+            page.value({"cmd": "setpref", "key": "Coins", "value": 2000})
+            self.mouse_click(page, f"{CUSTOMIZE}/PaintPanel/Viewport/paint1")
+            self.mouse_click(page, f"{CUSTOMIZE}/BuyButton")
+            self.assertEqual(page.value({"cmd": "pref", "key": "Coins"}), 0, "the paint's 2000 coins were not paid")
+            self.assertEqual(page.value({"cmd": "pref", "key": "Color1"}), 1)
+            self.assertEqual(page.value({"cmd": "pref", "key": "SelectedColor"}), 1)
+            self.assertEqual(page.value({"cmd": "text", "path": "MainMenuHandler.coinsTextUI"}), "0")
+            self.mouse_click(page, "/Canvas/TopBar/ExitBtn")
+            self.assertTrue(self.active(page, "/Canvas/StartScreen"), "back did not leave the garage")
+            self.assertFalse(self.active(page, GARAGE))
+
+        for mode, name in ((0, "Parking"), (1, "ReverseParking"), (3, "VerticalParking")):
+            with page.step(f"a {name} level from the menu"):
+                self.to_level(page, mode, name)
+            with page.step(f"the {name} car on the pedals"):
+                self.touch(page, "touchStart", [(1, (320, 150))])  # the help overlay goes on the first tap
+                self.touch(page, "touchEnd", [])
+                page.value({"cmd": "advance", "seconds": 1.0})
+                before = page.value({"cmd": "pose", "path": "GameManager.player"})
+                self.hold_gas(page, 1.5)
+                after = page.value({"cmd": "pose", "path": "GameManager.player"})
+                self.assertGreater(math.hypot(after["x"] - before["x"], after["z"] - before["z"]), 0.5, "the gas pedal did not move the car")
+            if mode == 3:
+                with page.step("Vertical Parking's drive into the building"):
+                    trigger = page.value({"cmd": "pose", "path": "/VerticalParkingWorld/Levels/VerticalParkingLevel1/Outdoor/CutsceneTrigger"})
+                    r = math.radians(trigger["yaw"])
+                    page.value({"cmd": "teleport", "x": trigger["x"] - math.sin(r) * 6.0, "z": trigger["z"] - math.cos(r) * 6.0, "yaw": trigger["yaw"]})
+                    self.hold_gas(page, 10.0, until=lambda: not self.active(page, "GameManager.player"))
+                    self.assertFalse(self.active(page, "GameManager.player"), "driving at the door did not start the cutscene")
+                    self.assertTrue(self.active(page, "GameManager.Cutscenes[0]"))
+                    duration = page.value({"cmd": "get", "path": "GameManager.Cutscenes[0].PlayableDirector.duration"})
+                    page.value({"cmd": "advance", "seconds": duration + 0.3})
+                    self.assertTrue(self.active(page, "GameManager.player"), "the cutscene never gave the car back")
+                    self.assertTrue(self.active(page, "GameManager.VerticalParkingInteriorLevels[0]"), "the car is not indoors")
+            with page.step(f"home from the {name} level"):
+                self.mouse_click(page, "/HUD/HomeButton")
+                for _ in range(10):
+                    if page.value({"cmd": "scene"})["index"] == 1:
+                        break
+                    page.value({"cmd": "advance", "seconds": 1.0})
+                self.assertEqual(page.value({"cmd": "scene"})["name"], "MainMenu")
+                page.value({"cmd": "advance", "seconds": 1.0})
+                if self.active(page, "/Canvas/DailyRewardPanel"):
+                    self.mouse_click(page, "/Canvas/DailyRewardPanel/Box/CloseBtn")
+                self.assertTrue(self.active(page, "/Canvas/StartScreen"), "home did not reach the start screen")
+
+
+class Harness(PageCase):
+    def test_a_wait_the_browser_never_answers_fails_in_time_naming_its_step(self):
+        page = self.browser.open("about:blank")
+        try:
+            started = time.monotonic()
+            with self.assertRaises(BrowserError) as caught:
+                with page.step("a promise that never settles"):
+                    page.evaluate("new Promise(() => {})", timeout=1)
+            self.assertLess(time.monotonic() - started, 30, "the wait outlived its timeout")
+            self.assertIn("a promise that never settles: ", str(caught.exception))
+            self.assertIn("Runtime.evaluate", str(caught.exception))
+            self.assertEqual(page.evaluate("6 * 7"), 42, "the page is not usable after a timed-out wait")
+        finally:
+            self.browser.call("Target.closeTarget", {"targetId": page.target})
 
 
 def main():

@@ -171,31 +171,28 @@ def _slope_y(s, front, z):
     return s["yC"] + t * (s["yRb"] - s["yC"])
 
 
-def _prism_x(poly_yz, x0, x1):
-    """A prism across x with an (y, z) polygon cross-section."""
+def _prism(a_points, b_points):
+    """A closed prism between two matching polygons (3D points, the same order)."""
     bm = bmesh.new()
-    a = [bm.verts.new((x0, y, z)) for y, z in poly_yz]
-    b = [bm.verts.new((x1, y, z)) for y, z in poly_yz]
-    n = len(poly_yz)
+    a = [bm.verts.new(p) for p in a_points]
+    b = [bm.verts.new(p) for p in b_points]
+    n = len(a_points)
     bm.faces.new(a)
     bm.faces.new(list(reversed(b)))
     for k in range(n):
         bm.faces.new([a[k], b[k], b[(k + 1) % n], a[(k + 1) % n]])
     bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
     return bm
+
+
+def _prism_x(poly_yz, x0, x1):
+    """A prism across x with an (y, z) polygon cross-section."""
+    return _prism([(x0, y, z) for y, z in poly_yz], [(x1, y, z) for y, z in poly_yz])
 
 
 def _prism_y(poly_xz, y0, y1):
-    bm = bmesh.new()
-    a = [bm.verts.new((x, y0, z)) for x, z in poly_xz]
-    b = [bm.verts.new((x, y1, z)) for x, z in poly_xz]
-    n = len(poly_xz)
-    bm.faces.new(a)
-    bm.faces.new(list(reversed(b)))
-    for k in range(n):
-        bm.faces.new([a[k], b[k], b[(k + 1) % n], a[(k + 1) % n]])
-    bmesh.ops.recalc_face_normals(bm, faces=bm.faces)
-    return bm
+    """A prism along y with an (x, z) polygon cross-section."""
+    return _prism([(x, y0, z) for x, z in poly_xz], [(x, y1, z) for x, z in poly_xz])
 
 
 def cut_windows(gh, s):

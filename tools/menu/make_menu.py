@@ -17,7 +17,7 @@ import scenelib as lib  # noqa: E402
 import scenemodels as M  # noqa: E402
 from modes import MODES  # noqa: E402
 import controlsui  # noqa: E402
-from scenelib import WHITE, comp, image, obj, rt, stretch, text  # noqa: E402
+from scenelib import BLUE, BOX, GOLD, GREEN, ORANGE, RED, WHITE, comp, image, obj, rt, stretch, text  # noqa: E402
 
 OUT = os.path.join(lib.ROOT, "assets", "scenes", "MainMenu.json")
 # The assets every scene shares for the whole run; the app loads them once at boot.
@@ -27,13 +27,7 @@ PRIZES = [100, 5, 200, 10, 300, 15, 500]  # day 1..7: coins on odd days, diamond
 # The modes the menu offers, each with its level grid (tools/content/modes.json).
 MENU_MODES = [m for m in MODES if m["menu"]]
 
-GOLD = [1, 0.82, 0.2, 1]
 DIM = [0.02, 0.03, 0.07, 0.78]
-BOX = [0.1, 0.13, 0.22, 0.97]
-GREEN = [0.16, 0.72, 0.32, 1]
-BLUE = [0.16, 0.5, 0.95, 1]
-RED = [0.9, 0.26, 0.24, 1]
-ORANGE = [1, 0.55, 0.12, 1]
 GREY = [0.55, 0.58, 0.66, 1]
 
 
@@ -47,13 +41,6 @@ def call(method, target="menu", arg=None):
 
 def label(s, size=28, color=WHITE, bold=True, id_=None, name="Label", **kw):
     return obj(name, [stretch(), text(s, size, color, bold=bold)], id_=id_, **kw)
-
-
-def call(method, target="menu", arg=None):
-    b = {"target": target, "method": method}
-    if arg is not None:
-        b["arg"] = arg
-    return b
 
 
 def button(name, caption, rect, onclick, color=GREEN, sprite="Round", size=30, id_=None, children=None, active=True,

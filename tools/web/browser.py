@@ -8,12 +8,18 @@
 Chromium runs as `chromium --headless=new --use-angle=swiftshader --enable-unsafe-swiftshader
 --remote-debugging-pipe` (WebGL 2 in software); the DevTools protocol goes over the pipe (file
 descriptors 3 and 4, messages ending in a NUL byte). The page is served from 127.0.0.1 only.
+
+No call can hang: every read of the pipe waits at most until its call's deadline (select before
+read), a crashed or detached page fails its pending call at once, and every failure names the
+step it was in (`with page.step("the first touch"): ...`) and what it waited for.
 """
 
+import contextlib
 import functools
 import http.server
 import json
 import os
+import select
 import shutil
 import subprocess
 import tempfile
@@ -126,31 +132,44 @@ class Browser:
         self.log.seek(0)
         return self.log.read().decode(errors="replace")[-3000:]
 
-    def _read_message(self, deadline):
+    def _read_message(self, deadline, waiting_for):
+        """The next message; raises once `deadline` passes (a read never blocks past it)."""
         while b"\0" not in self._buffer:
-            if time.monotonic() > deadline:
-                raise BrowserError("no answer from Chromium in time")
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise BrowserError(f"no answer from Chromium to {waiting_for} in time")
+            ready, _, _ = select.select([self._from_chrome], [], [], left)
+            if not ready:
+                continue
             chunk = os.read(self._from_chrome, 1 << 20)
             if not chunk:
-                raise BrowserError("Chromium closed the DevTools pipe:\n" + self.stderr_tail())
+                raise BrowserError(f"Chromium closed the DevTools pipe during {waiting_for}:\n" + self.stderr_tail())
             self._buffer += chunk
         raw, self._buffer = self._buffer.split(b"\0", 1)
         return json.loads(raw)
 
     def call(self, method, params=None, session=None, timeout=60):
+        """One DevTools command; its result, or BrowserError (an error reply, a page that crashed
+        or went away while it waited, or no answer within `timeout` seconds)."""
         self._next_id += 1
         message = {"id": self._next_id, "method": method, "params": params or {}}
         if session:
             message["sessionId"] = session
         os.write(self._to_chrome, json.dumps(message).encode() + b"\0")
         deadline = time.monotonic() + timeout
+        what = f"{method} (waited up to {timeout:g} s)"
         while True:
-            reply = self._read_message(deadline)
+            reply = self._read_message(deadline, what)
             if reply.get("id") == self._next_id:
                 if "error" in reply:
                     raise BrowserError(f"{method}: {reply['error']}")
                 return reply.get("result", {})
-            self._events.append(reply)
+            if session and reply.get("sessionId") == session and reply.get("method") == "Inspector.targetCrashed":
+                raise BrowserError(f"the page crashed during {method}")
+            if session and reply.get("method") == "Target.detachedFromTarget" and reply.get("params", {}).get("sessionId") == session:
+                raise BrowserError(f"the page went away during {method}")
+            if len(self._events) < 1000:  # kept for a look after a failure; nothing waits on them
+                self._events.append(reply)
 
     def open(self, url):
         target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
@@ -165,6 +184,18 @@ class Page:
         self.browser = browser
         self.target = target
         self.session = session
+        self.current_step = ""
+
+    @contextlib.contextmanager
+    def step(self, name):
+        """Names what the page is doing: a failure inside says "NAME: why"."""
+        outer, self.current_step = self.current_step, name
+        try:
+            yield
+        except BrowserError as e:
+            raise BrowserError(f"{name}: {e}") from e
+        finally:
+            self.current_step = outer
 
     # Input events and screenshots wait for the GPU process to draw every frame queued before
     # them (a driven advance queues hundreds): under load that takes minutes.
@@ -190,10 +221,9 @@ class Page:
     def wait_ready(self, timeout=120):
         """Waits for the game to boot; raises with the page's reason when it cannot."""
         deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            state = self.evaluate("document.readyState === 'complete' && typeof window.carpark === 'object'")
-            if state:
-                break
+        while not self.evaluate("document.readyState === 'complete' && typeof window.carpark === 'object'"):
+            if time.monotonic() > deadline:
+                raise BrowserError(f"the page did not load within {timeout:g} s")
             time.sleep(0.1)
         self.evaluate("carpark.ready.then(() => true)", timeout=max(1.0, deadline - time.monotonic()))
 
@@ -201,7 +231,10 @@ class Page:
     def drive(self, command, timeout=600):
         """One automation-driver command (a dict); the parsed answer line."""
         line = json.dumps(command)
-        answer = self.evaluate(f"carpark.drive({json.dumps(line)})", timeout=timeout)
+        try:
+            answer = self.evaluate(f"carpark.drive({json.dumps(line)})", timeout=timeout)
+        except BrowserError as e:
+            raise BrowserError(f"driver command {line[:120]}: {e}") from e
         return json.loads(answer)
 
     def value(self, command, timeout=600):

@@ -25,7 +25,10 @@ void TypingScript::NextPrahse_Description() {
 Routine TypingScript::typing() {
   for (std::size_t i = 0; i < fullText.size(); ++i) {
     currentText = fullText.substr(0, i + 1);
-    if (chatText) chatText->text = currentText;
+    if (chatText) {
+      chatText->text = currentText;
+      chatText->layoutText = fullText;  // drawn on the whole phrase's lines as it grows
+    }
     co_await WaitRealtime(delayInTextTyping);
   }
 }
