@@ -1,7 +1,8 @@
 #pragma once
 // The persistent preference store: 32-bit integers and strings under string keys.
 //
-// Every write goes straight to an SQLite file (prefs.sqlite in the data folder) and into an
+// Every write goes straight to the platform's backing (PrefBackend.h: on the desktop an SQLite
+// file, prefs.sqlite in the data folder; in the browser the page's storage) and into an
 // in-memory cache; reads only ever look at the cache. A write has reached the operating system
 // when the call returns, so it survives the game crashing or being killed right after.
 //
@@ -25,15 +26,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace cp {
+
+class PrefBackend;
 
 class PrefStore {
  public:
@@ -110,12 +111,10 @@ class PrefStore {
   };
   using Cache = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
 
-  enum class OpenResult { Ok, Damaged, Unusable };
-  OpenResult tryOpen(std::string& why);
-  void closeDb();
+  // The platform's opening of the backing is a friend: it loads cache_ and sets backend_ (or
+  // fallbackReason_ when the store keeps to memory).
+  friend struct PrefBacking;
   Entry& slot(std::string_view key);
-  // Runs a bound write statement once. On failure the cache still holds the change.
-  bool runWrite(sqlite3_stmt* stmt);
   // Writes the cache's state of `key` (a delete when it is gone).
   bool saveKey(const std::string& key);
   // Writes what failed before, then `key` (none when null); a failure keeps it for the next write.
@@ -124,11 +123,7 @@ class PrefStore {
 
   Cache cache_;
   std::filesystem::path file_;
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* putInt_ = nullptr;
-  sqlite3_stmt* putString_ = nullptr;
-  sqlite3_stmt* remove_ = nullptr;
-  sqlite3_stmt* removeAll_ = nullptr;
+  std::unique_ptr<PrefBackend> backend_;  // null: in memory
   std::function<void(const Change&)> observer_;
   std::set<std::string> unsaved_;  // keys whose last change did not reach the file
   bool clearPending_ = false;      // a Clear that did not reach the file

@@ -10,17 +10,14 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
 #include "engine/Log.h"
+#include "present/AudioVoices.h"
 #include "present/SoundGen.h"
 
 namespace cp {
 namespace {
 
-constexpr int kRate = 44100;
 constexpr int kChannels = 32;
-const char* const kGenerated[] = {"engine", "click", "hit", "coin", "chime", "tick", "complete", "fail", "music1", "music2", "music3"};
 
 // Resamples a looping clip at a pitch the game sets from the main thread (the engine hum).
 struct PitchState {
@@ -52,25 +49,18 @@ struct Clip {
   Mix_Chunk* chunk = nullptr;
 };
 
-struct Voice {
-  Ref<AudioSource> source;
-  int channel = -1;
-  std::uint32_t playCount = 0;
-  const Clip* clip = nullptr;
-  bool pitched = false;
-};
-
 }  // namespace
 
-struct AudioPlayer::Impl {
+// The mixer's channels for the shared voices (AudioVoices).
+struct AudioPlayer::Impl final : AudioChannels {
   std::string assetsDir;
   std::unordered_map<std::string, Clip> clips;
   std::unordered_set<std::string> reported;
-  std::unordered_map<const AudioSource*, Voice> voices;
-  const AudioSource* channelOwner[kChannels] = {};
+  AudioVoices voices{kChannels};
   PitchState pitch[kChannels];
+  bool pitched[kChannels] = {};  // the channel's clip is resampled by pitchEffect
 
-  ~Impl() {
+  ~Impl() override {
     Mix_HaltChannel(-1);
     for (auto& [name, c] : clips) Mix_FreeChunk(c.chunk);
     Mix_CloseAudio();
@@ -79,12 +69,12 @@ struct AudioPlayer::Impl {
 
   void addGenerated(const std::string& name) {
     Clip c;
-    if (!generateClip(name, kRate, c.samples)) return;
+    if (!generateClip(name, kSoundRate, c.samples)) return;
     c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.samples.data()), Uint32(c.samples.size() * sizeof(std::int16_t)));
     if (c.chunk) clips.emplace("gen:" + name, std::move(c));
   }
 
-  const Clip* clipFor(const std::string& source) {
+  ClipHandle clip(const std::string& source) override {
     if (auto it = clips.find(source); it != clips.end()) return &it->second;
     if (source.rfind("file:", 0) == 0) {
       std::string path = assetsDir + "/" + source.substr(5);
@@ -100,28 +90,12 @@ struct AudioPlayer::Impl {
     return nullptr;
   }
 
-  void stop(Voice& v) {
-    if (v.channel < 0) return;
-    if (channelOwner[v.channel] == v.source.rawPointer()) {
-      Mix_HaltChannel(v.channel);
-      channelOwner[v.channel] = nullptr;
-    }
-    v.channel = -1;
-  }
-
-  void start(Voice& v, const AudioSource& s, const Clip& clip) {
-    stop(v);
-    v.clip = &clip;
-    v.playCount = s.playCount();
-    int ch = Mix_PlayChannel(-1, clip.chunk, s.loop ? -1 : 0);
-    if (ch < 0 || ch >= kChannels) return;  // every channel busy: this one stays silent
-    // Someone else's voice that used this channel has finished.
-    for (auto& [key, other] : voices)
-      if (&other != &v && other.channel == ch) other.channel = -1;
-    channelOwner[ch] = &s;
-    v.channel = ch;
-    v.pitched = s.loop && !clip.samples.empty();
-    if (v.pitched) {
+  int play(ClipHandle handle, const AudioSource& s) override {
+    const Clip& clip = *static_cast<const Clip*>(handle);
+    const int ch = Mix_PlayChannel(-1, clip.chunk, s.loop ? -1 : 0);
+    if (ch < 0 || ch >= kChannels) return -1;
+    pitched[ch] = s.loop && !clip.samples.empty();
+    if (pitched[ch]) {
       Mix_UnregisterAllEffects(ch);
       PitchState& p = pitch[ch];
       p.data = clip.samples.data();
@@ -130,7 +104,22 @@ struct AudioPlayer::Impl {
       p.pitch.store(s.pitch);
       Mix_RegisterEffect(ch, pitchEffect, nullptr, &p);
     }
+    return ch;
   }
+
+  void halt(int ch) override { Mix_HaltChannel(ch); }
+
+  void level(int ch, const AudioSource& s) override {
+    Mix_Volume(ch, int(std::lround(s.effectiveVolume() * MIX_MAX_VOLUME)));
+    if (pitched[ch]) pitch[ch].pitch.store(s.pitch, std::memory_order_relaxed);
+  }
+
+  void hold(int ch, bool held) override {
+    if (held && !Mix_Paused(ch)) Mix_Pause(ch);
+    if (!held && Mix_Paused(ch)) Mix_Resume(ch);
+  }
+
+  bool sounding(int ch) const override { return Mix_Playing(ch) != 0; }
 };
 
 AudioPlayer::AudioPlayer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -142,7 +131,7 @@ std::unique_ptr<AudioPlayer> AudioPlayer::open(const std::string& assetsDir, std
     return nullptr;
   }
   // No format changes allowed: SDL converts for the device, so clips and effects see exactly this.
-  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+  if (Mix_OpenAudioDevice(kSoundRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
     error = std::string("no audio: ") + Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
@@ -150,49 +139,12 @@ std::unique_ptr<AudioPlayer> AudioPlayer::open(const std::string& assetsDir, std
   Mix_AllocateChannels(kChannels);
   auto impl = std::make_unique<Impl>();
   impl->assetsDir = assetsDir;
-  for (const char* name : kGenerated) impl->addGenerated(name);
+  for (std::string_view name : generatedClipNames()) impl->addGenerated(std::string(name));
   return std::unique_ptr<AudioPlayer>(new AudioPlayer(std::move(impl)));
 }
 
-void AudioPlayer::sync(Engine& engine, bool paused) {
-  Impl& p = *impl_;
-  std::unordered_set<const AudioSource*> seen;
-  for (AudioSource* s : engine.FindObjectsOfType<AudioSource>()) {
-    if (!s->isPlaying() || !s->clip) continue;
-    const Clip* clip = p.clipFor(s->clip->source);
-    if (!clip) continue;
-    seen.insert(s);
-    auto it = p.voices.find(s);
-    if (it == p.voices.end()) it = p.voices.emplace(s, Voice{Ref<AudioSource>(s)}).first;
-    Voice& v = it->second;
-    // A new Play, a new clip or another source at a recycled address: start over.
-    if (v.source.get() != s || v.playCount != s->playCount() || v.clip != clip) {
-      v.source.reset(s);
-      p.start(v, *s, *clip);
-    }
-    if (v.channel < 0) continue;
-    Mix_Volume(v.channel, int(std::lround(s->effectiveVolume() * MIX_MAX_VOLUME)));
-    if (v.pitched) p.pitch[v.channel].pitch.store(s->pitch, std::memory_order_relaxed);
-    bool hold = paused || s->isPaused();
-    if (hold && !Mix_Paused(v.channel)) Mix_Pause(v.channel);
-    if (!hold && Mix_Paused(v.channel)) Mix_Resume(v.channel);
-  }
-  // Stopped, hidden or destroyed sources fall silent.
-  for (auto it = p.voices.begin(); it != p.voices.end();) {
-    if (seen.count(it->first)) {
-      ++it;
-      continue;
-    }
-    p.stop(it->second);
-    it = p.voices.erase(it);
-  }
-}
+void AudioPlayer::sync(Engine& engine, bool paused) { impl_->voices.sync(engine, paused, *impl_); }
 
-int AudioPlayer::activeVoices() const {
-  int n = 0;
-  for (auto& [k, v] : impl_->voices)
-    if (v.channel >= 0 && Mix_Playing(v.channel)) ++n;
-  return n;
-}
+int AudioPlayer::activeVoices() const { return impl_->voices.active(*impl_); }
 
 }  // namespace cp

@@ -40,4 +40,9 @@ GLuint buildProgram(const char* vertexSrc, const char* fragmentSrc, std::string&
 // the 3D pass samples it as linear light.
 GLuint uploadTexture(const unsigned char* rgbaTopFirst, int w, int h, bool repeat, bool mipmaps, bool srgb = false);
 
+// A framebuffer with an RGBA8 colour and a depth-stencil renderbuffer of `width` x `height`,
+// multisampled with `samples` (0 or 1: not). The names are made on the first call (while
+// `framebuffer` is 0); later calls give the same ones new storage. Leaves `framebuffer` bound.
+void makeRenderTarget(GLuint& framebuffer, GLuint& color, GLuint& depthStencil, int samples, int width, int height);
+
 }  // namespace cp::gl

@@ -12,6 +12,7 @@
 #include "present/GpuResources.h"
 #include "present/RenderPose.h"
 #include "present/ShaderSource.h"
+#include "present/Smoothing.h"
 
 namespace cp {
 namespace {
@@ -139,11 +140,7 @@ bool SceneRenderer::init(std::string& error) {
   glSamplerParameteri(surfaceSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
   if (gl::hasExtension("GL_EXT_texture_filter_anisotropic") || gl::hasExtension("GL_ARB_texture_filter_anisotropic"))
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy_);
-  if (const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
-    const std::string name = renderer;
-    softwareRasteriser_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
-                          name.find("SwiftShader") != std::string::npos;
-  }
+  if (const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) softwareRasteriser_ = isSoftwareRasteriser(renderer);
   glGenBuffers(1, &visibleVbo_);
   return true;
 }

@@ -195,6 +195,12 @@ std::unique_ptr<Mono> synth(std::string_view name, int rate) {
 
 }  // namespace
 
+std::span<const std::string_view> generatedClipNames() {
+  static constexpr std::string_view kNames[] = {"engine", "click",    "hit",   "coin",     "chime",  "tick",  "beep",
+                                                "sensortone", "complete", "fail", "music1", "music2", "music3"};
+  return kNames;
+}
+
 bool generateClip(std::string_view name, int rate, std::vector<std::int16_t>& out) {
   out.clear();
   std::unique_ptr<Mono> m = synth(name, rate);

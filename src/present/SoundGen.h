@@ -5,6 +5,7 @@
 //   beep and sensortone (a seamless loop): the parking sensors
 // Output is interleaved stereo, signed 16-bit, at `rate` samples per second.
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -12,5 +13,11 @@ namespace cp {
 
 // False for an unknown name (`out` is then empty).
 bool generateClip(std::string_view name, int rate, std::vector<std::int16_t>& out);
+
+// Every clip above by its name (the players synthesise them all when they open, as "gen:NAME").
+std::span<const std::string_view> generatedClipNames();
+
+// The rate the players synthesise and play at.
+constexpr int kSoundRate = 44100;
 
 }  // namespace cp

@@ -1,10 +1,7 @@
 #include "present/TextCache.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
-
 #include <algorithm>
-
+#include <vector>
 
 namespace cp {
 
@@ -23,23 +20,13 @@ const TextTexture* TextCache::get(const std::string& text, int pixelSize, bool b
     it->second.lastUsed = frame_;
     return &it->second;
   }
-  TTF_Font* f = metrics_.font(pixelSize, bold);
-  if (!f) return nullptr;
-  TTF_SetFontWrappedAlign(f, align == 1 ? TTF_WRAPPED_ALIGN_CENTER : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT : TTF_WRAPPED_ALIGN_LEFT);
-  SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(wrapWidth));
-  if (!s) return nullptr;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(s);
-  if (!rgba) return nullptr;
+  std::vector<unsigned char> rgba;
+  const glm::ivec2 size = metrics_.draw(text, pixelSize, bold, wrapWidth, align, rgba);
+  if (size.x <= 0 || size.y <= 0) return nullptr;
   TextTexture t;
-  t.width = rgba->w;
-  t.height = rgba->h;
-  std::vector<unsigned char> tight(std::size_t(t.width) * std::size_t(t.height) * 4);
-  for (int y = 0; y < t.height; ++y)
-    std::copy_n(static_cast<const unsigned char*>(rgba->pixels) + std::size_t(y) * std::size_t(rgba->pitch), std::size_t(t.width) * 4,
-                tight.begin() + std::ptrdiff_t(std::size_t(y) * std::size_t(t.width) * 4));
-  SDL_FreeSurface(rgba);
-  t.id = gl::uploadTexture(tight.data(), t.width, t.height, false, false);
+  t.width = size.x;
+  t.height = size.y;
+  t.id = gl::uploadTexture(rgba.data(), t.width, t.height, false, false);
   t.lastUsed = frame_;
   return &entries_.emplace(TextKey(key), t).first->second;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// Texts rendered with DejaVu Sans through SDL2_ttf into textures, cached by content, size,
-// weight, wrap width and alignment; entries unused for a while are dropped.
+// Texts drawn by TextMetrics' rasteriser into textures, cached by content, size, weight, wrap
+// width and alignment; entries unused for a while are dropped. The same on every platform: only
+// the rasteriser behind TextMetrics differs.
 #include <cstdint>
-#include <map>
 #include <functional>
 #include <string>
 #include <string_view>

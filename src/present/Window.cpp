@@ -17,6 +17,7 @@
 #include "present/GpuResources.h"
 #include "present/InputMapper.h"
 #include "present/SceneRenderer.h"
+#include "present/Smoothing.h"
 #include "present/TextCache.h"
 #include "present/UiRenderer.h"
 
@@ -92,26 +93,11 @@ struct Window::Impl {
     return {w, h};
   }
 
-  static void makeTarget(GLuint& fb, GLuint& color, GLuint& depth, int samples, glm::ivec2 size) {
-    if (!fb) {
-      glGenFramebuffers(1, &fb);
-      glGenRenderbuffers(1, &color);
-      glGenRenderbuffers(1, &depth);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
-    glBindFramebuffer(GL_FRAMEBUFFER, fb);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-  }
-
   // The framebuffer the 3D picture is drawn into (0: the window itself).
   GLuint sceneTarget(glm::ivec2 size, bool multisampled, bool postSmooth) {
     if (multisampled) {
       if (size != msFboSize || samples != fboSamples || !msFbo) {
-        makeTarget(msFbo, msColorRb, msDepthRb, samples, size);
+        gl::makeRenderTarget(msFbo, msColorRb, msDepthRb, samples, size.x, size.y);
         msFboSize = size;
         fboSamples = samples;
       }
@@ -120,7 +106,7 @@ struct Window::Impl {
     if (postSmooth) return fxaa->target(size);
     if (windowHasDepth) return 0;
     if (size != fboSize || !fbo) {
-      makeTarget(fbo, colorRb, depthRb, 0, size);
+      gl::makeRenderTarget(fbo, colorRb, depthRb, 0, size.x, size.y);
       fboSize = size;
     }
     return fbo;
@@ -129,9 +115,9 @@ struct Window::Impl {
   // One frame into the window's back buffer (not presented).
   void draw(Engine& engine, glm::ivec2 size) {
     const QualityFeatures features = featureOverride ? *featureOverride : featuresOf(quality);
-    const bool smooth = features.msaaSamples > 1;
-    const bool postSmooth = smooth && softwareRasteriser;
-    samples = postSmooth ? 1 : std::clamp(features.msaaSamples, 1, maxSamples);
+    const Smoothing smoothing = smoothingFor(features, softwareRasteriser, maxSamples);
+    const bool postSmooth = smoothing.fxaa;
+    samples = smoothing.samples;
     const bool multisampled = samples > 1;
     const GLuint target = sceneTarget(size, multisampled, postSmooth);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -207,11 +193,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
   impl->windowHasDepth = depthBits >= 16;
-  if (const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
-    const std::string name = renderer;
-    impl->softwareRasteriser = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
-                               name.find("SwiftShader") != std::string::npos;
-  }
+  if (const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) impl->softwareRasteriser = isSoftwareRasteriser(renderer);
   impl->maxSamples = std::max(impl->maxSamples, 1);
   impl->gpu = std::make_unique<GpuResources>(options.assetsDir);
   impl->text = std::make_unique<TextCache>(options.assetsDir);

@@ -10,25 +10,15 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "present/AudioPlayer.h"
+#include "present/AudioVoices.h"
 #include "present/SoundGen.h"
 
 namespace cp {
 namespace {
 
-constexpr int kRate = 44100;
 constexpr int kVoices = 32;
-const char* const kGenerated[] = {"engine", "click", "hit", "coin", "chime", "tick", "complete", "fail", "music1", "music2", "music3"};
-
-struct Voice {
-  Ref<AudioSource> source;
-  int slot = -1;  // index into the source pool
-  std::uint32_t playCount = 0;
-  ALuint buffer = 0;
-};
 
 }  // namespace
 
@@ -52,19 +42,19 @@ EM_JS(void, resume_audio_on_gestures, (), {
   events.forEach(function(e) { document.addEventListener(e, wake, true); });
 });
 
-struct AudioPlayer::Impl {
+// The pool of OpenAL sources for the shared voices (AudioVoices).
+struct AudioPlayer::Impl final : AudioChannels {
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
   using DeviceSwitch = void (*)(ALCdevice*);
   DeviceSwitch pauseDevice = nullptr, resumeDevice = nullptr;  // ALC_SOFT_pause_device
   bool devicePaused = false;
-  std::unordered_map<std::string, ALuint> clips;
+  std::unordered_map<std::string, ALuint> clips;  // a buffer per clip
   std::unordered_set<std::string> reported;
-  std::unordered_map<const AudioSource*, Voice> voices;
   ALuint pool[kVoices] = {};
-  const AudioSource* owner[kVoices] = {};
+  AudioVoices voices{kVoices};
 
-  ~Impl() {
+  ~Impl() override {
     if (context) {
       alSourceStopv(kVoices, pool);
       alDeleteSources(kVoices, pool);
@@ -77,51 +67,55 @@ struct AudioPlayer::Impl {
 
   void addGenerated(const std::string& name) {
     std::vector<std::int16_t> samples;
-    if (!generateClip(name, kRate, samples)) return;
+    if (!generateClip(name, kSoundRate, samples)) return;
     ALuint b = 0;
     alGenBuffers(1, &b);
-    alBufferData(b, AL_FORMAT_STEREO16, samples.data(), ALsizei(samples.size() * sizeof(std::int16_t)), kRate);
+    alBufferData(b, AL_FORMAT_STEREO16, samples.data(), ALsizei(samples.size() * sizeof(std::int16_t)), kSoundRate);
     clips.emplace("gen:" + name, b);
   }
 
-  ALuint clipFor(const std::string& source) {
-    if (auto it = clips.find(source); it != clips.end()) return it->second;
+  ALint state(int slot) const {
+    ALint st = 0;
+    alGetSourcei(pool[slot], AL_SOURCE_STATE, &st);
+    return st;
+  }
+
+  ClipHandle clip(const std::string& source) override {
+    if (auto it = clips.find(source); it != clips.end()) return &it->second;
     // Sound files are not part of the browser build; the synthesised clips are the game's.
     if (reported.insert(source).second) Log::error("unknown sound \"" + source + "\"");
-    return 0;
+    return nullptr;
   }
 
-  void stop(Voice& v) {
-    if (v.slot < 0) return;
-    if (owner[v.slot] == v.source.rawPointer()) {
-      alSourceStop(pool[v.slot]);
-      owner[v.slot] = nullptr;
-    }
-    v.slot = -1;
-  }
-
-  void start(Voice& v, const AudioSource& s, ALuint buffer) {
-    stop(v);
-    v.buffer = buffer;
-    v.playCount = s.playCount();
+  // A source that is not playing or paused is free (a stopped voice's, or never used).
+  int play(ClipHandle clip, const AudioSource& s) override {
     int slot = -1;
-    for (int i = 0; i < kVoices && slot < 0; ++i) {
-      ALint state = 0;
-      alGetSourcei(pool[i], AL_SOURCE_STATE, &state);
-      if (!owner[i] || state == AL_STOPPED || state == AL_INITIAL) slot = i;
-    }
-    if (slot < 0) return;  // every source busy: this one stays silent
-    for (auto& [key, other] : voices)
-      if (&other != &v && other.slot == slot) other.slot = -1;
-    owner[slot] = &s;
-    v.slot = slot;
+    for (int i = 0; i < kVoices && slot < 0; ++i)
+      if (const ALint st = state(i); st == AL_STOPPED || st == AL_INITIAL) slot = i;
+    if (slot < 0) return -1;
     const ALuint src = pool[slot];
     alSourceStop(src);
-    alSourcei(src, AL_BUFFER, ALint(buffer));
+    alSourcei(src, AL_BUFFER, ALint(*static_cast<const ALuint*>(clip)));
     alSourcei(src, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
     alSourcef(src, AL_PITCH, s.loop ? std::clamp(s.pitch, 0.1f, 4.f) : 1.f);
     alSourcePlay(src);
+    return slot;
   }
+
+  void halt(int slot) override { alSourceStop(pool[slot]); }
+
+  void level(int slot, const AudioSource& s) override {
+    alSourcef(pool[slot], AL_GAIN, std::clamp(s.effectiveVolume(), 0.f, 1.f));
+    if (s.loop) alSourcef(pool[slot], AL_PITCH, std::clamp(s.pitch, 0.1f, 4.f));
+  }
+
+  void hold(int slot, bool held) override {
+    const ALint st = state(slot);
+    if (held && st == AL_PLAYING) alSourcePause(pool[slot]);
+    if (!held && st == AL_PAUSED) alSourcePlay(pool[slot]);
+  }
+
+  bool sounding(int slot) const override { return state(slot) == AL_PLAYING; }
 };
 
 AudioPlayer::AudioPlayer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -140,7 +134,7 @@ std::unique_ptr<AudioPlayer> AudioPlayer::open(const std::string&, std::string& 
     return nullptr;
   }
   alGenSources(kVoices, impl->pool);
-  for (const char* name : kGenerated) impl->addGenerated(name);
+  for (std::string_view name : generatedClipNames()) impl->addGenerated(std::string(name));
   impl->pauseDevice = reinterpret_cast<Impl::DeviceSwitch>(alcGetProcAddress(impl->device, "alcDevicePauseSOFT"));
   impl->resumeDevice = reinterpret_cast<Impl::DeviceSwitch>(alcGetProcAddress(impl->device, "alcDeviceResumeSOFT"));
   resume_audio_on_gestures();
@@ -150,52 +144,13 @@ std::unique_ptr<AudioPlayer> AudioPlayer::open(const std::string&, std::string& 
 void AudioPlayer::sync(Engine& engine, bool paused) {
   Impl& p = *impl_;
   if (paused != p.devicePaused) {
-    // The voices pause below as well, so they read as paused and pick up where they were.
+    // The voices pause as well, so they read as paused and pick up where they were.
     if (auto change = paused ? p.pauseDevice : p.resumeDevice) change(p.device);
     p.devicePaused = paused;
   }
-  std::unordered_set<const AudioSource*> seen;
-  for (AudioSource* s : engine.FindObjectsOfType<AudioSource>()) {
-    if (!s->isPlaying() || !s->clip) continue;
-    const ALuint clip = p.clipFor(s->clip->source);
-    if (!clip) continue;
-    seen.insert(s);
-    auto it = p.voices.find(s);
-    if (it == p.voices.end()) it = p.voices.emplace(s, Voice{Ref<AudioSource>(s)}).first;
-    Voice& v = it->second;
-    if (v.source.get() != s || v.playCount != s->playCount() || v.buffer != clip) {
-      v.source.reset(s);
-      p.start(v, *s, clip);
-    }
-    if (v.slot < 0) continue;
-    const ALuint src = p.pool[v.slot];
-    alSourcef(src, AL_GAIN, std::clamp(s->effectiveVolume(), 0.f, 1.f));
-    if (s->loop) alSourcef(src, AL_PITCH, std::clamp(s->pitch, 0.1f, 4.f));
-    ALint state = 0;
-    alGetSourcei(src, AL_SOURCE_STATE, &state);
-    const bool hold = paused || s->isPaused();
-    if (hold && state == AL_PLAYING) alSourcePause(src);
-    if (!hold && state == AL_PAUSED) alSourcePlay(src);
-  }
-  for (auto it = p.voices.begin(); it != p.voices.end();) {
-    if (seen.count(it->first)) {
-      ++it;
-      continue;
-    }
-    p.stop(it->second);
-    it = p.voices.erase(it);
-  }
+  p.voices.sync(engine, paused, p);
 }
 
-int AudioPlayer::activeVoices() const {
-  int n = 0;
-  for (auto& [k, v] : impl_->voices) {
-    if (v.slot < 0) continue;
-    ALint state = 0;
-    alGetSourcei(impl_->pool[v.slot], AL_SOURCE_STATE, &state);
-    if (state == AL_PLAYING) ++n;
-  }
-  return n;
-}
+int AudioPlayer::activeVoices() const { return impl_->voices.active(*impl_); }
 
 }  // namespace cp

@@ -1,8 +1,7 @@
-// Text in the browser: stb_truetype on the bundled DejaVu fonts, behind the same TextMetrics
-// and TextCache as the desktop's SDL2_ttf. Lines break at '\n' and, with a wrap width, between
-// words (a word longer than the width gets a line of its own); each line sits left, centred or
-// right in the block's width. Measuring and drawing share one layout, so a measured text is
-// exactly as large as its texture.
+// TextRasteriser in the browser: stb_truetype on the bundled DejaVu fonts (the page's data).
+// Lines break at '\n' and, with a wrap width, between words (a word longer than the width gets
+// a line of its own); each line sits left, centred or right in the block's width. Measuring and
+// drawing share one layout, so a measured text is exactly as large as its texture.
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
@@ -13,14 +12,7 @@
 #include <vector>
 
 #include "engine/Log.h"
-#include "present/TextCache.h"
-#include "present/TextMetrics.h"
-
-// The opaque font handle of TextMetrics: here one face at one pixel size.
-struct _TTF_Font {
-  const stbtt_fontinfo* info = nullptr;
-  int pixelSize = 0;
-};
+#include "present/TextRasteriser.h"
 
 namespace cp {
 namespace {
@@ -43,8 +35,6 @@ Face& face(bool bold) {
   return bold ? boldFace : regular;
 }
 
-constexpr std::size_t kMaxCachedSizes = 4096;
-
 // Code points of UTF-8 text; a broken byte reads as U+FFFD.
 std::vector<int> decode(const std::string& s) {
   std::vector<int> out;
@@ -66,9 +56,8 @@ std::vector<int> decode(const std::string& s) {
 
 
 // Lays out (and, with `rgba`, draws) `text`: white pixels, alpha = coverage, rows top first.
-glm::ivec2 layout(const _TTF_Font& font, const std::string& text, int wrapWidth, int align, std::vector<unsigned char>* rgba) {
-  const int pixelSize = font.pixelSize;
-  const stbtt_fontinfo* info = font.info;
+glm::ivec2 layoutText(const stbtt_fontinfo* info, int pixelSize, const std::string& text, int wrapWidth, int align,
+                      std::vector<unsigned char>* rgba) {
   const float scale = stbtt_ScaleForMappingEmToPixels(info, float(pixelSize));
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(info, &ascent, &descent, &gap);
@@ -149,87 +138,22 @@ glm::ivec2 layout(const _TTF_Font& font, const std::string& text, int wrapWidth,
 
 }  // namespace
 
-int uiTextPixelSize(const Text& text, float scale) { return int(std::lround(float(text.fontSize) * scale)); }
-int uiTextWrapWidth(const UiRect& rect) { return std::max(0, int(std::floor(rect.w))); }
+struct TextRasteriser::Impl {};
 
-TextMetrics::TextMetrics(const std::string& assetsDir) {
+TextRasteriser::TextRasteriser(const std::string& assetsDir) {
   const std::string regular = assetsDir + "/fonts/DejaVuSans.ttf", bold = assetsDir + "/fonts/DejaVuSans-Bold.ttf";
-  if (face(false).ok || face(false).load(regular)) regularPath_ = regular;
-  if (face(true).ok || face(true).load(bold)) boldPath_ = bold;
-  ttfInit_ = !regularPath_.empty();  // the rasteriser is ready once a face is read
-  if (!ttfInit_) Log::error("text disabled: " + regular + " is not in the page's data");
+  if (!face(false).ok && !face(false).load(regular)) Log::error("text disabled: " + regular + " is not in the page's data");
+  if (!face(true).ok) face(true).load(bold);
 }
 
-TextMetrics::~TextMetrics() {
-  for (auto& [k, f] : fonts_) delete f;
-}
+TextRasteriser::~TextRasteriser() = default;
 
-int TextMetrics::clampedSize(int pixelSize) { return std::clamp(pixelSize, 4, 400); }
+bool TextRasteriser::ready() const { return face(false).ok; }
 
-TTF_Font* TextMetrics::font(int pixelSize, bool bold) {
-  if (!ready()) return nullptr;
-  auto key = std::make_pair(clampedSize(pixelSize), bold);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  auto* f = new _TTF_Font{bold && face(true).ok ? &face(true).info : &face(false).info, key.first};
-  fonts_[key] = f;
-  return f;
-}
-
-glm::ivec2 TextMetrics::measure(const std::string& text, int pixelSize, bool bold, int wrapWidth) {
-  if (text.empty()) return {0, 0};
-  pixelSize = clampedSize(pixelSize);
-  wrapWidth = std::max(wrapWidth, 0);
-  std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(wrapWidth) + ":" + text;
-  if (auto it = sizes_.find(key); it != sizes_.end()) return it->second;
-  TTF_Font* f = font(pixelSize, bold);
-  if (!f) return {0, 0};
-  const glm::ivec2 size = layout(*f, text, wrapWidth, 0, nullptr);
-  if (sizes_.size() >= kMaxCachedSizes) sizes_.clear();
-  sizes_.emplace(std::move(key), size);
-  return size;
-}
-
-glm::ivec2 TextMetrics::measure(const Text& text, const UiRect& rect, float scale) {
-  return measure(text.text, uiTextPixelSize(text, scale), text.bold, uiTextWrapWidth(rect));
-}
-
-TextCache::TextCache(std::string assetsDir) : metrics_(assetsDir) {}
-
-TextCache::~TextCache() {
-  for (auto& [k, e] : entries_) glDeleteTextures(1, &e.id);
-}
-
-const TextTexture* TextCache::get(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align) {
-  if (text.empty() || !ready()) return nullptr;
-  pixelSize = TextMetrics::clampedSize(pixelSize);
-  wrapWidth = std::max(wrapWidth, 0);
-  const TextKeyView key{text, pixelSize, bold, wrapWidth, align};
-  if (auto it = entries_.find(key); it != entries_.end()) {
-    it->second.lastUsed = frame_;
-    return &it->second;
-  }
-  TTF_Font* f = metrics_.font(pixelSize, bold);
-  if (!f) return nullptr;
-  std::vector<unsigned char> rgba;
-  const glm::ivec2 size = layout(*f, text, wrapWidth, align, &rgba);
-  TextTexture t;
-  t.width = size.x;
-  t.height = size.y;
-  t.id = gl::uploadTexture(rgba.data(), t.width, t.height, false, false);
-  t.lastUsed = frame_;
-  return &entries_.emplace(TextKey(key), t).first->second;
-}
-
-void TextCache::endFrame(int maxAge) {
-  ++frame_;
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (frame_ - it->second.lastUsed > maxAge) {
-      glDeleteTextures(1, &it->second.id);
-      it = entries_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+glm::ivec2 TextRasteriser::layout(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align,
+                                  std::vector<unsigned char>* rgba) {
+  if (!ready()) return {0, 0};
+  return layoutText(bold && face(true).ok ? &face(true).info : &face(false).info, pixelSize, text, wrapWidth, align, rgba);
 }
 
 }  // namespace cp

@@ -1,8 +1,9 @@
 // The browser front end: the page's canvas with a WebGL 2 context, input from the html5 event
 // callbacks, sound through OpenAL, the tab's visibility holding the sound like a minimised
 // window. It stands where the SDL window stands on the desktop (makeWindowFrontend), and draws
-// like it: the settings' quality level read every frame, edges smoothed by multisampling (by
-// FXAA on a software rasteriser, which shades every sample).
+// like it: the settings' quality level read every frame, edges smoothed as `smoothingFor` says,
+// and the last pass (the FXAA pass, the multisample resolve or the plain 3D pass) drawn straight
+// into the canvas's own framebuffer, the UI on top; nothing is copied to the canvas afterwards.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <stb/stb_image_write.h>
@@ -27,6 +28,7 @@
 #include "present/GpuResources.h"
 #include "present/RenderQuality.h"
 #include "present/SceneRenderer.h"
+#include "present/Smoothing.h"
 #include "present/TextCache.h"
 #include "present/UiRenderer.h"
 #include "web/WebInput.h"
@@ -63,10 +65,9 @@ class WebFrontend final : public Frontend {
     fxaa_.reset();
     text_.reset();
     gpu_.reset();
-    const GLuint fbos[] = {fbo_, msFbo_};
-    const GLuint rbs[] = {colorRb_, depthRb_, msColorRb_, msDepthRb_};
-    glDeleteFramebuffers(2, fbos);
-    glDeleteRenderbuffers(4, rbs);
+    const GLuint rbs[] = {msColorRb_, msDepthRb_};
+    glDeleteFramebuffers(1, &msFbo_);
+    glDeleteRenderbuffers(2, rbs);
     emscripten_webgl_destroy_context(context_);
   }
 
@@ -76,7 +77,11 @@ class WebFrontend final : public Frontend {
     attrs.majorVersion = 2;
     attrs.minorVersion = 0;
     attrs.alpha = EM_FALSE;
-    attrs.depth = EM_FALSE;  // the frame is drawn into our own framebuffer
+    // The 3D picture is drawn straight into the canvas when it is not smoothed: the canvas has
+    // the depth and stencil buffer it needs. Multisampling is ours (a buffer of our own, then
+    // resolved into the canvas), so the canvas itself has none.
+    attrs.depth = EM_TRUE;
+    attrs.stencil = EM_TRUE;
     attrs.antialias = EM_FALSE;
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
     context_ = emscripten_webgl_create_context(kCanvas, &attrs);
@@ -91,10 +96,8 @@ class WebFrontend final : public Frontend {
     // The browser names its real renderer only through this extension; without it the picture
     // is taken to have a GPU under it.
     if (emscripten_webgl_enable_extension(context_, "WEBGL_debug_renderer_info")) {
-      if (const auto* renderer = reinterpret_cast<const char*>(glGetString(kUnmaskedRenderer))) {
-        const std::string name = renderer;
-        softwareRasteriser_ = name.find("SwiftShader") != std::string::npos || name.find("llvmpipe") != std::string::npos;
-      }
+      if (const auto* renderer = reinterpret_cast<const char*>(glGetString(kUnmaskedRenderer)))
+        softwareRasteriser_ = isSoftwareRasteriser(renderer);
     }
     const std::string assets = assetsRoot().string();
     gpu_ = std::make_unique<GpuResources>(assets);
@@ -141,48 +144,28 @@ class WebFrontend final : public Frontend {
     // The settings' quality level, read every frame: a press of the quality button (or the
     // driver's setpref) shows from the next frame, and a reload finds it in the store.
     if (auto q = renderQualityFromSetting(PrefStore::instance().ReadInt(PrefKeys::GameQuality))) quality_ = *q;
-    const QualityFeatures features = featuresOf(quality_);
-    const bool postSmooth = features.msaaSamples > 1 && softwareRasteriser_;
-    const int samples = postSmooth ? 1 : std::clamp(features.msaaSamples, 1, maxSamples_);
-    ensureFramebuffer(samples);
     const double t0 = emscripten_get_now();
-    stats_ = RenderStats{};
-    stats_.msaaSamples = samples;
-    stats_.fxaa = postSmooth;
-    // The 3D picture, smoothed into the plain frame buffer; the UI then draws on it directly.
-    glBindFramebuffer(GL_FRAMEBUFFER, samples > 1 ? msFbo_ : postSmooth ? fxaa_->target(size_) : fbo_);
-    scene_->setFeatures(features);
-    scene_->render(engine, size_, stats_);
-    if (samples > 1) {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
-      glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    } else if (postSmooth) {
-      glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-      fxaa_->resolve();
-      stats_.drawCalls++;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    ui_->render(engine, size_, stats_);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    drawn_ = true;
+    draw(engine);
     stats_.frameMs = emscripten_get_now() - t0;  // the commands issued; the GPU process draws them later
     if (audio_) audio_->sync(engine, hidden_);
   }
 
+  // The canvas's buffer is handed to the page's compositor when the frame returns to the
+  // browser, and is not kept: the last frame is drawn again and read before this call returns.
+  // Nothing is shown by it, and the frame's figures stay those of render().
   bool screenshot(const std::string& path, std::string& error) override {
-    if (!drawn_) {
+    if (!drawnEngine_ || size_.x <= 0 || size_.y <= 0) {
       error = "no frame has been drawn yet";
       return false;
     }
+    emscripten_webgl_make_context_current(context_);
+    const RenderStats kept = stats_;
+    draw(*drawnEngine_);
+    stats_ = kept;
     std::vector<std::uint8_t> raw(std::size_t(size_.x) * std::size_t(size_.y) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, size_.x, size_.y, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     for (std::size_t i = 3; i < raw.size(); i += 4) raw[i] = 255;  // the picture is opaque
     stbi_flip_vertically_on_write(1);
     const bool ok = stbi_write_png(path.c_str(), size_.x, size_.y, 4, raw.data(), size_.x * 4) != 0;
@@ -225,39 +208,39 @@ class WebFrontend final : public Frontend {
     }
   }
 
-  // The plain frame buffer (what is shown and read back) and, for multisampling, its
-  // multisampled twin the 3D picture is drawn into, both at the canvas's size.
-  void ensureFramebuffer(int samples) {
-    if (size_ == fboSize_ && fbo_ && samples == fboSamples_) return;
-    if (!fbo_) {
-      glGenFramebuffers(1, &fbo_);
-      glGenRenderbuffers(1, &colorRb_);
-      glGenRenderbuffers(1, &depthRb_);
+  // One frame into the canvas's framebuffer: the 3D picture (through the multisampled buffer
+  // or FXAA's when smoothed), then the UI over it.
+  void draw(Engine& engine) {
+    const QualityFeatures features = featuresOf(quality_);
+    const Smoothing smoothing = smoothingFor(features, softwareRasteriser_, maxSamples_);
+    stats_ = RenderStats{};
+    stats_.msaaSamples = smoothing.samples;
+    stats_.fxaa = smoothing.fxaa;
+    const GLuint target = smoothing.samples > 1 ? multisampleTarget(smoothing.samples) : smoothing.fxaa ? fxaa_->target(size_) : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    scene_->setFeatures(features);
+    scene_->render(engine, size_, stats_);
+    if (smoothing.fxaa) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      fxaa_->resolve();
+      stats_.drawCalls++;
+    } else if (target != 0) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    if (size_ != fboSize_ || fboSamples_ == 0) {
-      attach(fbo_, colorRb_, depthRb_, 1);
-      drawn_ = false;
-    }
-    if (samples > 1) {
-      if (!msFbo_) {
-        glGenFramebuffers(1, &msFbo_);
-        glGenRenderbuffers(1, &msColorRb_);
-        glGenRenderbuffers(1, &msDepthRb_);
-      }
-      attach(msFbo_, msColorRb_, msDepthRb_, samples);
-    }
-    fboSize_ = size_;
-    fboSamples_ = samples;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ui_->render(engine, size_, stats_);
+    drawnEngine_ = &engine;
   }
 
-  void attach(GLuint fbo, GLuint color, GLuint depth, int samples) {
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, size_.x, size_.y);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_DEPTH24_STENCIL8, size_.x, size_.y);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  // The multisampled buffer the 3D picture is drawn into, at the canvas's size.
+  GLuint multisampleTarget(int samples) {
+    if (msFbo_ && size_ == msSize_ && samples == msSamples_) return msFbo_;
+    gl::makeRenderTarget(msFbo_, msColorRb_, msDepthRb_, samples, size_.x, size_.y);
+    msSize_ = size_;
+    msSamples_ = samples;
+    return msFbo_;
   }
 
   // A hidden tab gets no animation frames, so the sound is held here, at once, and let go
@@ -270,17 +253,16 @@ class WebFrontend final : public Frontend {
   }
 
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
-  glm::ivec2 size_{0}, fboSize_{0};
+  glm::ivec2 size_{0}, msSize_{0};
   glm::ivec2 fixedSize_{0};  // set by resize(): the canvas keeps it whatever the page's size
   RenderStats stats_;
   float pixelRatio_ = 1.f;
-  GLuint fbo_ = 0, colorRb_ = 0, depthRb_ = 0;
   GLuint msFbo_ = 0, msColorRb_ = 0, msDepthRb_ = 0;
-  int fboSamples_ = 0;  // of msFbo_ when above 1; 0: no frame buffer yet
+  int msSamples_ = 0;  // of msFbo_; 0: not made yet
   int maxSamples_ = 1;
   bool softwareRasteriser_ = false;
   RenderQuality quality_ = RenderQuality::High;  // until the store says otherwise
-  bool drawn_ = false;
+  Engine* drawnEngine_ = nullptr;  // what the last frame drew (a screenshot draws it again)
   bool hidden_ = false;
   Engine* engine_ = nullptr;  // the one the last frame drew
   WebInput input_;
