@@ -88,6 +88,8 @@ def controls_panel(target, shortcuts):
         obj("HintBar", [rt((0, 0), (24, 24), (740, 64), (0, 0)), image(TRACK, "Round")], [
             label("Hint", "", rt((0, 0), (20, 0), (-40, 0), (0, 0), anchor_max=(1, 1)), 22, WHITE, "MiddleLeft",
                   id_="controlsHint")]),
+        # Unbinds the slot that waits for a key (Delete and Backspace do the same).
+        button("ClearBtn", "CLEAR SLOT", rt((0, 1), (850, -530), (200, 56), (0, 0.5)), call("ClearSlot"), RED, 24),
         button("ResetBtn", "DEFAULTS", rt((1, 0), (-214, 24), (170, 64), (1, 0)), call("ResetDefaults"), ORANGE, 24),
         button("DoneBtn", "DONE", rt((1, 0), (-24, 24), (170, 64), (1, 0)), call("Close"), GREEN, 28),
     ])

@@ -3,6 +3,7 @@
 #include "engine/Reflection.h"
 #include "game/aids/AidToggle.h"
 #include "game/aids/GhostCar.h"
+#include "game/aids/ReplayButton.h"
 #include "game/aids/GradeDisplay.h"
 #include "game/aids/GuideLines.h"
 #include "game/aids/LevelGradeBadges.h"
@@ -99,6 +100,7 @@ void RegisterGameTypes() {
   r.add<GradeDisplay>();
   r.add<ReplayViewer>();
   r.add<GhostCar>();
+  r.add<ReplayButton>();
   r.add<LevelGradeBadges>();
   r.add<Cutscene_Handler>();
   // The cutscene family's gate acts before its intro controller on the first frame.

@@ -27,12 +27,13 @@ constexpr std::array<std::string_view, int(PadButton::Count)> kPadNames{
     "A", "B", "X", "Y", "Back", "Start", "LeftShoulder", "RightShoulder", "DpadUp", "DpadDown", "DpadLeft", "DpadRight"};
 
 // Named keys the desktop window and the browser both report (besides letters, digits, F-keys).
-constexpr std::array<std::string_view, 20> kNamedKeys{
-    "Left", "Right", "Up", "Down", "Space", "Backspace", "Tab", "Left Shift", "Right Shift", "Left Ctrl",
-    "Right Ctrl", "Left Alt", "Right Alt", "-", "=", ",", ".", "/", ";", "Delete"};
+constexpr std::array<std::string_view, 18> kNamedKeys{
+    "Left", "Right", "Up", "Down", "Space", "Tab", "Left Shift", "Right Shift", "Left Ctrl",
+    "Right Ctrl", "Left Alt", "Right Alt", "-", "=", ",", ".", "/", ";"};
 
-// The menus' back and confirm keys and the window's fullscreen key; the pad's back button.
-constexpr std::array<std::string_view, 3> kReservedKeys{"Escape", "Return", "F11"};
+// The menus' back and confirm keys, the window's fullscreen key and the controls page's clear
+// keys; the pad's back button.
+constexpr std::array<std::string_view, 5> kReservedKeys{"Escape", "Return", "F11", "Backspace", "Delete"};
 constexpr std::string_view kReservedPad = "B";
 
 bool isKeyName(std::string_view n) {
@@ -100,14 +101,36 @@ KeyBindings::BindResult KeyBindings::bind(DriveAction a, BindingSlot s, std::str
   DriveAction otherA;
   BindingSlot otherS;
   if (find(s, name, otherA, otherS) && !(otherA == a && otherS == s)) {
+    r.otherAction = otherA;
+    r.otherSlot = otherS;
+    if (slot.empty() && otherA != a && boundSlots(otherA) == 1) {
+      // The other action would get this empty slot in place of its only binding.
+      r.ok = false;
+      r.leavesUnbound = true;
+      return r;
+    }
     // The pad slots hold pad names and the key slots key names, so the swap always fits.
     names_[int(otherA)][int(otherS)] = slot;
     r.swapped = true;
-    r.otherAction = otherA;
-    r.otherSlot = otherS;
   }
   slot = std::string(name);
   return r;
+}
+
+int KeyBindings::boundSlots(DriveAction a) const {
+  int n = 0;
+  for (const std::string& name : names_[int(a)]) n += name.empty() ? 0 : 1;
+  return n;
+}
+
+bool KeyBindings::isBound(DriveAction a) const { return boundSlots(a) > 0; }
+
+KeyBindings::ClearResult KeyBindings::clear(DriveAction a, BindingSlot s) {
+  std::string& slot = names_[int(a)][int(s)];
+  if (slot.empty()) return ClearResult::AlreadyClear;
+  if (boundSlots(a) == 1) return ClearResult::LastBinding;
+  slot.clear();
+  return ClearResult::Cleared;
 }
 
 bool KeyBindings::restore(DriveAction a, BindingSlot s, std::string_view name, std::string& why) {

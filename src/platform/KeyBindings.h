@@ -7,8 +7,11 @@
 // Every name is unique among the key slots, and among the pad slots (pad "A" and the key "A"
 // are different things): binding a name that another slot of its kind holds moves it here and
 // gives that slot this slot's old name (a swap), so no two actions ever share a key or button.
-// Escape and Return (pad B) stay the menus' back and confirm keys and F11 the window's
-// fullscreen key: they cannot be bound.
+// Escape and Return (pad B) stay the menus' back and confirm keys, F11 the window's fullscreen
+// key, and Backspace and Delete the controls page's keys that clear a slot: they cannot be bound.
+//
+// An action always keeps at least one key or pad button: clearing its last one, or a swap that
+// would hand it an empty slot as its last one, is refused.
 //
 // The table lives in memory; the game saves and loads it (game/state/ControlPrefs).
 #include <array>
@@ -53,8 +56,15 @@ class KeyBindings {
     bool swapped = false;      // the name was taken: that slot now holds this slot's old name
     DriveAction otherAction = DriveAction::Count;
     BindingSlot otherSlot = BindingSlot::Count;
+    // Refused (ok false) because the swap would leave otherAction with no key or button at all.
+    bool leavesUnbound = false;
   };
   BindResult bind(DriveAction a, BindingSlot s, std::string_view name);
+  // Unbinds one slot.
+  enum class ClearResult { Cleared, AlreadyClear, LastBinding };  // LastBinding: refused, nothing changed
+  ClearResult clear(DriveAction a, BindingSlot s);
+  // The action has at least one key or pad button.
+  bool isBound(DriveAction a) const;
   // Sets a slot as read from saved data: an unaccepted or already used name leaves the slot at
   // its default (or unbound when that default is in use too) and returns false with `why`.
   bool restore(DriveAction a, BindingSlot s, std::string_view name, std::string& why);
@@ -71,6 +81,7 @@ class KeyBindings {
   bool pressed(const Input& in, DriveAction a) const;
 
  private:
+  int boundSlots(DriveAction a) const;
   std::array<std::array<std::string, kBindingSlotCount>, kDriveActionCount> names_;
 };
 

@@ -99,6 +99,59 @@ TEST_F(Controls, AKeyRemappedOnTheControlsPageDrivesTheCar) {
   g->value({{"cmd", "key"}, {"key", "T"}, {"action", "release"}});
 }
 
+TEST_F(Controls, ASlotClearedOnTheControlsPageStaysClearedAndTheLastControlStays) {
+  const std::string page = "/Canvas/ControlsPanel/ControlsGui";
+  auto openPage = [&](DriverProcess& g) {
+    closeDailyReward(g);
+    click(g, "/Canvas/TopBar/SettingBtn");
+    click(g, "/Canvas/SettingPanel/SettingGui/KeysBtn");
+    ASSERT_TRUE(active(g, "/Canvas/ControlsPanel"));
+  };
+  auto label = [&](DriverProcess& g, const std::string& slot) {
+    return g.value({{"cmd", "text"}, {"path", page + "/Bindings/" + slot + "/Label"}}).get<std::string>();
+  };
+  auto hint = [&](DriverProcess& g) { return g.value({{"cmd", "text"}, {"path", page + "/HintBar/Hint"}}).get<std::string>(); };
+  auto g = start();
+  openPage(*g);
+  // Pick a slot, then Delete, Backspace or the CLEAR SLOT button.
+  struct Clear {
+    const char* slot;
+    const char* how;  // a key, or "" for the button
+    const char* key;
+  };
+  for (const Clear& c : {Clear{"Throttle/SlotKey2", "Delete", "Bind_Throttle_Key2"},
+                         Clear{"Handbrake/SlotKey1", "Backspace", "Bind_Handbrake_Key1"},
+                         Clear{"Brake/SlotKey2", "", "Bind_Brake_Key2"}}) {
+    SCOPED_TRACE(c.slot);
+    click(*g, page + "/Bindings/" + c.slot);
+    if (*c.how)
+      g->value({{"cmd", "key"}, {"key", c.how}, {"action", "tap"}});
+    else
+      click(*g, page + "/ClearBtn");
+    advance(*g, 0.1);
+    EXPECT_EQ(g->value({{"cmd", "get"}, {"path", "ControlsPage.listening"}}), -1);
+    EXPECT_EQ(label(*g, c.slot), "-");
+    EXPECT_EQ(g->value({{"cmd", "pref"}, {"key", c.key}}), "");
+  }
+  // Pad A is all the handbrake has left: it stays, and the hint says why.
+  click(*g, page + "/Bindings/Handbrake/SlotPad");
+  g->value({{"cmd", "key"}, {"key", "Delete"}, {"action", "tap"}});
+  advance(*g, 0.1);
+  EXPECT_EQ(label(*g, "Handbrake/SlotPad"), "Pad A");
+  EXPECT_NE(hint(*g).find("Handbrake needs a key or pad button"), std::string::npos) << hint(*g);
+  EXPECT_FALSE(g->value({{"cmd", "haspref"}, {"key", "Bind_Handbrake_Pad"}}).get<bool>());
+
+  // A new process on the same data folder: the cleared slots are still clear, the rest kept.
+  g->value({{"cmd", "quit"}});
+  g = start();
+  openPage(*g);
+  EXPECT_EQ(label(*g, "Throttle/SlotKey2"), "-");
+  EXPECT_EQ(label(*g, "Handbrake/SlotKey1"), "-");
+  EXPECT_EQ(label(*g, "Brake/SlotKey2"), "-");
+  EXPECT_EQ(label(*g, "Throttle/SlotKey1"), "Up");
+  EXPECT_EQ(label(*g, "Handbrake/SlotPad"), "Pad A");
+}
+
 TEST_F(Controls, AMovedOnScreenControlStaysMovedAfterARestart) {
   const std::string gas = "/HUD/MobileUI/ArrowButtons/Gas";
   json moved;

@@ -60,6 +60,42 @@ TEST_F(GameplayCameraRun, FlyOverRunsFromTheBayToTheCarAndAnyInputEndsIt) {
   EXPECT_FALSE(get("GameplayCamera.flyingOver").get<bool>());
 }
 
+TEST_F(GameplayCameraRun, InReverseTheChaseViewShowsTheGuideLinesMarksAndLooksAheadAgainInDrive) {
+  play(0);
+  game.value({{"cmd", "input"}, {"brake", 0.1}});  // ends the fly-over
+  advance(1.0);
+  const double ahead = get("GameplayCamera.viewPitch").get<double>();
+  game.value({{"cmd", "input"}, {"brake", 0}, {"steer", 0.5}});
+  game.value({{"cmd", "call"}, {"target", "GameManager.player.VehicleController.ShiftGear"}, {"arg", -1}});
+  advance(1.5);
+  ASSERT_TRUE(get("GuideLines.shown").get<bool>());
+  EXPECT_EQ(get("GameplayCamera.reverseTilt").get<double>(), 1.0);
+  // Each mark (car space: x right, y nose; on the ground) inside the 60 degree picture, with a
+  // margin, as seen from the camera's place and look.
+  const json car = pose("GameManager.player"), cam = pose("/GameplayCamera");
+  const double pitch = get("GameplayCamera.viewPitch").get<double>();
+  const double yaw = car["yaw"].get<double>() * M_PI / 180, camYaw = cam["yaw"].get<double>() * M_PI / 180;
+  for (const char* mark : {"GuideLines.mark1", "GuideLines.mark2", "GuideLines.mark3"}) {
+    SCOPED_TRACE(mark);
+    const json m = get(mark);
+    const double right = m[0].get<double>(), nose = m[1].get<double>();
+    const double x = car["x"].get<double>() + right * std::cos(yaw) + nose * std::sin(yaw);
+    const double z = car["z"].get<double>() - right * std::sin(yaw) + nose * std::cos(yaw);
+    const double dx = x - cam["x"].get<double>(), dz = z - cam["z"].get<double>();
+    const double down = std::atan2(cam["y"].get<double>(), std::hypot(dx, dz)) * 180 / M_PI;
+    EXPECT_LT(std::abs(down - pitch), 26.0) << "below the middle of the view by " << down - pitch;
+    const double side = std::remainder(std::atan2(dx, dz) - camYaw, 2 * M_PI) * 180 / M_PI;
+    EXPECT_LT(std::abs(side), 40.0);
+  }
+  // The camera keeps its place behind the car; back in drive it looks ahead as before.
+  EXPECT_NEAR(flatDistance(cam, car), 8.0, 0.8);
+  EXPECT_GT(pitch, ahead + 10.0);
+  game.value({{"cmd", "call"}, {"target", "GameManager.player.VehicleController.ShiftGear"}, {"arg", 1}});
+  advance(1.5);
+  EXPECT_EQ(get("GameplayCamera.reverseTilt").get<double>(), 0.0);
+  EXPECT_NEAR(get("GameplayCamera.viewPitch").get<double>(), ahead, 1.0);
+}
+
 TEST_F(GameplayCameraRun, TheCameraStaysInFrontOfTheWallBehindTheCarAlsoAfterAHit) {
   ASSERT_NO_FATAL_FAILURE(play(24));  // Parking 25: the plot's south wall stands 4 m behind the car's start
   advance(2.5);

@@ -127,22 +127,35 @@ TEST_F(ParkingAidsRun, GuideLinesShowInReverseAndBendWithTheSteering) {
   }
 }
 
-TEST_F(ParkingAidsRun, TheMenusSensorsRowSwitchesTheSettingBothWays) {
+TEST_F(ParkingAidsRun, TheMenusAidRowsSwitchTheirSettingsBothWays) {
   advance(10.5);
   game.value({{"cmd", "call"}, {"target", "MainMenuHandler.DailyRewardBack"}});
   game.value({{"cmd", "call"}, {"target", "MainMenuHandler.SettingBtnPress"}});
   advance(1.0);
-  const std::string row = "/Canvas/SettingPanel/SettingGui/Sensors";
-  EXPECT_FALSE(game.value({{"cmd", "haspref"}, {"key", "AidSensors"}}).get<bool>());
-  EXPECT_TRUE(game.value({{"cmd", "active"}, {"path", row + "/SensorsBtn/On"}}).get<bool>());
-  for (int expected : {0, 1}) {
-    SCOPED_TRACE(expected);
-    game.value({{"cmd", "click"}, {"path", row + "/SensorsBtn"}});
-    game.value({{"cmd", "frames"}, {"count", 1}});
-    EXPECT_EQ(game.value({{"cmd", "pref"}, {"key", "AidSensors"}}).get<int>(), expected);
-    EXPECT_EQ(game.value({{"cmd", "active"}, {"path", row + "/SensorsBtn/On"}}).get<bool>(), expected == 1);
-    EXPECT_EQ(game.value({{"cmd", "active"}, {"path", row + "/SensorsBtn/Off"}}).get<bool>(), expected == 0);
+  struct Row {
+    const char* path;
+    const char* key;
+  };
+  for (const Row& r : {Row{"/Canvas/SettingPanel/SettingGui/Sensors/SensorsBtn", "AidSensors"},
+                       Row{"/Canvas/SettingPanel/SettingGui/Ghost/GhostBtn", "AidGhost"}}) {
+    SCOPED_TRACE(r.key);
+    const std::string button = r.path;
+    EXPECT_FALSE(game.value({{"cmd", "haspref"}, {"key", r.key}}).get<bool>());
+    EXPECT_TRUE(game.value({{"cmd", "active"}, {"path", button + "/On"}}).get<bool>());
+    for (int expected : {0, 1}) {
+      SCOPED_TRACE(expected);
+      game.value({{"cmd", "click"}, {"path", button}});
+      game.value({{"cmd", "frames"}, {"count", 1}});
+      EXPECT_EQ(game.value({{"cmd", "pref"}, {"key", r.key}}).get<int>(), expected);
+      EXPECT_EQ(game.value({{"cmd", "active"}, {"path", button + "/On"}}).get<bool>(), expected == 1);
+      EXPECT_EQ(game.value({{"cmd", "active"}, {"path", button + "/Off"}}).get<bool>(), expected == 0);
+    }
   }
+  // Each row switches its own key only.
+  game.value({{"cmd", "click"}, {"path", "/Canvas/SettingPanel/SettingGui/Ghost/GhostBtn"}});
+  game.value({{"cmd", "frames"}, {"count", 1}});
+  EXPECT_EQ(game.value({{"cmd", "pref"}, {"key", "AidGhost"}}).get<int>(), 0);
+  EXPECT_EQ(game.value({{"cmd", "pref"}, {"key", "AidSensors"}}).get<int>(), 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "BayDrive.h"
@@ -226,6 +227,120 @@ TEST_F(PlayerAids, ARetryDrivesTheBestRunsGhostAndADamagedFileGivesNone) {
     }
   EXPECT_EQ(lines, 1);
   EXPECT_TRUE(get("RunRecorder.framesRecorded").get<int>() > 0);
+}
+
+TEST_F(PlayerAids, TheReplayIsReadFromTheKeptFileAndAnUnreadableOneGivesNoReplay) {
+  playFirstLevel();
+  struct Case {
+    const char* name;
+    bool damage;          // garbage in the file, else no file at all
+    const char* saying;   // in the one log line that names the file
+  };
+  const std::filesystem::path kept = data.path() / "replays" / "last.rpl";
+  const std::string button = "/HUD/LevelFailedPanel/Window/ButtonsPanel/ReplayButton";
+  for (const Case& c : {Case{"damaged", true, "at byte"}, Case{"missing", false, "missing"}}) {
+    SCOPED_TRACE(c.name);
+    game->value({{"cmd", "input"}, {"throttle", 0.5}});
+    advance(1.0);
+    game->value({{"cmd", "input"}, {"throttle", 0}});
+    call("GameManager.LevelFailed");
+    advance(0.1);  // the attempt is kept as it fails; its buttons come later
+    ASSERT_TRUE(get("RunRecorder.ended").get<bool>());
+    ASSERT_TRUE(std::filesystem::exists(kept));
+    if (c.damage) {
+      std::ofstream out(kept, std::ios::binary | std::ios::trunc);
+      out << "CPRP garbage";
+    } else {
+      std::filesystem::remove(kept);
+    }
+    const int from = int(game->value({{"cmd", "log"}}).size());
+    advance(1.0);
+    ASSERT_TRUE(game->value({{"cmd", "active"}, {"path", button}}).get<bool>());
+    EXPECT_EQ(game->value({{"cmd", "text"}, {"path", button + "/Label"}}), "NO REPLAY");
+    const json clicked = game->send({{"cmd", "click"}, {"path", button}});
+    EXPECT_FALSE(clicked["ok"].get<bool>()) << "the button takes no clicks: " << clicked;
+    call("ReplayViewer.Open");  // even asked directly, nothing opens
+    advance(0.1);
+    EXPECT_FALSE(get("ReplayViewer.open").get<bool>());
+    int lines = 0;
+    for (const json& line : game->value({{"cmd", "log"}, {"from", from}}))
+      if (line["text"].get<std::string>().find("last.rpl") != std::string::npos) {
+        ++lines;
+        EXPECT_NE(line["text"].get<std::string>().find(c.saying), std::string::npos) << line;
+      }
+    EXPECT_EQ(lines, 1);
+    call("GameManager.RetryLevelBtn");
+    advance(0.5);
+  }
+  // Kept whole, the file is what plays: the button offers it and the replay holds its steps.
+  game->value({{"cmd", "input"}, {"throttle", 0.5}});
+  advance(1.0);
+  call("GameManager.LevelFailed");
+  advance(1.1);
+  EXPECT_EQ(game->value({{"cmd", "text"}, {"path", button + "/Label"}}), "REPLAY");
+  game->value({{"cmd", "click"}, {"path", button}});
+  advance(0.05);
+  ASSERT_TRUE(get("ReplayViewer.open").get<bool>());
+  EXPECT_EQ(get("ReplayViewer.frameCount").get<int>(), get("RunRecorder.framesRecorded").get<int>());
+}
+
+TEST_F(PlayerAids, TheGhostSettingDecidesWhetherARetryDrivesTheGhost) {
+  playFirstLevel();
+  park();
+  ASSERT_TRUE(get("RunRecorder.newBest").get<bool>());
+  for (int on : {0, 1}) {
+    SCOPED_TRACE(on);
+    game->value({{"cmd", "setpref"}, {"key", "AidGhost"}, {"value", on}});
+    call("GameManager.RetryLevelBtn");
+    advance(0.5);
+    EXPECT_EQ(get("GhostCar.loaded").get<bool>(), on == 1);
+    EXPECT_EQ(get("GhostCar.showing").get<bool>(), on == 1);
+    EXPECT_EQ(game->value({{"cmd", "children"}, {"path", "/PlayerAids/GhostCar"}}).empty(), on == 0);
+  }
+}
+
+TEST_F(PlayerAids, TheLevelsBestRunReplaysFromTheEndPanelsOnceOneIsKept) {
+  playFirstLevel();
+  const std::string failedBest = "/HUD/LevelFailedPanel/Window/ButtonsPanel/BestRunButton";
+  auto failNow = [&] {
+    game->value({{"cmd", "input"}, {"throttle", 0.5}});
+    advance(0.8);
+    game->value({{"cmd", "input"}, {"throttle", 0}});
+    call("GameManager.LevelFailed");
+    advance(1.1);
+  };
+  // No park yet: nothing to offer, and nothing to say.
+  const int from = int(game->value({{"cmd", "log"}}).size());
+  failNow();
+  EXPECT_EQ(game->value({{"cmd", "text"}, {"path", failedBest + "/Label"}}), "NO BEST RUN");
+  EXPECT_FALSE(game->send({{"cmd", "click"}, {"path", failedBest}})["ok"].get<bool>());
+  for (const json& line : game->value({{"cmd", "log"}, {"from", from}}))
+    EXPECT_EQ(line["text"].get<std::string>().find("best-0-0.rpl"), std::string::npos) << line;
+
+  call("GameManager.RetryLevelBtn");
+  advance(0.5);
+  park();
+  ASSERT_TRUE(get("RunRecorder.newBest").get<bool>());
+  const int parkFrames = get("RunRecorder.framesRecorded").get<int>();
+  // A later failed attempt still offers that park, not itself.
+  call("GameManager.RetryLevelBtn");
+  advance(0.5);
+  failNow();
+  ASSERT_NE(get("RunRecorder.framesRecorded").get<int>(), parkFrames);
+  EXPECT_EQ(game->value({{"cmd", "text"}, {"path", failedBest + "/Label"}}), "BEST RUN");
+  game->value({{"cmd", "click"}, {"path", failedBest}});
+  advance(0.05);
+  ASSERT_TRUE(get("ReplayViewer.open").get<bool>());
+  EXPECT_EQ(get("ReplayViewer.source").get<int>(), 1);
+  EXPECT_EQ(get("ReplayViewer.frameCount").get<int>(), parkFrames);
+  EXPECT_EQ(game->value({{"cmd", "text"}, {"path", "/HUD/ReplayPanel/TopBar/Title"}}), "BEST RUN");
+  call("ReplayViewer.Close");
+  advance(0.05);
+  call("ReplayViewer.Open");  // the attempt itself, from the same panel
+  advance(0.05);
+  EXPECT_EQ(get("ReplayViewer.source").get<int>(), 0);
+  EXPECT_EQ(get("ReplayViewer.frameCount").get<int>(), get("RunRecorder.framesRecorded").get<int>());
+  EXPECT_EQ(game->value({{"cmd", "text"}, {"path", "/HUD/ReplayPanel/TopBar/Title"}}), "REPLAY");
 }
 
 }  // namespace

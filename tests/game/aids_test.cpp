@@ -2,6 +2,7 @@
 // behaviours on the gameplay fixture with walls given by a small stand-in for the physics query.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "gameplay_scene.h"
@@ -11,6 +12,8 @@
 #include "game/aids/GuidePath.h"
 #include "game/aids/ParkingSensors.h"
 #include "game/aids/SensorFan.h"
+#include "game/state/PrefKeys.h"
+#include "game/state/Prefs.h"
 
 namespace cp::test {
 namespace {
@@ -358,6 +361,32 @@ TEST_F(PlayerAids, TheSettingsToggleFlipsItsKeyAndShowsWhichWay) {
   EXPECT_EQ(Prefs::readInt(PrefKeys::AidSensors), 1);
   EXPECT_TRUE(on.activeSelf());
   EXPECT_FALSE(off.activeSelf());
+}
+
+TEST_F(PlayerAids, AnAidSettingReadsOnUnlessSavedOffAndSaysDamageOnce) {
+  struct Row {
+    const char* name;
+    std::function<void()> save;
+    bool on;
+    bool damaged;
+  };
+  const char* key = PrefKeys::AidGhost;
+  for (const Row& r : {Row{"absent", [] {}, true, false},
+                       Row{"on", [&] { Prefs::writeInt(key, 1); }, true, false},
+                       Row{"off", [&] { Prefs::writeInt(key, 0); }, false, false},
+                       Row{"another number", [&] { Prefs::writeInt(key, 7); }, true, true},
+                       Row{"a text", [&] { Prefs::store().WriteString(key, "off"); }, true, true}}) {
+    SCOPED_TRACE(r.name);
+    if (Prefs::contains(key)) Prefs::store().Delete(key);
+    r.save();
+    const std::size_t before = errors().size();
+    for (int read = 0; read < 3; ++read) EXPECT_EQ(AidToggle::settingOn(key), r.on);
+    ASSERT_EQ(errors().size(), before + (r.damaged ? 1 : 0));  // each damaged value said once
+    if (r.damaged) {
+      EXPECT_NE(errors().back().find("\"AidGhost\" is "), std::string::npos) << errors().back();
+    }
+  }
+  EXPECT_NE(errors()[0].find("\"AidGhost\" is 7, not 0 or 1; using on"), std::string::npos) << errors()[0];
 }
 
 }  // namespace

@@ -61,6 +61,30 @@ TEST_F(ControlPrefsTest, SavedBindingsComeBackAndBadOnesFallBackWithOneLineEach)
   EXPECT_EQ(b.name(A::Throttle, S::Key2), "W");
 }
 
+TEST_F(ControlPrefsTest, AClearedSlotStaysClearedAndAnActionLeftWithNothingGetsTheDefaults) {
+  KeyBindings& b = KeyBindings::player();
+  ASSERT_EQ(b.clear(A::Throttle, S::Key2), KeyBindings::ClearResult::Cleared);
+  ControlPrefs::saveBinding(A::Throttle, S::Key2);
+  EXPECT_EQ(store().ReadString("Bind_Throttle_Key2"), "");
+  b.resetToDefaults();
+  ControlPrefs::loadBindings();
+  EXPECT_EQ(b.name(A::Throttle, S::Key2), "");
+  EXPECT_EQ(b.name(A::Throttle, S::Key1), "Up");
+  EXPECT_TRUE(errors().empty());
+
+  // Every slot of the brake cleared in the store, each a valid value: the defaults drive.
+  store().WriteString("Bind_Brake_Key1", "");
+  store().WriteString("Bind_Brake_Key2", "");
+  store().WriteString("Bind_Brake_Pad", "");
+  for (int load = 0; load < 3; ++load) ControlPrefs::loadBindings();
+  for (int a = 0; a < kDriveActionCount; ++a)
+    for (int s = 0; s < kBindingSlotCount; ++s)
+      EXPECT_EQ(b.name(A(a), S(s)), KeyBindings::defaultName(A(a), S(s))) << ControlPrefs::actionKeyName(A(a));
+  ASSERT_EQ(errors().size(), 1u);
+  EXPECT_NE(errors()[0].find("Brake with no key or pad button"), std::string::npos) << errors()[0];
+  EXPECT_EQ(store().ReadString("Bind_Brake_Key1"), "");  // nothing saved is rewritten
+}
+
 TEST_F(ControlPrefsTest, SteeringFeelIsSavedInPercentAndBadValuesAreTheTunedRates) {
   ControlPrefs::loadSteering();
   EXPECT_EQ(VehicleInput::player().steering.sensitivity, 1.f);

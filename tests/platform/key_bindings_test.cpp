@@ -40,7 +40,9 @@ TEST(KeyBindings, AcceptsKeyNamesForKeysAndButtonNamesForThePad) {
                        Row{S::Key1, "F13", false}, Row{S::Key1, "F0", false}, Row{S::Key1, "t", false},
                        Row{S::Key1, "Banana", false}, Row{S::Key1, "A", true}, Row{S::Pad, "A", true},
                        Row{S::Pad, "LeftShoulder", true}, Row{S::Pad, "B", false}, Row{S::Pad, "Up", false},
-                       Row{S::Key1, "RightShoulder", false}})
+                       Row{S::Key1, "RightShoulder", false},
+                       // The controls page's clear keys.
+                       Row{S::Key1, "Delete", false}, Row{S::Key2, "Backspace", false}})
     EXPECT_EQ(KeyBindings::accepts(r.slot, r.name), r.accepted) << KeyBindings::slotName(r.slot) << " " << r.name;
 }
 
@@ -83,6 +85,41 @@ TEST(KeyBindings, BindingATakenNameSwapsSoNoNameIsOnTwoSlots) {
         ASSERT_TRUE(b.find(S(s), n, fa, fs) && fa == A(a) && fs == S(s)) << n;
       }
     }
+}
+
+TEST(KeyBindings, ASlotClearsButAnActionKeepsItsLastKeyOrButton) {
+  KeyBindings b;
+  // The handbrake has Space and pad A: one goes, the last one stays.
+  EXPECT_EQ(b.clear(A::Handbrake, S::Key1), KeyBindings::ClearResult::Cleared);
+  EXPECT_EQ(b.name(A::Handbrake, S::Key1), "");
+  EXPECT_TRUE(b.isBound(A::Handbrake));
+  EXPECT_EQ(b.clear(A::Handbrake, S::Key1), KeyBindings::ClearResult::AlreadyClear);
+  EXPECT_EQ(b.clear(A::Handbrake, S::Pad), KeyBindings::ClearResult::LastBinding);
+  EXPECT_EQ(b.name(A::Handbrake, S::Pad), "A");
+  // A freed key binds elsewhere as any free key does.
+  EXPECT_FALSE(b.bind(A::Brake, S::Pad, "X").swapped);
+  EXPECT_TRUE(b.bind(A::ReverseGear, S::Key2, "Space").ok);
+
+  // A swap that would hand an action an empty slot in place of its only control is refused.
+  EXPECT_EQ(b.clear(A::Throttle, S::Key2), KeyBindings::ClearResult::Cleared);  // the throttle: Up only
+  const KeyBindings before = b;
+  const auto r = b.bind(A::SteerLeft, S::Pad, "A");  // pad A is the handbrake's only control
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.leavesUnbound);
+  EXPECT_EQ(r.otherAction, A::Handbrake);
+  const auto r2 = b.bind(A::Handbrake, S::Key1, "Up");  // Up is the throttle's only key
+  EXPECT_FALSE(r2.ok);
+  EXPECT_TRUE(r2.leavesUnbound);
+  EXPECT_EQ(r2.otherAction, A::Throttle);
+  for (int a = 0; a < kDriveActionCount; ++a)
+    for (int s = 0; s < kBindingSlotCount; ++s) EXPECT_EQ(b.name(A(a), S(s)), before.name(A(a), S(s)));
+  // Swapping a name between two bound slots still works, and within one action too.
+  EXPECT_TRUE(b.bind(A::Brake, S::Key1, "Up").swapped);
+  EXPECT_EQ(b.name(A::Throttle, S::Key1), "Down");
+  EXPECT_TRUE(b.bind(A::Throttle, S::Key2, "Down").swapped);
+  EXPECT_EQ(b.name(A::Throttle, S::Key1), "");
+  EXPECT_EQ(b.name(A::Throttle, S::Key2), "Down");
+  for (int a = 0; a < kDriveActionCount; ++a) EXPECT_TRUE(b.isBound(A(a))) << KeyBindings::actionLabel(A(a));
 }
 
 TEST(KeyBindings, RestoringABadSavedNameFallsBackToTheDefault) {

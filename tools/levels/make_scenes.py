@@ -894,10 +894,16 @@ def replay_call(method):
     return [{"target": "replayPanel", "method": "ReplayViewer." + method}]
 
 
-def replay_button():
-    """REPLAY beside an end panel's buttons (outside its window, so none of them moves); it shows
-    with the buttons."""
-    return button("ReplayButton", "REPLAY", (0.5, 0.5), (430, 0), (180, 76), replay_call("Open"), (0.2, 0.45, 0.85, 1))
+def replay_button(panel, best=False):
+    """REPLAY (or BEST RUN, under it) beside an end panel's buttons (outside its window, so none of
+    them moves); it shows with the buttons and reads "NO REPLAY" ("NO BEST RUN"), taking no
+    clicks, when the kept run cannot be read."""
+    name, caption, y, method = ("BestRunButton", "BEST RUN", -86, "OpenBest") if best else ("ReplayButton", "REPLAY", 0, "Open")
+    b = button(name, caption, (0.5, 0.5), (430, y), (180, 76), replay_call(method), (0.2, 0.45, 0.85, 1), font=24)
+    label_id = panel + name + "Label"
+    b["children"][0]["id"] = label_id
+    b["components"].append(comp("ReplayButton", {"viewer": "replayPanel", "caption": label_id, "bestRun": best}))
+    return b
 
 
 def replay_panel():
@@ -907,11 +913,11 @@ def replay_panel():
     hidden = ["mobileUI", "parkingCircle", "bayHint", "noticeText", "reverseFrame", "levelBadge", "livesBadge", "swipe",
               "tutorialPanel", "driveHint"]
     return obj("ReplayPanel", id_="replayPanel", active=False, components=[
-        stretch(), comp("ReplayViewer", {"frameText": "replayTime", "playLabel": "replayPlayLabel",
+        stretch(), comp("ReplayViewer", {"titleText": "replayTitle", "frameText": "replayTime", "playLabel": "replayPlayLabel",
                                          "coverPanels": ["completePanel", "failedPanel"],
                                          "hideWhileOpen": hidden + CORNER_IDS})], children=[
         obj("TopBar", components=[rt((0, 1), (0, 0), (0, 90), pivot=(0.5, 1), anchor_max=(1, 1)), image(bar)], children=[
-            label("Title", "REPLAY", (0, 0.5), (150, 0), (260, 70), 44, (1, 0.85, 0.2, 1), bold=True),
+            label("Title", "REPLAY", (0, 0.5), (150, 0), (260, 70), 44, (1, 0.85, 0.2, 1), bold=True, id_="replayTitle"),
             label("Time", "", (0.5, 0.5), (60, 0), (640, 60), 30, bold=True, id_="replayTime"),
         ]),
         obj("BottomBar", components=[rt((0, 0), (0, 0), (0, 110), pivot=(0.5, 0), anchor_max=(1, 0)), image(bar)], children=[
@@ -967,7 +973,8 @@ def hud():
                                           gm_call("CompleteLevelRestartBtn"), (0.95, 0.55, 0.1, 1)),
                                    button("NextButton", "NEXT", (0.5, 0.5), (200, 0), (170, 76), gm_call("NextLevelButton"),
                                           (0.15, 0.7, 0.3, 1)),
-                                   replay_button(),
+                                   replay_button("complete"),
+                                   replay_button("complete", best=True),
                                ]),
                            ]),
                        obj("EquipRewardPanel", id_="equipReward", active=False,
@@ -1000,7 +1007,8 @@ def hud():
                 button("RetryButton", "RETRY", (0.5, 0.5), (140, 0), (240, 76),
                        gm_call("ShowAdInter") + gm_call("RetryLevelBtn"),
                        (0.15, 0.7, 0.3, 1)),
-                replay_button(),
+                replay_button("failed"),
+                replay_button("failed", best=True),
             ]),
             obj("AdIcon", id_="failedAdIcon", active=False, components=[rt((0.5, 0.5), (250, -90), (60, 60))]),
         ])])

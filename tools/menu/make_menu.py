@@ -687,12 +687,19 @@ def settings_panel():
                     icon("Tick", "Check", rt((0.5, 0.5), (0, 0), (18, 18)), [0.1, 0.13, 0.22, 1])])],
                 id_=hid, active=False),
             label(caption, 26)])
-    # Parking sensors on or off: a saved key of their own, switched by the row's AidToggle.
-    def sensors_row(row, toggle):
-        r = row("SENSORS", -440, [toggle("SensorsBtn", "AidToggle.Toggle", "sensorsOn", "sensorsOff", "sensorsToggle")])
-        r["id"] = "sensorsToggle"
-        r["components"].append(comp("AidToggle", {"key": "AidSensors", "onIndicator": "sensorsOn", "offIndicator": "sensorsOff"}))
-        return r
+    # The player aids side by side on one line: parking sensors and the best run's ghost, each on
+    # or off under a saved key of its own, switched by its half's AidToggle.
+    def aid_half(caption, x, key, name):
+        low = name.lower()
+        button_id, on_id, off_id = low + "Toggle", low + "On", low + "Off"
+        switch = button(name + "Btn", "", rt((1, 0.5), (0, 0), (130, 60), (1, 0.5)), call("AidToggle.Toggle", button_id),
+                        color=GREY, children=[
+                            obj("On", [stretch(), image(GREEN, "Round")], [label("ON", 30)], id_=on_id),
+                            obj("Off", [stretch(), image(RED, "Round")], [label("OFF", 30)], id_=off_id, active=False)])
+        return obj(name, [rt((0.5, 1), (x, -440), (300, 70), (0.5, 1)),
+                          comp("AidToggle", {"key": key, "onIndicator": on_id, "offIndicator": off_id})], [
+            obj("Caption", [rt((0, 0), (0, 0), (0, 0), anchor_max=(0.55, 1)), text(caption, 30, WHITE, "MiddleLeft", True)]),
+            switch], id_=button_id)
 
     gui = box("SettingGui", (720, 690), [
         title("SETTINGS", -24, width=500),
@@ -701,7 +708,8 @@ def settings_panel():
         row("QUALITY", -270, [quality]),
         row("CONTROLS", -355, [control("ArrowsBtn", "ARROWS", -160, "MainMenuHandler.ArrowsPress", "arrowsHilighter"),
                                control("SteerBtn", "WHEEL", 0, "MainMenuHandler.SteerPress", "steerHilighter")]),
-        sensors_row(row, toggle),
+        aid_half("SENSORS", -160, "AidSensors", "Sensors"),
+        aid_half("GHOST", 160, "AidGhost", "Ghost"),
         # The controls page (tools/controlsui.py): keys, pad buttons and the steering feel.
         button("KeysBtn", "KEYS, PAD & STEERING", rt((0.5, 1), (0, -546), (620, 56)),
                call("ControlsPage.Open", target="controlsPanel"), color=BLUE, size=26),

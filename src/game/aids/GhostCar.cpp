@@ -1,11 +1,13 @@
 #include "game/aids/GhostCar.h"
 
 #include "engine/Engine.h"
+#include "game/aids/AidToggle.h"
 #include "game/aids/CarShell.h"
 #include "game/aids/ReplayFiles.h"
 #include "game/aids/ReplayViewer.h"
 #include "game/gameplay/GameManager.h"
 #include "game/menu/MainMenuHandler.h"
+#include "game/state/PrefKeys.h"
 #include "platform/VehicleController.h"
 
 namespace cp {
@@ -29,7 +31,7 @@ void GhostCar::Start() {
 void GhostCar::load() {
   tried_ = true;
   GameManager* gm = GameManager::instance.get();
-  if (!ghostsOn || !gm || !gm->player) return;
+  if (!ghostsOn || !AidToggle::settingOn(PrefKeys::AidGhost) || !gm || !gm->player) return;
   const int mode = MainMenuHandler::ModeSelected, level = gm->currentLevel;
   RunRecord run;
   if (ReplayFiles::load(ReplayFiles::bestName(mode, level), run, "no ghost") != ReplayFiles::Loaded::Ok) return;

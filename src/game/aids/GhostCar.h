@@ -2,7 +2,8 @@
 // The ghost: a see-through copy of the player's car driving the level's best run (the park
 // kept in replays/best-MODE-LEVEL.rpl) alongside the player, step for step from the first step
 // the player's car is out. It has no body, so nothing touches it. No best run, or a damaged
-// file (one error line), means no ghost. `GhostCar.ghostsOn` turns ghosts off altogether.
+// file (one error line), means no ghost. The player's "AidGhost" setting (the menu's GHOST
+// switch, read at the level's start) and `GhostCar.ghostsOn` turn ghosts off.
 #include "engine/Behaviour.h"
 #include "game/aids/RunRecord.h"
 

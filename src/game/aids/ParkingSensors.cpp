@@ -9,8 +9,8 @@
 #include "engine/Render.h"
 #include "game/aids/AidMarks.h"
 #include "game/aids/AidState.h"
+#include "game/aids/AidToggle.h"
 #include "game/state/PrefKeys.h"
-#include "game/state/Prefs.h"
 #include "platform/VehicleController.h"
 
 namespace cp {
@@ -20,9 +20,7 @@ using Gaps = std::array<float, SensorFan::kRays>;
 
 std::vector<float> listOf(const Gaps& g) { return {g.begin(), g.end()}; }
 
-bool sensorsSwitchedOn() {
-  return !Prefs::contains(PrefKeys::AidSensors) || Prefs::readInt(PrefKeys::AidSensors) != 0;
-}
+bool sensorsSwitchedOn() { return AidToggle::settingOn(PrefKeys::AidSensors); }
 
 // The arcs: bar k of an end lies on a circle about a point half the car's width behind the
 // bumper, so the bars bow out around the car's corners like the sound of the sensors.

@@ -10,6 +10,7 @@
 #include "engine/Render.h"
 #include "game/aids/CarShell.h"
 #include "game/aids/GhostCar.h"
+#include "game/aids/ReplayFiles.h"
 #include "game/aids/RunRecorder.h"
 #include "game/gameplay/GameManager.h"
 #include "platform/VehicleController.h"
@@ -35,11 +36,13 @@ glm::vec2 wheelAt(const RunPose& p, glm::vec2 offset) {
 Ref<ReplayViewer> ReplayViewer::openViewer_;
 
 void ReplayViewer::Reflect(TypeBuilder<ReplayViewer>& t) {
-  t.field("frameText", &ReplayViewer::frameText)
+  t.field("titleText", &ReplayViewer::titleText)
+      .field("frameText", &ReplayViewer::frameText)
       .field("playLabel", &ReplayViewer::playLabel)
       .field("coverPanels", &ReplayViewer::coverPanels)
       .field("hideWhileOpen", &ReplayViewer::hideWhileOpen)
       .field("open", &ReplayViewer::open)
+      .field("source", &ReplayViewer::source)
       .field("playing", &ReplayViewer::playing)
       .field("frame", &ReplayViewer::frame)
       .field("frameCount", &ReplayViewer::frameCount)
@@ -50,6 +53,7 @@ void ReplayViewer::Reflect(TypeBuilder<ReplayViewer>& t) {
       .field("shownZ", &ReplayViewer::shownZ)
       .field("shownYaw", &ReplayViewer::shownYaw)
       .method("Open", &ReplayViewer::Open)
+      .method("OpenBest", &ReplayViewer::OpenBest)
       .method("Close", &ReplayViewer::Close)
       .method("TogglePause", &ReplayViewer::TogglePause)
       .method("Step", &ReplayViewer::Step)
@@ -58,15 +62,47 @@ void ReplayViewer::Reflect(TypeBuilder<ReplayViewer>& t) {
       .method("JumpToFrame", &ReplayViewer::JumpToFrame);
 }
 
-void ReplayViewer::Open() {
-  if (open) return;
-  const RunRecorder* recorder = RunRecorder::instance.get();
-  if (!recorder || recorder->run().poses.empty()) {
-    Log::error("replay: nothing was recorded in this attempt; the replay stays closed");
-    return;
+bool ReplayViewer::loadKept(int which) {
+  if (which != LastAttempt && which != BestRun) return false;
+  KeptRun& kept = kept_[std::size_t(which)];
+  if (kept.state != Kept::Unread) return kept.state == Kept::Readable;
+  RunRecorder* recorder = RunRecorder::instance.get();
+  if (!recorder || recorder->run().poses.empty()) return false;  // nothing recorded yet: ask again later
+  recorder->finish();  // the attempt is over once its replay is asked for: it is kept first
+  kept.state = Kept::Unreadable;
+  const RunRecord& mine = recorder->run();
+  const bool best = which == BestRun;
+  const std::string file = best ? ReplayFiles::bestName(mine.mode, mine.level) : std::string(ReplayFiles::kLast);
+  const char* without = best ? "no replay of the best run" : "no replay of this attempt";
+  RunRecord run;
+  switch (ReplayFiles::load(file, run, without)) {
+    case ReplayFiles::Loaded::Missing:
+      if (!best) Log::error("replay: " + file + " is missing; " + without);
+      return false;
+    case ReplayFiles::Loaded::Damaged:
+      return false;
+    case ReplayFiles::Loaded::Ok:
+      break;
   }
+  if (run.mode != mine.mode || run.level != mine.level || run.poses.empty()) {
+    // Not this level's run (the attempt's save failed, which was said then): it would mislead.
+    Log::error("replay: " + file + " holds another level's run; " + without);
+    return false;
+  }
+  kept.run = std::move(run);
+  kept.state = Kept::Readable;
+  return true;
+}
+
+void ReplayViewer::Open() { openSource(LastAttempt); }
+void ReplayViewer::OpenBest() { openSource(BestRun); }
+
+void ReplayViewer::openSource(int which) {
+  if (open || !loadKept(which)) return;
+  run_ = kept_[std::size_t(which)].run;
+  source = which;
+  if (Text* t = titleText.get()) t->text = which == BestRun ? "BEST RUN" : "REPLAY";
   gameObject().SetActive(true);
-  run_ = recorder->run();
   frameCount = int(run_.poses.size());
   hitSteps = run_.hitSteps;
   open = true;

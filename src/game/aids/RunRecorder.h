@@ -48,6 +48,8 @@ class RunRecorder : public Behaviour {
   void Awake() override;
   void FixedUpdate() override;
   void OnDestroy() override;
+  // Ends the attempt and keeps it as the last attempt (once; later calls do nothing).
+  void finish();
 
  private:
   RunRecord run_;
@@ -58,7 +60,6 @@ class RunRecorder : public Behaviour {
 
   void record(GameObject& car);
   void gradePark(GameObject& car);
-  void finish();
 };
 
 }  // namespace cp

@@ -27,6 +27,8 @@ constexpr float kBlockingHeight = 0.9f;
 // A chase camera pulled in looks this much further ahead per metre pulled (m/m).
 constexpr float kLookAheadPerMetre = 1.2f;
 constexpr float kCarBelowCentreDeg = 20.f;  // the vertical field of view is 60 degrees
+// Looking behind in reverse, the car's middle stays at most this far above the view's middle.
+constexpr float kCarAboveCentreDeg = 14.f;
 constexpr float kSightRadius = 0.3f;      // the cast's half width: the camera's near plane and a little
 constexpr float kTopViewMargin = 6.f;     // room around car and bay in the top view (m)
 constexpr float kFlyOverHeight = 14.f;    // the fly-over starts this high ...
@@ -62,6 +64,10 @@ void GameplayCamera::Reflect(TypeBuilder<GameplayCamera>& t) {
       .field("lookAhead", &GameplayCamera::lookAhead)
       .field("lookHeight", &GameplayCamera::lookHeight)
       .field("followSharpness", &GameplayCamera::followSharpness)
+      .field("reverseLookBack", &GameplayCamera::reverseLookBack)
+      .field("reverseLookHeight", &GameplayCamera::reverseLookHeight)
+      .field("reverseTilt", &GameplayCamera::reverseTilt)
+      .field("viewPitch", &GameplayCamera::viewPitch)
       .field("topViewHeight", &GameplayCamera::topViewHeight)
       .field("topView", &GameplayCamera::topView)
       .field("highView", &GameplayCamera::highView)
@@ -195,6 +201,27 @@ void GameplayCamera::lookPastPullIn(Pose& pose, const glm::vec3& p, float yaw) c
   }
 }
 
+void GameplayCamera::lookBehindInReverse(Pose& pose, const glm::vec3& p, float yaw) const {
+  if (topView || highView || reverseTilt <= 0.f) return;
+  const float r = glm::radians(yaw);
+  const glm::vec3 forward(std::sin(r), 0.f, std::cos(r));
+  // Never past the camera itself, which may be pulled in close behind the car.
+  const float back = glm::length(flat(pose.position - p));
+  const float lookBack = std::min(reverseLookBack, back * 0.5f);
+  const glm::vec3 behind = p - forward * lookBack + glm::vec3(0.f, reverseLookHeight, 0.f);
+  glm::vec3 look = glm::mix(pose.lookAt, behind, reverseTilt);
+  // The car's middle stays in the picture, at most kCarAboveCentreDeg over the view's middle.
+  const float carDown = std::atan2(pose.position.y - (p.y + 0.8f), back);
+  const glm::vec3 d = look - pose.position;
+  const float flatLength = std::sqrt(d.x * d.x + d.z * d.z);
+  const float most = carDown + glm::radians(kCarAboveCentreDeg);
+  if (flatLength > 1e-3f && std::atan2(-d.y, flatLength) > most) {
+    const glm::vec3 along = d / flatLength * glm::vec3(1.f, 0.f, 1.f);
+    look = pose.position + (along * std::cos(most) - glm::vec3(0.f, std::sin(most), 0.f)) * 10.f;
+  }
+  pose.lookAt = look;
+}
+
 void GameplayCamera::place(Pose pose, float yaw) {
   // Under the roof, except the top view: a top view capped there would show a few metres
   // of floor; it looks down through the faded roof instead.
@@ -205,6 +232,7 @@ void GameplayCamera::place(Pose pose, float yaw) {
   if (topView && !flyingOver) {
     // Straight down, the car's nose at the top of the picture.
     t.setEulerAngles(glm::vec3(90.f, yaw, 0.f));
+    viewPitch = 90.f;
     return;
   }
   const glm::vec3 d = pose.lookAt - pose.position;
@@ -212,6 +240,7 @@ void GameplayCamera::place(Pose pose, float yaw) {
   const float pitch = glm::degrees(std::atan2(-d.y, flatLength));
   const float lookYaw = flatLength > 1e-3f ? glm::degrees(std::atan2(d.x, d.z)) : yaw;
   t.setEulerAngles(glm::vec3(pitch, lookYaw, 0.f));
+  viewPitch = pitch;
 }
 
 std::vector<GameObject*> GameplayCamera::inTheWay(const GameObject& car, const glm::vec3& p, float yaw) const {
@@ -333,6 +362,7 @@ void GameplayCamera::StartFlyOver() {
 
 void GameplayCamera::Start() {
   snapped_ = false;
+  reverseTilt = 0.f;
   flyOverPending_ = flyOverSeconds > 0.f;
   flyingOver = false;
 }
@@ -345,6 +375,10 @@ void GameplayCamera::LateUpdate() {
   carPose(*car, p, yaw);
   Pose pose = wanted(*car, p, yaw);
   const float dt = engine().time().unscaledDeltaTime;
+  const auto* vehicle = car->GetComponent<VehicleController>();
+  const float tiltWanted = vehicle && vehicle->gear() < 0 ? 1.f : 0.f;
+  reverseTilt += (tiltWanted - reverseTilt) * (1.f - std::exp(-followSharpness * dt));
+  if (std::abs(tiltWanted - reverseTilt) < 1e-3f) reverseTilt = tiltWanted;
 
   if (flyOverPending_) {
     flyOverPending_ = false;
@@ -382,6 +416,7 @@ void GameplayCamera::LateUpdate() {
     snapped_ = true;
     pose.position = unblocked(*car, p, pose.position);
     lookPastPullIn(pose, p, yaw);
+    lookBehindInReverse(pose, p, yaw);
     place(pose, yaw);
     updateFades(*car, p, yaw, dt);
     return;
@@ -396,6 +431,7 @@ void GameplayCamera::LateUpdate() {
   // Whatever the easing left, nothing solid stands between the camera and the car.
   pose.position = unblocked(*car, p, eased);
   lookPastPullIn(pose, p, yaw);
+  lookBehindInReverse(pose, p, yaw);
   place(pose, yaw);
   updateFades(*car, p, yaw, dt);
 }

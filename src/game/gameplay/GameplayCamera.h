@@ -8,6 +8,10 @@
 // top stands above the line of sight. At a level's start a short fly-over runs from the bay (or
 // the building's door) to the car; any input ends it at once.
 //
+// In reverse gear the chase view keeps its place but looks down at the ground behind the car,
+// where the reversing guide lines lie (eased in and out with the gear, the car kept in the
+// picture).
+//
 // What still stands between the camera and the car after that (a parked car or pillar beside a
 // pulled-in camera, an obstacle the car was pushed against, the roof over the indoor top view)
 // is faded: its renderers are drawn see-through, easing back when it is out of the way.
@@ -29,6 +33,10 @@ class GameplayCamera : public Behaviour {
   float lookAhead = 2.5f;  // the point looked at, ahead of the car
   float lookHeight = 0.8f;
   float followSharpness = 6.f;  // higher follows more tightly (per second)
+  float reverseLookBack = 2.5f;    // in reverse the chase view looks at a point this far behind the car ...
+  float reverseLookHeight = 0.f;   // ... at this height
+  float reverseTilt = 0.f;         // 0 looking ahead .. 1 looking behind (eased; read by the driver)
+  float viewPitch = 0.f;           // degrees the view looks down now (read by the driver)
   float topViewHeight = 22.f;   // the least height of the top view
   bool topView = false;
   bool highView = false;
@@ -77,6 +85,8 @@ class GameplayCamera : public Behaviour {
   // of sight stands between.
   glm::vec3 unblocked(const GameObject& car, const glm::vec3& carPosition, const glm::vec3& from) const;
   void lookPastPullIn(Pose& pose, const glm::vec3& carPosition, float yaw) const;
+  // The chase view's look in reverse gear: toward the ground behind the car, by reverseTilt.
+  void lookBehindInReverse(Pose& pose, const glm::vec3& carPosition, float yaw) const;
   void place(Pose pose, float yaw);
   bool anyInput() const;
   // The solids whose tops rise into the lines of sight from the camera to the car's body.

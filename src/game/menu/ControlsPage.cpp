@@ -51,6 +51,7 @@ void ControlsPage::Reflect(TypeBuilder<ControlsPage>& t) {
       .method("Open", &ControlsPage::Open)
       .method("Close", &ControlsPage::Close)
       .method("Listen", &ControlsPage::Listen)
+      .method("ClearSlot", &ControlsPage::ClearSlot)
       .method("ResetDefaults", &ControlsPage::ResetDefaults)
       .method("OnSteeringChanged", &ControlsPage::OnSteeringChanged);
 }
@@ -88,9 +89,32 @@ void ControlsPage::Listen(int slot) {
   listening_ = slot;
   refresh();
   showHint(slotOf(slot) == BindingSlot::Pad ? "Press a pad button for " + slotPhrase(actionOf(slot), slotOf(slot)) +
-                                                   ". Pad B or Escape cancels."
+                                                   ". Delete clears, Escape cancels."
                                              : "Press a key for " + slotPhrase(actionOf(slot), slotOf(slot)) +
-                                                   ". Escape cancels.");
+                                                   ". Delete clears, Escape cancels.");
+}
+
+void ControlsPage::ClearSlot() {
+  if (listening_ < 0) {
+    showHint("Click a slot first, then CLEAR.");
+    return;
+  }
+  const DriveAction action = actionOf(listening_);
+  const BindingSlot slot = slotOf(listening_);
+  const KeyBindings::ClearResult result = KeyBindings::player().clear(action, slot);
+  stopListening();  // shows the slots as they are now
+  switch (result) {
+    case KeyBindings::ClearResult::Cleared:
+      ControlPrefs::saveBinding(action, slot);
+      showHint(slotPhrase(action, slot) + " is cleared.");
+      break;
+    case KeyBindings::ClearResult::AlreadyClear:
+      showHint(slotPhrase(action, slot) + " has nothing bound.");
+      break;
+    case KeyBindings::ClearResult::LastBinding:
+      showHint(std::string(KeyBindings::actionLabel(action)) + " needs a key or pad button: bind another first.");
+      break;
+  }
 }
 
 void ControlsPage::ResetDefaults() {
@@ -123,6 +147,10 @@ void ControlsPage::Update() {
     showHint("Nothing changed.");
     return;
   }
+  if (in.keyPressed("Delete") || in.keyPressed("Backspace")) {
+    ClearSlot();
+    return;
+  }
   bindFromInput();
 }
 
@@ -143,6 +171,11 @@ void ControlsPage::bindFromInput() {
     name = keys.front();
   }
   const KeyBindings::BindResult r = KeyBindings::player().bind(action, slot, name);
+  if (r.leavesUnbound) {
+    showHint(caption(slot, name) + " is " + std::string(KeyBindings::actionLabel(r.otherAction)) +
+             "'s only control: bind another to it first.");
+    return;
+  }
   if (!r.ok) {
     showHint(caption(slot, name) + " cannot be bound. Try another " + (slot == BindingSlot::Pad ? "button." : "key."));
     return;

@@ -2,8 +2,9 @@
 // The controls page of the settings: a row per driving action with two key slots and a pad
 // button slot, the steering sensitivity and return sliders, and a reset. Clicking a slot waits
 // for the next key (or pad button, in the pad column) and binds it; a key another slot holds
-// swaps into that slot, which the hint line says. Escape (pad B) stops waiting, or closes the
-// page. While the page shows, the object of the screen's own shortcuts (`shortcuts`) is hidden,
+// swaps into that slot, which the hint line says. While a slot waits, Delete or Backspace (or
+// the page's CLEAR button) unbinds it, unless it is its action's last key or button, which the
+// hint line says instead. Escape (pad B) stops waiting, or closes the page. While the page shows, the object of the screen's own shortcuts (`shortcuts`) is hidden,
 // so the keys the player presses here only bind.
 //
 // Slot i is action i / 3 (DriveAction order), slot i % 3 (Key1, Key2, Pad); `slotTexts[i]` is
@@ -32,6 +33,8 @@ class ControlsPage final : public Behaviour {
   void Close();
   // Waits for the key (or pad button) for slot `slot`; out of range: nothing.
   void Listen(int slot);
+  // Unbinds the waiting slot (the CLEAR button; Delete and Backspace do the same).
+  void ClearSlot();
   // Every binding and the steering feel back to the defaults.
   void ResetDefaults();
   // A slider moved: saves both values.

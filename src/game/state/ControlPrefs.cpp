@@ -78,6 +78,15 @@ void loadBindings() {
       const std::string name = store.ReadString(key);
       if (!b.restore(action, slot, name, why))
         sayOnce(key, name, "saved binding \"" + key + "\" is " + inQuotes(name) + ": " + why);
+    }  // Saved slots that each read fine may still leave an action with nothing to press (every one
+  // cleared by hand in the store): the whole table is then the defaults, which always drive.
+  for (int a = 0; a < kDriveActionCount; ++a)
+    if (!b.isBound(DriveAction(a))) {
+      const std::string what(KeyBindings::actionLabel(DriveAction(a)));
+      sayOnce("Bind_", what,
+              "saved bindings leave " + what + " with no key or pad button; using the default bindings");
+      b.resetToDefaults();
+      break;
     }
 }
 

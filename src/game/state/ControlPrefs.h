@@ -15,7 +15,8 @@ namespace cp::ControlPrefs {
 // The action's name inside saved keys ("Throttle", "SteerLeft", ...).
 std::string_view actionKeyName(DriveAction a);
 
-// Reads every binding into KeyBindings::player(), starting from the defaults.
+// Reads every binding into KeyBindings::player(), starting from the defaults. Saved slots that
+// would leave an action with no key and no pad button give the default table (one log line).
 void loadBindings();
 // Writes one slot of KeyBindings::player().
 void saveBinding(DriveAction a, BindingSlot s);

@@ -33,6 +33,7 @@ inline constexpr const char* MusicClipIndex = "MusicClipIndex";
 inline constexpr const char* FirstTimeSet = "1stTimeSet";
 // Player aids: 1 on, 0 off; absent reads as on.
 inline constexpr const char* AidSensors = "AidSensors";
+inline constexpr const char* AidGhost = "AidGhost";  // the best run's ghost on a retry
 
 // Player controls (game/state/ControlPrefs.h): a binding per action and slot, e.g.
 // "Bind_Throttle_Key1" = "Up" (a string; "" unbound); the steering feel as whole percent of the
