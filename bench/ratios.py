@@ -30,6 +30,8 @@ FIGURES = {
     "BM_game_frame": ("game.frame", 2.0),
     "BM_render_sky_capture": ("render.sky_capture", 1.0),
     "BM_render_first_frame": ("render.first_frame", 3.0),
+    # The worst load frame's excess over its screen's steady frame, in units of 20 ms.
+    "BM_render_load_hitch": ("render.load_hitch", 1.0),
     "BM_render_steady_allocations": ("render.steady_allocations", 0.0),
     # A replay file's load over its 10 ms budget (a ratio counter, no baseline).
     "BM_replay_load": ("game.replay_load", 1.0),

@@ -147,7 +147,8 @@ void Engine::forgetComponent(Component& c) {
     m.removeFromLists(*b);
     b->enableCalled_ = false;
   }
-  std::erase(m.startPending, b);
+  // Only a behaviour that has not started waits there (a scene torn down after play skips the scan).
+  if (!b->started_) std::erase(m.startPending, b);
   for (auto& p : m.startRunning)
     if (p == b) p = nullptr;
   stopAllRoutines(*b);

@@ -8,6 +8,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -19,6 +21,13 @@ class Component;
 class Scene;
 class Engine;
 struct TypeInfo;
+
+namespace detail {
+// `dynamic_cast<T*>(c)`, answered from a table of the classes already asked about (defined
+// below Component).
+template <class T>
+T* componentAs(Component* c);
+}  // namespace detail
 
 // Degrees (x, y, z) <-> quaternion, in the convention above.
 glm::quat quatFromEuler(const glm::vec3& degrees);
@@ -135,7 +144,7 @@ class GameObject final : public Tracked {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = detail::componentAs<T>(c.get())) return t;
     return nullptr;
   }
   Component* GetComponent(const TypeInfo& type) const;
@@ -143,7 +152,7 @@ class GameObject final : public Tracked {
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
     return out;
   }
   // This object first, then its descendants in order; inactive ones only when asked.
@@ -196,7 +205,7 @@ class GameObject final : public Tracked {
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
     for (auto* ch : children_) ch->collectInChildren<T>(out, includeInactive);
   }
 
@@ -240,5 +249,30 @@ class Component : public Tracked {
   std::uint64_t sequence_ = 0;
   bool announced_ = false;  // systems were told (componentAdded) and must hear componentRemoved
 };
+
+namespace detail {
+// The per-frame lookups (a car's colliders, its dashboard) ask the same few classes about the
+// same few concrete classes every frame, and a failed dynamic_cast compares type names. The
+// answer for each concrete class (its std::type_info, which lives as long as the program) is
+// kept per asking class and thread, so each pair is cast once.
+template <class T>
+T* componentAs(Component* c) {
+  if constexpr (!std::is_base_of_v<Component, T>) {
+    return dynamic_cast<T*>(c);
+  } else {
+    struct Known {
+      const std::type_info* type;
+      bool is;
+    };
+    static thread_local std::vector<Known> known;
+    const std::type_info* type = &typeid(*c);
+    for (const Known& k : known)
+      if (k.type == type) return k.is ? static_cast<T*>(c) : nullptr;
+    T* t = dynamic_cast<T*>(c);
+    known.push_back({type, t != nullptr});
+    return t;
+  }
+}
+}  // namespace detail
 
 }  // namespace cp

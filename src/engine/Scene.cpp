@@ -169,6 +169,7 @@ bool SceneManager::LoadSceneNow(int buildIndex) {
   while (!prepared->buildSome(engine_, *scene, INT_MAX)) {
   }
   switchTo(std::move(scene));
+  retire(std::move(prepared));
   return true;
 }
 

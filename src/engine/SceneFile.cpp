@@ -32,7 +32,9 @@ std::unique_ptr<PreparedSceneFile> prepareText(const std::string& text, const st
     error = file + ": " + why;
     return nullptr;
   }
-  return prepareFile(doc, file, error, builtins);
+  auto prepared = prepareFile(doc, file, error, builtins);
+  if (prepared) prepared->parsedFile = std::move(doc);
+  return prepared;
 }
 
 bool readWholeFile(const std::string& path, std::string& out, std::string& error) {

@@ -59,6 +59,10 @@ class PreparedSceneFile final : public PreparedScene {
   std::vector<ObjectPlan> objects;          // parents before children, in file order
   std::unordered_map<std::string, int> ids;  // id -> object index
   std::string whereText;                     // every kept pointer, back to back
+  // The parsed file the plans were read from, when the preparer parsed it itself. Nothing reads
+  // it after preparing; it is kept so that freeing its many nodes goes with the prepared scene,
+  // which the scene manager frees on a worker after the switch, instead of ending the read.
+  nlohmann::json parsedFile;
 
   std::string_view where(Where w) const { return std::string_view(whereText).substr(w.begin, w.size); }
 

@@ -360,6 +360,28 @@ TEST_F(Lifecycle, TagsAndComponentLookups) {
   EXPECT_NE(find("A").GetComponent(Behaviour::StaticType()), nullptr);
 }
 
+// The class lookups remember each concrete class's answer: asked again, for a base, a derived
+// and an unrelated class, on objects holding either, they answer as the first time.
+TEST_F(Lifecycle, ClassLookupsAnswerAlikeWhenAskedAgain) {
+  loadScene({{"A", -1, true, 1}, {"B", 0, true, 2}});
+  GameObject& a = find("A");  // a Probe
+  GameObject& b = find("B");  // an EarlyProbe, derived from Probe
+  b.AddComponent<Quiet>();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_NE(a.GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(a.GetComponent<EarlyProbe>(), nullptr);
+    EXPECT_EQ(a.GetComponent<Quiet>(), nullptr);
+    EXPECT_EQ(b.GetComponent<Probe>(), b.GetComponent<EarlyProbe>());
+    EXPECT_NE(b.GetComponent<EarlyProbe>(), nullptr);
+    EXPECT_NE(b.GetComponent<Quiet>(), nullptr);
+    EXPECT_EQ(b.GetComponents<Behaviour>().size(), 2u);
+    EXPECT_EQ(a.GetComponentsInChildren<Probe>().size(), 2u);
+    EXPECT_EQ(a.GetComponentsInChildren<EarlyProbe>().size(), 1u);
+    EXPECT_EQ(a.GetComponentsInChildren<Quiet>().size(), 1u);
+  }
+}
+
 TEST_F(Lifecycle, ContactsReachEnabledAwokenBehavioursOfActiveObjects) {
   loadScene({{"R", -1, true, 1}, {"Other", -1, true, 0}});
   GameObject& r = find("R");

@@ -61,13 +61,25 @@ void followCar(GameObject& root, const VehicleController& car) {
   t.setRotation(quatFromYaw(yawOf(turn)));
 }
 
+namespace {
+// The first solid box collider of `o`'s subtree, hidden parts included, in the order
+// GetComponentsInChildren gives them. The sensors ask every frame: the walk stops at the first
+// (the body, near the car's root) instead of listing every part of the car.
+const Collider* firstSolidBox(const GameObject& o) {
+  for (const Collider* col : o.GetComponents<Collider>())
+    if (!col->isTrigger() && col->shape() == ColliderShape::Box) return col;
+  for (const GameObject* child : o.children())
+    if (const Collider* col = firstSolidBox(*child)) return col;
+  return nullptr;
+}
+}  // namespace
+
 Footprint footprintOf(const VehicleController& car) {
   Footprint f;
   f.halfWidth = VehicleTuning::kTrackWidth * 0.5f + 0.12f;
   f.front = VehicleTuning::kWheelbase * 0.5f + 0.8f;
   f.rear = -f.front;
-  for (Collider* c : car.gameObject().GetComponentsInChildren<Collider>(true)) {
-    if (c->isTrigger() || c->shape() != ColliderShape::Box) continue;
+  if (const Collider* c = firstSolidBox(car.gameObject())) {
     const GameObject& o = c->gameObject();
     const glm::vec3 offset = &o == &car.gameObject() ? glm::vec3(0.f) : o.transform().localPosition();
     const glm::vec3 scale = o.transform().lossyScale() / car.gameObject().transform().lossyScale();
@@ -76,7 +88,6 @@ Footprint footprintOf(const VehicleController& car) {
     f.halfWidth = half.x;
     f.front = centre.z + half.z;
     f.rear = centre.z - half.z;
-    break;
   }
   return f;
 }
