@@ -5,7 +5,7 @@
 #include <string>
 
 #include "BenchGame.h"
-#include "present/Window.h"
+#include "BenchWindow.h"
 
 namespace cp {
 
@@ -14,12 +14,8 @@ struct LevelView : BenchGame {
   double skyCaptureMs = 0;  // the sky's capture and filtering when the level's sun first showed
 
   explicit LevelView(std::string& error) {
-    WindowOptions o;
-    o.vsync = false;
-    o.assetsDir = kAssets;
-    window = Window::open(o, error);
+    window = openGameWindow(error);
     if (!window) return;
-    window->setFinishEachFrame(true);
     startAt(3);
     loadGameplay();
     for (int i = 0; i < 30; ++i) {

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "BenchGame.h"
+#include "BenchWindow.h"
 #include "game/aids/GhostCar.h"
 #include "game/aids/GuideLines.h"
 #include "game/aids/ParkingSensors.h"
@@ -61,12 +62,8 @@ struct ReversingView : BenchGame {
 
   explicit ReversingView(std::string& error) {
     PrefStore::instance().reopenInMemory();
-    WindowOptions o;
-    o.vsync = false;
-    o.assetsDir = kAssets;
-    window = Window::open(o, error);
+    window = openGameWindow(error);
     if (!window) return;
-    window->setFinishEachFrame(true);
     SavedFile::setFolder({});  // the best run is kept in memory
     SavedFile::clearMemory();
     GhostCar::ghostsOn = true;

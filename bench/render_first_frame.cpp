@@ -21,12 +21,8 @@ Figures measureLoad(std::string& error) {
   Figures f;
   BenchGame game;
   Engine& engine = game.engine;
-  WindowOptions o;
-  o.vsync = false;
-  o.assetsDir = kAssets;
-  auto window = Window::open(o, error);
+  auto window = openGameWindow(error);
   if (!window) return f;
-  window->setFinishEachFrame(true);
   engine.scenes().setWaitForPreparation(false);  // as the free-running window plays
   if (!engine.scenes().LoadSceneNow(kMenuScene)) throw std::runtime_error("menu scene refused");
   auto frame = [&] {

@@ -58,12 +58,8 @@ Run measureLoads(RenderQuality quality, std::string& error) {
   Run run;
   BenchGame game;
   Engine& engine = game.engine;
-  WindowOptions o;
-  o.vsync = false;
-  o.assetsDir = kAssets;
-  auto window = Window::open(o, error);
+  auto window = openGameWindow(error);
   if (!window) return run;
-  window->setFinishEachFrame(true);
   window->setQuality(quality);
   engine.scenes().setWaitForPreparation(false);  // as the free-running window plays
   if (!engine.scenes().LoadSceneNow(kMenuScene)) throw std::runtime_error("menu scene refused");
