@@ -2,6 +2,8 @@
 // colliders, kinematic bodies with collider children, Update behaviours, a hidden quarter) with
 // physics installed, against tearing down the same number of objects as scenes of 5,000: the
 // ratio is the growth of the cost per object (flat is 1). Each teardown starts from cold caches.
+// engine.scene_unload_unstarted_20k / _50k: the same for a scene torn down before its first
+// frame, with every behaviour still waiting to start.
 // engine.scene_load_50k: building that 50,000-object scene from its text into a live scene with
 // physics; the `ratio` counter is the time over one second.
 #include <benchmark/benchmark.h>
@@ -128,6 +130,31 @@ void BM_scene_unload_20k(benchmark::State& s) { unloadRounds(s, 20000, 1); }
 void BM_scene_unload_20k_baseline(benchmark::State& s) { unloadRounds(s, 5000, 4); }
 void BM_scene_unload_50k(benchmark::State& s) { unloadRounds(s, 50000, 1); }
 void BM_scene_unload_50k_baseline(benchmark::State& s) { unloadRounds(s, 5000, 10); }
+// The same teardowns for a scene replaced before its first frame: every behaviour is still
+// waiting to start.
+void unloadUnstartedRounds(benchmark::State& state, int objects, int rounds) {
+  Loader l(objects);
+  for (auto _ : state) {
+    for (int r = 0; r < rounds; ++r) {
+      state.PauseTiming();
+      if (!l.load()) state.SkipWithError("the scene was refused");
+      evictCaches();
+      state.ResumeTiming();
+      l.unload();
+    }
+  }
+  state.counters["objects"] = double(objects) * rounds;
+}
+
+void BM_scene_unload_unstarted_20k(benchmark::State& s) { unloadUnstartedRounds(s, 20000, 1); }
+void BM_scene_unload_unstarted_20k_baseline(benchmark::State& s) { unloadUnstartedRounds(s, 5000, 4); }
+void BM_scene_unload_unstarted_50k(benchmark::State& s) { unloadUnstartedRounds(s, 50000, 1); }
+void BM_scene_unload_unstarted_50k_baseline(benchmark::State& s) { unloadUnstartedRounds(s, 5000, 10); }
+BENCHMARK(BM_scene_unload_unstarted_20k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_scene_unload_unstarted_20k_baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_scene_unload_unstarted_50k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_scene_unload_unstarted_50k_baseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
 BENCHMARK(BM_scene_unload_20k)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_scene_unload_20k_baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_scene_unload_50k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

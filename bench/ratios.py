@@ -21,6 +21,8 @@ FIGURES = {
     "BM_level_step_hidden_cones": ("physics.level_step_hidden_cones", 1.3),
     "BM_scene_unload_20k": ("engine.scene_unload_20k", 1.5),
     "BM_scene_unload_50k": ("engine.scene_unload_50k", 1.5),
+    "BM_scene_unload_unstarted_20k": ("engine.scene_unload_unstarted_20k", 1.5),
+    "BM_scene_unload_unstarted_50k": ("engine.scene_unload_unstarted_50k", 1.5),
     "BM_scene_load_50k": ("engine.scene_load_50k", 1.0),
     "BM_game_stress_frame": ("game.stress_frame", 1.0),
     "BM_render_draw_calls": ("render.draw_calls", 1.0),

@@ -68,6 +68,11 @@ class Behaviour : public Component {
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
   // Engine bookkeeping.
   int listOrder_ = 0;               // execution order the phase lists filed it under
+  // Where it waits to start (an index into the engine's waiting list, or into the batch being
+  // started), so a destroy clears its entry without searching the list.
+  static constexpr std::uint32_t kNotWaiting = ~std::uint32_t(0);
+  std::uint32_t pendingSlot_ = kNotWaiting;
+  std::uint32_t runningSlot_ = kNotWaiting;
   std::uint32_t routineCount_ = 0;  // routines started and not yet finished or stopped
   std::uint32_t invokeCount_ = 0;   // delayed calls scheduled and not yet done or cancelled
 };

@@ -78,10 +78,17 @@ void Engine::tick(float unscaledDt) {
   m.forEachSystem([&](System& s) { s.frameStart(*this); });
   if (!m.startPending.empty()) {
     m.startRunning.swap(m.startPending);
+    std::erase(m.startRunning, nullptr);  // the holes of destroyed ones
     std::stable_sort(m.startRunning.begin(), m.startRunning.end(), lifecycleLess);
     for (std::size_t i = 0; i < m.startRunning.size(); ++i) {
+      m.startRunning[i]->pendingSlot_ = Behaviour::kNotWaiting;
+      m.startRunning[i]->runningSlot_ = std::uint32_t(i);
+    }
+    for (std::size_t i = 0; i < m.startRunning.size(); ++i) {
       Behaviour* b = m.startRunning[i];
-      if (!b || b->started_ || !b->enableCalled_) continue;
+      if (!b) continue;  // destroyed by an earlier Start
+      b->runningSlot_ = Behaviour::kNotWaiting;
+      if (b->started_ || !b->enableCalled_) continue;
       b->started_ = true;
       b->Start();
     }

@@ -97,8 +97,10 @@ struct Engine::Impl {
   };
 
   PhaseList update, fixed, late;
-  std::vector<Behaviour*> startPending;  // became enabled-and-active, not started yet
-  std::vector<Behaviour*> startRunning;  // the batch step 2 is going through
+  // Became enabled-and-active, not started yet: each at most once, at its `pendingSlot_`; a
+  // destroyed one leaves a null there, so a teardown clears entries without searching.
+  std::vector<Behaviour*> startPending;
+  std::vector<Behaviour*> startRunning;  // the batch step 2 is going through (`runningSlot_`)
 
   std::vector<System*> systems;
   int systemsIterating = 0;

@@ -31,7 +31,10 @@ void Engine::Impl::tryEnable(Behaviour& b) {
   if (b.enableCalled_ || !b.enabled_ || !b.awoken_ || !canRun(*b.owner_)) return;
   b.enableCalled_ = true;
   addToLists(b);
-  if (!b.started_) startPending.push_back(&b);
+  if (!b.started_ && b.pendingSlot_ == Behaviour::kNotWaiting) {
+    b.pendingSlot_ = std::uint32_t(startPending.size());
+    startPending.push_back(&b);
+  }
   b.OnEnable();
 }
 
@@ -147,10 +150,16 @@ void Engine::forgetComponent(Component& c) {
     m.removeFromLists(*b);
     b->enableCalled_ = false;
   }
-  // Only a behaviour that has not started waits there (a scene torn down after play skips the scan).
-  if (!b->started_) std::erase(m.startPending, b);
-  for (auto& p : m.startRunning)
-    if (p == b) p = nullptr;
+  // A waiting entry becomes a hole: erasing it would shift the list, which made tearing down
+  // a scene that never ran a frame quadratic.
+  if (b->pendingSlot_ != Behaviour::kNotWaiting) {
+    m.startPending[b->pendingSlot_] = nullptr;
+    b->pendingSlot_ = Behaviour::kNotWaiting;
+  }
+  if (b->runningSlot_ != Behaviour::kNotWaiting) {
+    m.startRunning[b->runningSlot_] = nullptr;
+    b->runningSlot_ = Behaviour::kNotWaiting;
+  }
   stopAllRoutines(*b);
   m.cancelInvokes(*b, {});
 }

@@ -238,6 +238,58 @@ TEST_F(Lifecycle, DestroyingAComponentWaitsForTheEndOfTheFrame) {
   EXPECT_TRUE(qRef);
 }
 
+// Behaviours destroyed while they wait to start leave the others' start order as it was.
+TEST_F(Lifecycle, DestroyedWaitingBehavioursNeverStartAndTheRestStartInOrder) {
+  loadScene({{"A", -1, true, 1}});
+  engine->tick(kDt);
+  // Made in an Update, so they wait for the next frame; some are destroyed at this frame's end
+  // (whole objects and a lone behaviour), one is switched off and on again while it waits.
+  probeOn(find("A")).hook = [&](Probe& self, std::string_view cb) {
+    if (cb != "Update" || self.engine().Find("N0")) return;
+    Engine& e = self.engine();
+    std::vector<Probe*> made;
+    for (int i = 0; i < 8; ++i) {
+      GameObject& n = e.CreateObject("N" + std::to_string(i));
+      made.push_back(i % 3 == 1 ? &n.AddComponent<EarlyProbe>() : &n.AddComponent<Probe>());
+    }
+    e.Destroy(made[1]->gameObject());
+    e.Destroy(made[4]->gameObject());
+    e.Destroy(*made[2]);
+    e.Destroy(made[6]->gameObject());
+    made[3]->setEnabled(false);
+    made[3]->setEnabled(true);
+  };
+  engine->tick(0.f);
+  probeOn(find("A")).hook = nullptr;
+  clearLog();
+  engine->tick(0.f);
+  Lines starts;
+  for (auto& l : log())
+    if (l.ends_with(".Start")) starts.push_back(l);
+  EXPECT_EQ(starts, (Lines{"N7.Start", "N0.Start", "N3.Start", "N5.Start"}));
+}
+
+// A scene replaced before it ran a frame: its behaviours never start; a kept one and the new
+// scene's start in execution order, then creation order.
+TEST_F(Lifecycle, SceneReplacedBeforeItsFirstFrameStartsOnlyWhatSurvives) {
+  TestScenes ts;
+  ts.scenes.push_back({"First", {{"A", -1, true, 1}, {"Keep", -1, true, 2}, {"C", -1, true, 1}, {"D", -1, true, 2}}});
+  ts.scenes.push_back({"Second", {{"E", -1, true, 1}, {"F", -1, true, 2}}});
+  ts.install(*engine);
+  ASSERT_TRUE(engine->scenes().LoadSceneNow(0));
+  engine->DontDestroyOnLoad(find("Keep"));
+  ASSERT_TRUE(engine->scenes().LoadSceneNow(1));
+  clearLog();
+  engine->tick(0.f);
+  Lines starts;
+  for (auto& l : log())
+    if (l.ends_with(".Start")) starts.push_back(l);
+  EXPECT_EQ(starts, (Lines{"Keep.Start", "F.Start", "E.Start"}));
+  clearLog();
+  engine->tick(0.f);
+  EXPECT_EQ(withoutFrames(log()), Lines{});
+}
+
 TEST_F(Lifecycle, TimeAdvancesScaledAndUnscaled) {
   loadScene({});
   Time& t = engine->time();
