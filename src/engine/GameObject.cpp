@@ -111,9 +111,14 @@ static const Transform* parentTransform(const GameObject& o) {
 }
 
 glm::mat4 Transform::localToWorld() const {
+  // Every write here or above takes a new stamp, so an unchanged version is an unchanged product.
+  const std::uint64_t v = owner_.hierarchyVersion();
+  if (v == worldVersion_) return world_;
   glm::mat4 m = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
                 glm::scale(glm::mat4(1.f), localScale_);
-  if (const Transform* p = parentTransform(owner_)) return p->localToWorld() * m;
+  if (const Transform* p = parentTransform(owner_)) m = p->localToWorld() * m;
+  world_ = m;
+  worldVersion_ = v;
   return m;
 }
 

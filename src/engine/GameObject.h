@@ -96,6 +96,10 @@ class Transform {
   glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 localScale_{1.f};
   std::uint64_t version_ = 0;
+  // localToWorld() as last computed, for the hierarchy version it was computed at: the same
+  // product, kept until this transform or an ancestor's is written (main thread only).
+  mutable glm::mat4 world_{1.f};
+  mutable std::uint64_t worldVersion_ = ~std::uint64_t(0);
   void touch();
 };
 

@@ -4,6 +4,7 @@
 // without one there is nothing to hit.
 #include <glm/glm.hpp>
 #include <optional>
+#include <vector>
 
 namespace cp {
 
@@ -15,6 +16,21 @@ struct PhysicsHit {
   GameObject* object = nullptr;    // the hit collider's own object
 };
 
+// The solid colliders whose bounds meet a region of the ground plane, gathered once (see
+// PhysicsQuery::gather) so that many casts inside that region test these alone.
+struct CastCandidates {
+  struct Item {
+    const void* shape = nullptr;  // the backend's own handle
+    int child = 0;
+    GameObject* object = nullptr;
+  };
+  std::vector<Item> items;  // in the order the backend's own cast meets them
+  const GameObject* ignore = nullptr;
+  bool wholeWorld = false;  // a backend that gathers nothing: the casts ask the whole world
+
+  bool empty() const { return !wholeWorld && items.empty(); }
+};
+
 class PhysicsQuery {
  public:
   virtual ~PhysicsQuery() = default;
@@ -23,6 +39,23 @@ class PhysicsQuery {
   // colliders of `ignore` and its descendants.
   virtual std::optional<PhysicsHit> cast(const glm::vec3& from, const glm::vec3& to, float radius,
                                          const GameObject* ignore) const = 0;
+
+  // The solid colliders (leaving out `ignore` and its descendants) whose bounds meet the
+  // ground-plane box from `lo` to `hi` (heights ignored), into `out` (emptied first).
+  virtual void gather(const glm::vec3& lo, const glm::vec3& hi, const GameObject* ignore, CastCandidates& out) const {
+    (void)lo;
+    (void)hi;
+    out.items.clear();
+    out.ignore = ignore;
+    out.wholeWorld = true;
+  }
+  // The same answer as `cast(from, to, radius, candidates.ignore)` for a cast whose disc stays
+  // inside the gathered box, testing only the gathered colliders.
+  virtual std::optional<PhysicsHit> castAmong(const CastCandidates& candidates, const glm::vec3& from,
+                                              const glm::vec3& to, float radius) const {
+    if (candidates.wholeWorld) return cast(from, to, radius, candidates.ignore);
+    return std::nullopt;
+  }
 };
 
 }  // namespace cp

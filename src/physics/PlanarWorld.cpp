@@ -563,15 +563,23 @@ float PlanarWorld::inertia(const Rigidbody& rb) const {
 }
 
 namespace {
+// The collider object a solid fixture stands for, or null for a sensor, a fixture without an
+// object, or one of `ignore`'s subtree: those are passed over by every cast.
+GameObject* solidObject(b2Fixture& fixture, const GameObject* ignore) {
+  if (fixture.IsSensor()) return nullptr;
+  const auto* owner = reinterpret_cast<const FixtureOwner*>(fixture.GetUserData().pointer);
+  GameObject* o = owner ? owner->side.colliderObject.get() : nullptr;
+  if (!o || (ignore && o->isChildOf(*ignore))) return nullptr;
+  return o;
+}
+
 // The nearest solid fixture along one ray, leaving out a subtree.
 class NearestSolid final : public b2RayCastCallback {
  public:
   explicit NearestSolid(const GameObject* ignore) : ignore_(ignore) {}
   float ReportFixture(b2Fixture* fixture, const b2Vec2& /*point*/, const b2Vec2& /*normal*/, float fraction) override {
-    if (fixture->IsSensor()) return -1.f;
-    const auto* owner = reinterpret_cast<const FixtureOwner*>(fixture->GetUserData().pointer);
-    GameObject* o = owner ? owner->side.colliderObject.get() : nullptr;
-    if (!o || (ignore_ && o->isChildOf(*ignore_))) return -1.f;
+    GameObject* o = solidObject(*fixture, ignore_);
+    if (!o) return -1.f;
     hit = o;
     nearest = fraction;
     return fraction;  // only nearer ones from now on
@@ -582,10 +590,47 @@ class NearestSolid final : public b2RayCastCallback {
  private:
   const GameObject* ignore_;
 };
-}  // namespace
 
-std::optional<PhysicsHit> PlanarWorld::cast(const glm::vec3& from, const glm::vec3& to, float radius,
-                                              const GameObject* ignore) const {
+// The broad phase's answer to a box, in the order its tree is walked (a ray cast walks it in
+// the same order, so ties between equally near fixtures go the same way).
+class SolidsInBox {
+ public:
+  SolidsInBox(const b2BroadPhase& broadPhase, const GameObject* ignore, std::vector<CastCandidates::Item>& out)
+      : broadPhase_(broadPhase), ignore_(ignore), out_(out) {}
+  bool QueryCallback(int32 proxyId) {
+    const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase_.GetUserData(proxyId));  // the fixture itself is not const
+    if (GameObject* o = solidObject(*proxy->fixture, ignore_)) out_.push_back({proxy->fixture, proxy->childIndex, o});
+    return true;
+  }
+
+ private:
+  const b2BroadPhase& broadPhase_;
+  const GameObject* ignore_;
+  std::vector<CastCandidates::Item>& out_;
+};
+
+// The nearest of `candidates` along one ray, as b2World::RayCast with NearestSolid would find
+// it: each fixture is asked with the ray clipped at the nearest hit so far, and a hit at the
+// very start ends the search.
+void nearestAmong(const CastCandidates& candidates, const b2Vec2& p1, const b2Vec2& p2, GameObject*& hit, float& nearest) {
+  b2RayCastInput input;
+  input.p1 = p1;
+  input.p2 = p2;
+  input.maxFraction = 1.f;
+  for (const CastCandidates::Item& c : candidates.items) {
+    b2RayCastOutput output;
+    if (!static_cast<const b2Fixture*>(c.shape)->RayCast(&output, input, c.child)) continue;
+    hit = c.object;
+    nearest = output.fraction;
+    if (nearest == 0.f) return;
+    input.maxFraction = nearest;
+  }
+}
+
+// A disc's cast as three parallel rays (the centre line and its two sides; one ray for radius
+// 0), each answered by `nearestAlong(p1, p2, hit, nearest)`; the nearest of them wins.
+template <class NearestAlong>
+std::optional<PhysicsHit> castRays(const glm::vec3& from, const glm::vec3& to, float radius, NearestAlong&& nearestAlong) {
   const glm::vec2 a(from.x, from.z), b(to.x, to.z);
   const glm::vec2 d = b - a;
   if (glm::length(d) < 1e-4f) return std::nullopt;
@@ -593,14 +638,47 @@ std::optional<PhysicsHit> PlanarWorld::cast(const glm::vec3& from, const glm::ve
   std::optional<PhysicsHit> best;
   for (float k : {0.f, -1.f, 1.f}) {
     if (k != 0.f && radius <= 0.f) break;
-    NearestSolid ray(ignore);
-    world_.RayCast(&ray, plane::toB2(a + side * k), plane::toB2(b + side * k));
-    if (ray.hit && (!best || ray.nearest < best->fraction)) {
-      const glm::vec2 p = a + d * ray.nearest;
-      best = PhysicsHit{ray.nearest, glm::vec3(p.x, from.y, p.y), ray.hit};
+    GameObject* hit = nullptr;
+    float nearest = 1.f;
+    nearestAlong(plane::toB2(a + side * k), plane::toB2(b + side * k), hit, nearest);
+    if (hit && (!best || nearest < best->fraction)) {
+      const glm::vec2 p = a + d * nearest;
+      best = PhysicsHit{nearest, glm::vec3(p.x, from.y, p.y), hit};
     }
   }
   return best;
+}
+}  // namespace
+
+std::optional<PhysicsHit> PlanarWorld::cast(const glm::vec3& from, const glm::vec3& to, float radius,
+                                              const GameObject* ignore) const {
+  return castRays(from, to, radius, [&](const b2Vec2& p1, const b2Vec2& p2, GameObject*& hit, float& nearest) {
+    NearestSolid ray(ignore);
+    world_.RayCast(&ray, p1, p2);
+    hit = ray.hit;
+    nearest = ray.nearest;
+  });
+}
+
+void PlanarWorld::gather(const glm::vec3& lo, const glm::vec3& hi, const GameObject* ignore, CastCandidates& out) const {
+  out.items.clear();
+  out.ignore = ignore;
+  out.wholeWorld = false;
+  b2AABB box;
+  box.lowerBound = plane::toB2(glm::min(glm::vec2(lo.x, lo.z), glm::vec2(hi.x, hi.z)));
+  box.upperBound = plane::toB2(glm::max(glm::vec2(lo.x, lo.z), glm::vec2(hi.x, hi.z)));
+  const b2BroadPhase& broadPhase = world_.GetContactManager().m_broadPhase;
+  SolidsInBox query(broadPhase, ignore, out.items);
+  broadPhase.Query(&query, box);
+}
+
+std::optional<PhysicsHit> PlanarWorld::castAmong(const CastCandidates& candidates, const glm::vec3& from,
+                                                 const glm::vec3& to, float radius) const {
+  if (candidates.wholeWorld) return cast(from, to, radius, candidates.ignore);
+  if (candidates.items.empty()) return std::nullopt;
+  return castRays(from, to, radius, [&](const b2Vec2& p1, const b2Vec2& p2, GameObject*& hit, float& nearest) {
+    nearestAmong(candidates, p1, p2, hit, nearest);
+  });
 }
 
 std::unique_ptr<PhysicsSystem> installPhysics(Engine& engine) {

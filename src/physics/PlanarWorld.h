@@ -44,6 +44,11 @@ class PlanarWorld final : public PhysicsSystem {
   // PhysicsQuery: three parallel rays (the centre line and the disc's two sides).
   std::optional<PhysicsHit> cast(const glm::vec3& from, const glm::vec3& to, float radius,
                                  const GameObject* ignore) const override;
+  // One query of the broad phase; the casts among its answer replay the whole world's cast
+  // (the same rays, the same fixtures met in the same order) over those fixtures alone.
+  void gather(const glm::vec3& lo, const glm::vec3& hi, const GameObject* ignore, CastCandidates& out) const override;
+  std::optional<PhysicsHit> castAmong(const CastCandidates& candidates, const glm::vec3& from, const glm::vec3& to,
+                                      float radius) const override;
   void keepContactJournal(bool on) override { contacts_.keepJournal(on); }
   const std::vector<ContactRecord>& contactJournal() const override { return contacts_.journal(); }
   std::size_t contactJournalDropped() const override { return contacts_.journalDropped(); }

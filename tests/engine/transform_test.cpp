@@ -1,5 +1,8 @@
 // Transforms and the Euler / yaw conventions: left-handed, x right, y up, z forward; yaw 0 faces
 // +z and 90 faces +x; rotation = Ry * Rx * Rz in degrees.
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "Probe.h"
 
 namespace cp::test {
@@ -143,6 +146,52 @@ TEST_F(Transforms, SetParentKeepsTheWorldPoseOrTheLocalPose) {
   EXPECT_FALSE(parent.isChildOf(b));
   EXPECT_EQ(parent.child("B"), &b);
   EXPECT_EQ(parent.child("Z"), nullptr);
+}
+
+// The world matrix is kept between reads: every write up the chain (and a reparenting) must
+// show in the next read, as the product of the chain's local matrices.
+TEST_F(Transforms, WorldMatrixReadAgainFollowsEveryWriteUpTheChain) {
+  GameObject& root = engine->CreateObject("R");
+  GameObject& mid = engine->CreateObject("M", &root);
+  GameObject& leaf = engine->CreateObject("L", &mid);
+  GameObject& other = engine->CreateObject("O");
+  leaf.transform().setLocalPosition({0, 0, 2});
+  auto local = [](const Transform& t) {
+    return glm::translate(glm::mat4(1.f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+           glm::scale(glm::mat4(1.f), t.localScale());
+  };
+  auto expected = [&](const GameObject& o) {
+    glm::mat4 m(1.f);
+    for (const GameObject* a = &o; a; a = a->parent()) m = local(a->transform()) * m;
+    return m;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+  };
+  const std::vector<Case> cases = {
+      {"nothing yet", [] {}},
+      {"root rotation", [&] { root.transform().setRotation(quatFromYaw(30)); }},
+      {"mid scale", [&] { mid.transform().setLocalScale({2, 1, 3}); }},
+      {"mid position", [&] { mid.transform().setLocalPosition({1, 2, 3}); }},
+      {"leaf world pose", [&] { leaf.transform().setPositionAndRotation({4, 0, 4}, quatFromYaw(-50)); }},
+      {"root back to the identity", [&] { root.transform().setRotation(glm::quat(1, 0, 0, 0)); }},
+      {"reparent, pose kept", [&] { leaf.SetParent(&other); }},
+      {"new parent moves", [&] { other.transform().setLocalPosition({0, 0, 7}); }},
+      {"old parent moves", [&] { mid.transform().setLocalPosition({9, 9, 9}); }},
+      {"back under mid, local pose kept", [&] { leaf.SetParent(&mid, false); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    (void)leaf.transform().localToWorld();  // read (and kept) before the write
+    (void)mid.transform().localToWorld();
+    c.write();
+    const glm::mat4 got = leaf.transform().localToWorld(), want = expected(leaf);
+    for (int col = 0; col < 4; ++col)
+      for (int row = 0; row < 4; ++row) EXPECT_NEAR(got[col][row], want[col][row], 1e-4f) << col << "," << row;
+    expectNear(leaf.transform().position(), glm::vec3(want[3]), "position");
+    expectNear(leaf.transform().transformPoint({1, 0, 0}), glm::vec3(want * glm::vec4(1, 0, 0, 1)), "transformPoint");
+  }
 }
 
 TEST_F(Transforms, VersionChangesOnEveryWriteUpTheChain) {

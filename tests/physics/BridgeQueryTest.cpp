@@ -1,6 +1,11 @@
 // Casts through the engine's physics query: the nearest solid collider, triggers and the
-// ignored subtree passed over, a disc's sides, and nothing once the system has left.
+// ignored subtree passed over, a disc's sides, and nothing once the system has left; the
+// colliders gathered near a region, and casts among them answering as the whole world's cast.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "TestWorld.h"
 #include "engine/PhysicsQuery.h"
@@ -50,6 +55,79 @@ TEST(BridgeQuery, CastsFindTheNearestSolidColliderOnly) {
 
   w.physics->detach();
   EXPECT_EQ(w.engine.physicsQuery(), nullptr);
+}
+
+TEST(BridgeQuery, CastsAmongGatheredCollidersAnswerAsTheWorldsCast) {
+  registerAll();
+  TestWorld w;
+  w.box("Near", {0.f, 0.f, 6.f}, {4.f, 1.f, 1.f});
+  w.box("Far", {0.f, 0.f, 9.f}, {4.f, 1.f, 1.f});
+  w.box("Zone", {0.f, 0.f, 3.f}, {4.f, 1.f, 1.f}, true);
+  w.box("Aside", {1.4f, 0.f, 2.f}, {1.f, 1.f, 1.f});
+  GameObject& tilted = w.box("Tilted", {-4.f, 0.f, 3.f}, {1.f, 1.f, 3.f});
+  tilted.transform().setRotation(quatFromYaw(35.f));
+  GameObject& cone = w.engine.CreateObject("Cone");
+  cone.transform().setPosition({-1.5f, 0.f, 4.f});
+  cone.AddComponent<Collider>().setShape(ColliderShape::Circle);
+  cone.GetComponent<Collider>()->setRadius(0.3f);
+  GameObject& car = w.mover("Car", {0.f, 0.f, 0.f});
+  w.run(0.04f);
+  const PhysicsQuery* q = w.engine.physicsQuery();
+  ASSERT_NE(q, nullptr);
+
+  // Gathering leaves out triggers and the ignored subtree, and a box away from all is empty.
+  CastCandidates near;
+  q->gather({-10, 0, -10}, {10, 0, 10}, &car, near);
+  std::vector<std::string> names;
+  for (auto& item : near.items) names.push_back(item.object->name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Aside", "Cone", "Far", "Near", "Tilted"}));
+  q->gather({20, 0, 20}, {30, 0, 30}, &car, near);
+  EXPECT_TRUE(near.empty());
+  EXPECT_FALSE(q->castAmong(near, {20, 1, 20}, {30, 1, 30}, 0.5f));
+
+  struct Row {
+    const char* what;
+    glm::vec3 from, to;
+    float radius;
+  };
+  const Row rows[] = {
+      {"through the trigger and the car", {0, 1, 0}, {0, 1, 10}, 0.f},
+      {"from the other side", {0, 1, 10}, {0, 1, 0}, 0.f},
+      {"short of everything", {0, 1, 0}, {0, 1, 4}, 0.f},
+      {"a disc's side on the box beside", {0, 1, 0}, {0, 1, 4}, 1.f},
+      {"along x", {-5, 1, 6}, {5, 1, 6}, 0.f},
+      {"starting inside a box", {0, 1, 6}, {0, 1, 12}, 0.f},
+      {"starting inside a box, a disc", {0, 1, 6}, {0, 1, 12}, 0.3f},
+      {"starting inside the cone", {-1.5f, 1, 4}, {-1.5f, 1, 12}, 0.f},
+      {"ending inside a box", {0, 1, 4}, {0, 1, 6}, 0.f},
+      {"onto the cone", {-1.5f, 1, 0}, {-1.5f, 1, 8}, 0.f},
+      {"grazing the cone with a disc", {-2.1f, 1, 0}, {-2.1f, 1, 8}, 0.35f},
+      {"across the tilted box", {-8, 1, 3}, {2, 1, 3}, 0.f},
+      {"a slant past the tilted box", {-6, 1, -2}, {-6, 1, 8}, 0.2f},
+      {"a slant into everything", {-5, 1, -1}, {3, 1, 10}, 0.3f},
+      {"a miss between the boxes", {-5, 1, 7.5f}, {5, 1, 7.5f}, 0.f},
+      {"too short to cast", {1, 1, 1}, {1, 1, 1.00001f}, 0.f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const glm::vec3 reach(r.radius + 0.1f);
+    q->gather(glm::min(r.from, r.to) - reach, glm::max(r.from, r.to) + reach, &car, near);
+    auto among = q->castAmong(near, r.from, r.to, r.radius);
+    auto whole = q->cast(r.from, r.to, r.radius, &car);
+    ASSERT_EQ(among.has_value(), whole.has_value());
+    if (!whole) continue;
+    EXPECT_EQ(among->object, whole->object);
+    EXPECT_EQ(among->fraction, whole->fraction);
+    EXPECT_EQ(among->point, whole->point);
+  }
+  // With nothing left out the car is met too.
+  auto intoCar = q->cast({0, 1, -5}, {0, 1, 0}, 0.f, nullptr);
+  q->gather({-1, 0, -6}, {1, 0, 1}, nullptr, near);
+  auto amongIntoCar = q->castAmong(near, {0, 1, -5}, {0, 1, 0}, 0.f);
+  ASSERT_TRUE(intoCar && amongIntoCar);
+  EXPECT_EQ(amongIntoCar->object, &car);
+  EXPECT_EQ(amongIntoCar->fraction, intoCar->fraction);
 }
 
 }  // namespace

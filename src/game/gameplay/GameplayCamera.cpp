@@ -30,11 +30,21 @@ constexpr float kCarBelowCentreDeg = 20.f;  // the vertical field of view is 60 
 // Looking behind in reverse, the car's middle stays at most this far above the view's middle.
 constexpr float kCarAboveCentreDeg = 14.f;
 constexpr float kSightRadius = 0.3f;      // the cast's half width: the camera's near plane and a little
+constexpr float kPastHit = 0.05f;         // a walk along a line of sight goes on this far past a low hit (m)
 constexpr float kTopViewMargin = 6.f;     // room around car and bay in the top view (m)
 constexpr float kFlyOverHeight = 14.f;    // the fly-over starts this high ...
 constexpr float kFlyOverBack = 10.f;      // ... and this far before the bay's open end
 
 glm::vec3 flat(const glm::vec3& v) { return {v.x, 0.f, v.z}; }
+
+// GetComponentsInChildren<MeshRenderer>(includeInactive) in the same order, without the list.
+template <class F>
+void forEachMeshRenderer(const GameObject& o, bool includeInactive, F&& f) {
+  if (!includeInactive && !o.activeInHierarchy()) return;
+  for (auto& c : o.components())
+    if (auto* m = detail::componentAs<MeshRenderer>(c.get())) f(*m);
+  for (const GameObject* child : o.children()) forEachMeshRenderer(*child, includeInactive, f);
+}
 
 float smoothstep(float t) {
   t = std::clamp(t, 0.f, 1.f);
@@ -154,11 +164,14 @@ glm::vec3 GameplayCamera::unblocked(const GameObject& car, const glm::vec3& carP
   const glm::vec3 span = flat(from - eye);
   const float length = glm::length(span);
   if (length < kLeastPull) return from;
+  // Every cast below runs along the line from the eye to `from` (at most a step past it).
+  const glm::vec3 reach(kSightRadius + kPastHit * 2.f);
+  physics->gather(glm::min(eye, from) - reach, glm::max(eye, from) + reach, &car, nearSight_);
+  if (nearSight_.empty()) return from;
   // Walk out from the car: each hit lower than the line of sight there is looked past.
   glm::vec3 start = eye;
-  const GameObject* ignore = &car;
   for (int step = 0; step < 8; ++step) {
-    auto hit = physics->cast(start, from, kSightRadius, ignore);
+    auto hit = physics->castAmong(nearSight_, start, from, kSightRadius);
     if (!hit) return from;
     const float along = glm::length(flat(hit->point - eye));
     const float sight = eye.y + (from.y - eye.y) * (along / length);
@@ -172,9 +185,8 @@ glm::vec3 GameplayCamera::unblocked(const GameObject& car, const glm::vec3& carP
       return glm::vec3(pulled.x, from.y + kRisePerMetre * (length - keep), pulled.z);
     }
     // Past this one: go on from just beyond its hit point.
-    start = hit->point + span / length * 0.05f;
+    start = hit->point + span / length * kPastHit;
     start.y = eye.y;
-    ignore = &car;
   }
   return from;
 }
@@ -243,10 +255,10 @@ void GameplayCamera::place(Pose pose, float yaw) {
   viewPitch = pitch;
 }
 
-std::vector<GameObject*> GameplayCamera::inTheWay(const GameObject& car, const glm::vec3& p, float yaw) const {
-  std::vector<GameObject*> out;
+void GameplayCamera::inTheWay(const GameObject& car, const glm::vec3& p, float yaw, std::vector<GameObject*>& out) const {
+  out.clear();
   const PhysicsQuery* physics = engine().physicsQuery();
-  if (!physics) return out;
+  if (!physics) return;
   const glm::vec3 eye = transform().position();
   const float r = glm::radians(yaw);
   const glm::vec3 forward(std::sin(r), 0.f, std::cos(r));
@@ -256,33 +268,39 @@ std::vector<GameObject*> GameplayCamera::inTheWay(const GameObject& car, const g
   const glm::vec3 targets[] = {p + glm::vec3(0.f, 0.5f, 0.f), p + glm::vec3(0.f, 1.2f, 0.f),
                                p + forward * (halfLength - 0.4f) + glm::vec3(0.f, 0.8f, 0.f),
                                p - forward * (halfLength - 0.4f) + glm::vec3(0.f, 0.8f, 0.f)};
+  // Every cast below runs along a line from the eye to a target (at most a step past a hit).
+  glm::vec3 lo = eye, hi = eye;
+  for (const glm::vec3& target : targets) {
+    lo = glm::min(lo, target);
+    hi = glm::max(hi, target);
+  }
+  const glm::vec3 reach(kPastHit * 2.f);
+  physics->gather(lo - reach, hi + reach, &car, nearSight_);
+  if (nearSight_.empty()) return;
   for (const glm::vec3& target : targets) {
     const glm::vec3 span = flat(target - eye);
     const float length = glm::length(span);
     if (length < 0.05f) continue;
     glm::vec3 start = eye;
     for (int step = 0; step < 8; ++step) {
-      auto hit = physics->cast(start, target, 0.f, &car);
+      auto hit = physics->castAmong(nearSight_, start, target, 0.f);
       if (!hit || !hit->object) break;
       const float along = glm::length(flat(hit->point - eye));
       const float sight = eye.y + (target.y - eye.y) * std::min(along / length, 1.f);
       if (topOf(*hit->object) > sight && std::find(out.begin(), out.end(), hit->object) == out.end())
         out.push_back(hit->object);
-      start = hit->point + span / length * 0.05f;
+      start = hit->point + span / length * kPastHit;
       start.y = eye.y;
       if (glm::dot(flat(target - start), span) <= 0.f) break;
     }
   }
-  return out;
 }
 
 void GameplayCamera::updateFades(const GameObject& car, const glm::vec3& p, float yaw, float dt) {
-  struct Want {
-    GameObject* object;
-    float opacity;
-  };
-  std::vector<Want> want;
-  const std::vector<GameObject*> blocking = inTheWay(car, p, yaw);
+  std::vector<Want>& want = want_;
+  want.clear();
+  const std::vector<GameObject*>& blocking = blocking_;
+  inTheWay(car, p, yaw, blocking_);
   for (GameObject* o : blocking) want.push_back({o, fadeOpacity});
   // Looking down from above an indoor area's roof: whatever of it stands at the roof.
   GameObject* roofed = roofedArea.get();
@@ -293,9 +311,10 @@ void GameplayCamera::updateFades(const GameObject& car, const glm::vec3& p, floa
           if (o->name == g) return true;
       return false;
     };
-    for (MeshRenderer* m : roofed->GetComponentsInChildren<MeshRenderer>())
-      if (m->transform().position().y >= roofHeight - 0.5f || inRoofGroup(&m->gameObject()))
-        want.push_back({&m->gameObject(), roofOpacity});
+    forEachMeshRenderer(*roofed, false, [&](MeshRenderer& m) {
+      if (m.transform().position().y >= roofHeight - 0.5f || inRoofGroup(&m.gameObject()))
+        want.push_back({&m.gameObject(), roofOpacity});
+    });
   }
   const float rate = fadeSeconds > 0.f ? dt / fadeSeconds : 1.f;
   auto wanted = [&](const GameObject* o) {
@@ -317,7 +336,7 @@ void GameplayCamera::updateFades(const GameObject& car, const glm::vec3& p, floa
     }
     const float target = o->activeInHierarchy() ? wanted(o) : 1.f;
     it->opacity = target < it->opacity ? std::max(target, it->opacity - rate) : std::min(target, it->opacity + rate);
-    for (MeshRenderer* m : o->GetComponentsInChildren<MeshRenderer>(true)) m->fade = it->opacity;
+    forEachMeshRenderer(*o, true, [&](MeshRenderer& m) { m.fade = it->opacity; });
     if (it->opacity >= 1.f) {
       it = fades_.erase(it);
       continue;
@@ -329,7 +348,7 @@ void GameplayCamera::updateFades(const GameObject& car, const glm::vec3& p, floa
   sightBlocked = 0;
   for (GameObject* o : blocking) {
     bool seeThrough = true;
-    for (MeshRenderer* m : o->GetComponentsInChildren<MeshRenderer>()) seeThrough = seeThrough && m->fade < 1.f;
+    forEachMeshRenderer(*o, false, [&](MeshRenderer& m) { seeThrough = seeThrough && m.fade < 1.f; });
     sightBlocked += seeThrough ? 0 : 1;
   }
 }

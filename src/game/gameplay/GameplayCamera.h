@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/PhysicsQuery.h"
 
 namespace cp {
 
@@ -89,8 +90,9 @@ class GameplayCamera : public Behaviour {
   void lookBehindInReverse(Pose& pose, const glm::vec3& carPosition, float yaw) const;
   void place(Pose pose, float yaw);
   bool anyInput() const;
-  // The solids whose tops rise into the lines of sight from the camera to the car's body.
-  std::vector<GameObject*> inTheWay(const GameObject& car, const glm::vec3& carPosition, float yaw) const;
+  // The solids whose tops rise into the lines of sight from the camera to the car's body, into
+  // `out` (emptied first).
+  void inTheWay(const GameObject& car, const glm::vec3& carPosition, float yaw, std::vector<GameObject*>& out) const;
   // Eases the fades toward what is in the way now (and, in the top view indoors, the roof).
   void updateFades(const GameObject& car, const glm::vec3& carPosition, float yaw, float dt);
 
@@ -99,6 +101,16 @@ class GameplayCamera : public Behaviour {
     float opacity = 1.f;
   };
   std::vector<Fade> fades_;
+  // Kept between frames so that a frame allocates nothing: the colliders near the lines of
+  // sight (gathered once for all of a frame's casts along them), what is in the way, and the
+  // opacities wanted.
+  struct Want {
+    GameObject* object;
+    float opacity;
+  };
+  mutable CastCandidates nearSight_;
+  std::vector<GameObject*> blocking_;
+  std::vector<Want> want_;
 
   const GameObject* last_ = nullptr;
   bool snapped_ = false;
