@@ -124,21 +124,21 @@ void Input::keyDown(std::string_view k) {
 }
 
 void Input::keyUp(std::string_view k) {
-  auto it = keys_.find(std::string(k));
+  auto it = keys_.find(k);
   if (it == keys_.end() || !(it->second & kHeld)) return;
   it->second = (it->second & ~kHeld) | kReleased;
 }
 
 bool Input::key(std::string_view k) const {
-  auto it = keys_.find(std::string(k));
+  auto it = keys_.find(k);
   return it != keys_.end() && (it->second & kHeld);
 }
 bool Input::keyPressed(std::string_view k) const {
-  auto it = keys_.find(std::string(k));
+  auto it = keys_.find(k);
   return it != keys_.end() && (it->second & kPressed);
 }
 bool Input::keyReleased(std::string_view k) const {
-  auto it = keys_.find(std::string(k));
+  auto it = keys_.find(k);
   return it != keys_.end() && (it->second & kReleased);
 }
 

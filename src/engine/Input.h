@@ -1,6 +1,7 @@
 #pragma once
 // The input model. The window (or the automation driver) fills it before each frame; game code
 // and the UI read it. Positions are window pixels, origin top left.
+#include <functional>
 #include <glm/glm.hpp>
 #include <string>
 #include <string_view>
@@ -76,7 +77,12 @@ class Input {
   glm::vec2 pointer_{0.f};
   bool pointerHeld_ = false, pointerPressed_ = false, pointerReleased_ = false;
   int pointerFinger_ = -1;  // the touch that drives the pointer while it is held
-  std::unordered_map<std::string, int> keys_;  // bit 1 held, bit 2 pressed, bit 4 released
+  // Looked up by name without making a string (the same hash as std::hash<std::string>).
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view k) const { return std::hash<std::string_view>{}(k); }
+  };
+  std::unordered_map<std::string, int, KeyHash, std::equal_to<>> keys_;  // bit 1 held, bit 2 pressed, bit 4 released
   float axes_[int(PadAxis::Count)] = {};
   bool buttons_[int(PadButton::Count)] = {};
   bool buttonsPressed_[int(PadButton::Count)] = {};

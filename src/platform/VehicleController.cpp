@@ -162,13 +162,14 @@ void VehicleController::updateIndicators() {
 
 void VehicleController::updateWheelMeshes() {
   const float roll = model_.wheelRotation();
-  auto pose = [&](const Ref<GameObject>& o, float steer) {
-    if (GameObject* g = o.get()) g->transform().setLocalRotation(quatFromEuler({roll, steer, 0.f}));
+  auto pose = [&](const Ref<GameObject>& o, const glm::quat& q) {
+    if (GameObject* g = o.get()) g->transform().setLocalRotation(q);
   };
-  pose(wheelFrontLeft, model_.wheelAngle(0));
-  pose(wheelFrontRight, model_.wheelAngle(1));
-  pose(wheelRearLeft, 0.f);
-  pose(wheelRearRight, 0.f);
+  pose(wheelFrontLeft, quatFromEuler({roll, model_.wheelAngle(0), 0.f}));
+  pose(wheelFrontRight, quatFromEuler({roll, model_.wheelAngle(1), 0.f}));
+  const glm::quat rear = quatFromEuler({roll, 0.f, 0.f});  // both rear wheels alike
+  pose(wheelRearLeft, rear);
+  pose(wheelRearRight, rear);
 }
 
 }  // namespace cp

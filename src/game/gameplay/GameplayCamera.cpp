@@ -263,7 +263,7 @@ void GameplayCamera::inTheWay(const GameObject& car, const glm::vec3& p, float y
   const float r = glm::radians(yaw);
   const glm::vec3 forward(std::sin(r), 0.f, std::cos(r));
   float halfLength = 2.f;
-  if (CarFootprint f; readFootprint(car, f)) halfLength = f.halfLength;
+  if (const Collider* body = footprintBody(car)) halfLength = footprintHalfLength(*body);
   // The body's middle low and high, its nose and its tail.
   const glm::vec3 targets[] = {p + glm::vec3(0.f, 0.5f, 0.f), p + glm::vec3(0.f, 1.2f, 0.f),
                                p + forward * (halfLength - 0.4f) + glm::vec3(0.f, 0.8f, 0.f),

@@ -70,16 +70,20 @@ bool readBay(const GameObject& spot, BayFrame& bay, std::string& why) {
   return true;
 }
 
-bool readFootprint(const GameObject& car, CarFootprint& out) {
-  const Collider* body = nullptr;
+const Collider* footprintBody(const GameObject& car) {
   if (const GameObject* own = car.child("PlayerCollider"))
-    if (const auto* c = own->GetComponent<Collider>(); c && c->shape() == ColliderShape::Box) body = c;
-  if (!body)
-    for (const Collider* c : car.GetComponentsInChildren<Collider>(true))
-      if (c->shape() == ColliderShape::Box && !c->isTrigger()) {
-        body = c;
-        break;
-      }
+    if (const auto* c = own->GetComponent<Collider>(); c && c->shape() == ColliderShape::Box) return c;
+  for (const Collider* c : car.GetComponentsInChildren<Collider>(true))
+    if (c->shape() == ColliderShape::Box && !c->isTrigger()) return c;
+  return nullptr;
+}
+
+float footprintHalfLength(const Collider& body) {
+  return std::abs(body.size().z) * std::abs(body.gameObject().transform().lossyScale().z) / 2.f;
+}
+
+bool readFootprint(const GameObject& car, CarFootprint& out) {
+  const Collider* body = footprintBody(car);
   if (!body) return false;
   const Transform& t = body->gameObject().transform();
   const glm::vec3 scale = glm::abs(t.lossyScale());
@@ -87,7 +91,7 @@ bool readFootprint(const GameObject& car, CarFootprint& out) {
   const glm::vec2 f = plane(car.transform().rotation() * glm::vec3(0.f, 0.f, 1.f));
   out.forward = glm::length(f) > 1e-4f ? glm::normalize(f) : glm::vec2(0.f, 1.f);
   out.halfWidth = std::abs(body->size().x) * scale.x / 2.f;
-  out.halfLength = std::abs(body->size().z) * scale.z / 2.f;
+  out.halfLength = footprintHalfLength(*body);
   return true;
 }
 

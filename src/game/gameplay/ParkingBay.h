@@ -17,6 +17,8 @@
 
 namespace cp {
 
+class Collider;
+
 // The level data's sizes of one bay, on the bay's object. A size of 0 is measured from the
 // painted lines: the width between the side lines' centres, the length twice the distance from
 // the bay's centre to EndLine's. A bay without this component is measured and keeps the
@@ -70,6 +72,9 @@ bool readBay(const GameObject& spot, BayFrame& bay, std::string& why);
 // The car's footprint from its body collider: the box collider of its child "PlayerCollider",
 // else the first solid box collider on the car. False when it has none.
 bool readFootprint(const GameObject& car, CarFootprint& out);
+// That body collider (null when there is none), and its footprint's half length alone.
+const Collider* footprintBody(const GameObject& car);
+float footprintHalfLength(const Collider& body);
 
 // The first rule not met by a car with this footprint moving at `speed` (m/s).
 BayRule judgeBay(const BayFrame& bay, const CarFootprint& car, float speed, bool rearTowardEnd);
