@@ -130,14 +130,17 @@ void Input::keyUp(std::string_view k) {
 }
 
 bool Input::key(std::string_view k) const {
+  if (keys_.empty()) return false;  // most frames: no key is down
   auto it = keys_.find(k);
   return it != keys_.end() && (it->second & kHeld);
 }
 bool Input::keyPressed(std::string_view k) const {
+  if (keys_.empty()) return false;  // most frames: no key is down
   auto it = keys_.find(k);
   return it != keys_.end() && (it->second & kPressed);
 }
 bool Input::keyReleased(std::string_view k) const {
+  if (keys_.empty()) return false;  // most frames: no key is down
   auto it = keys_.find(k);
   return it != keys_.end() && (it->second & kReleased);
 }
