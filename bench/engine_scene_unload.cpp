@@ -138,6 +138,9 @@ void unloadUnstartedRounds(benchmark::State& state, int objects, int rounds) {
     for (int r = 0; r < rounds; ++r) {
       state.PauseTiming();
       if (!l.load()) state.SkipWithError("the scene was refused");
+      // The load just made frees its parsed file on a worker: done before the clock runs, so
+      // that freeing does not share the machine with the teardown measured.
+      l.engine.scenes().waitForWorkers();
       evictCaches();
       state.ResumeTiming();
       l.unload();
