@@ -91,12 +91,18 @@ void ParkingSensors::measure(const VehicleController& car) {
   const glm::vec3 right = t.rotation() * glm::vec3(1.f, 0.f, 0.f), nose = t.rotation() * glm::vec3(0.f, 0.f, 1.f);
   const glm::vec3 at = t.position();
   const auto world = [&](glm::vec2 p) { return at + right * p.x + nose * p.y; };
+  if (!fansMade_ || !(f == fansFor_)) {
+    for (int end = 0; end < 2; ++end)
+      fans_[std::size_t(end)] = SensorFan::fan(end == 0, f.halfWidth, end == 0 ? f.front : f.rear);
+    fansFor_ = f;
+    fansMade_ = true;
+  }
   // Each end's fan in one query: its five rays meet only what is near that bumper.
   std::array<PhysicsRay, SensorFan::kRays> cast{};
   std::array<std::optional<PhysicsHit>, SensorFan::kRays> hits{};
   for (int end = 0; end < 2; ++end) {
     Gaps& gaps = end == 0 ? front_ : rear_;
-    const auto rays = SensorFan::fan(end == 0, f.halfWidth, end == 0 ? f.front : f.rear);
+    const auto& rays = fans_[std::size_t(end)];
     for (std::size_t i = 0; i < rays.size(); ++i) {
       const SensorFan::Ray& r = rays[i];
       cast[i] = {world(r.origin), world(r.origin + r.direction * (SensorFan::kRange + r.inset))};
@@ -153,14 +159,22 @@ void ParkingSensors::draw(const VehicleController& car) {
     for (auto& end : laid_)
       for (auto& sector : end) sector.fill(false);
     laidFor_ = f;
+    drawn_ = false;
   }
+  std::array<std::array<int, SensorFan::kRays>, 2> counts{};
+  for (int i = 0; i < SensorFan::kRays; ++i) {
+    counts[0][std::size_t(i)] = SensorFan::barsFor(front_[std::size_t(i)]);
+    counts[1][std::size_t(i)] = SensorFan::barsFor(rear_[std::size_t(i)]);
+  }
+  if (drawn_ && counts == drawnBars_) return;  // every bar is as it was
+  drawn_ = true;
+  drawnBars_ = counts;
   const float sector = SensorFan::kFanHalfAngle * 2.f / float(SensorFan::kRays - 1);
   for (int end = 0; end < 2; ++end) {
-    const Gaps& gaps = end == 0 ? front_ : rear_;
     const float along = end == 0 ? 1.f : -1.f;
     const glm::vec2 centre(0.f, (end == 0 ? f.front : f.rear) - along * f.halfWidth);
     for (int i = 0; i < SensorFan::kRays; ++i) {
-      const int lit = SensorFan::barsFor(gaps[std::size_t(i)]);
+      const int lit = counts[std::size_t(end)][std::size_t(i)];
       const float mid = (float(i) / float(SensorFan::kRays - 1) * 2.f - 1.f) * SensorFan::kFanHalfAngle;
       for (int k = 0; k < kBars; ++k) {
         GameObject& bar = *bars_[std::size_t(end)][std::size_t(i)][std::size_t(k)];

@@ -81,6 +81,13 @@ class ParkingSensors : public Behaviour {
   std::array<std::array<std::array<bool, kBars>, SensorFan::kRays>, 2> laid_{};
   AidMarks::Footprint laidFor_{};
   AidMarks::FootprintCache footprint_;
+  // Each end's fan, made for the footprint it was made for (a pure function of it).
+  std::array<std::array<SensorFan::Ray, SensorFan::kRays>, 2> fans_{};
+  AidMarks::Footprint fansFor_{};
+  bool fansMade_ = false;
+  // The bars each sector showed when last drawn: the same count again changes nothing.
+  std::array<std::array<int, SensorFan::kRays>, 2> drawnBars_{};
+  bool drawn_ = false;
   // What the label shows now (written only when the gap or the end changes).
   float labelGap_ = -1.f;
   bool labelReversing_ = false, labelWritten_ = false;
