@@ -630,7 +630,7 @@ void nearestAmong(const CastCandidates& candidates, const b2Vec2& p1, const b2Ve
 // A disc's cast as three parallel rays (the centre line and its two sides; one ray for radius
 // 0), each answered by `nearestAlong(p1, p2, hit, nearest)`; the nearest of them wins.
 template <class NearestAlong>
-std::optional<PhysicsHit> castRays(const glm::vec3& from, const glm::vec3& to, float radius, NearestAlong&& nearestAlong) {
+std::optional<PhysicsHit> castDisc(const glm::vec3& from, const glm::vec3& to, float radius, NearestAlong&& nearestAlong) {
   const glm::vec2 a(from.x, from.z), b(to.x, to.z);
   const glm::vec2 d = b - a;
   if (glm::length(d) < 1e-4f) return std::nullopt;
@@ -652,7 +652,7 @@ std::optional<PhysicsHit> castRays(const glm::vec3& from, const glm::vec3& to, f
 
 std::optional<PhysicsHit> PlanarWorld::cast(const glm::vec3& from, const glm::vec3& to, float radius,
                                               const GameObject* ignore) const {
-  return castRays(from, to, radius, [&](const b2Vec2& p1, const b2Vec2& p2, GameObject*& hit, float& nearest) {
+  return castDisc(from, to, radius, [&](const b2Vec2& p1, const b2Vec2& p2, GameObject*& hit, float& nearest) {
     NearestSolid ray(ignore);
     world_.RayCast(&ray, p1, p2);
     hit = ray.hit;
@@ -676,7 +676,7 @@ std::optional<PhysicsHit> PlanarWorld::castAmong(const CastCandidates& candidate
                                                  const glm::vec3& to, float radius) const {
   if (candidates.wholeWorld) return cast(from, to, radius, candidates.ignore);
   if (candidates.items.empty()) return std::nullopt;
-  return castRays(from, to, radius, [&](const b2Vec2& p1, const b2Vec2& p2, GameObject*& hit, float& nearest) {
+  return castDisc(from, to, radius, [&](const b2Vec2& p1, const b2Vec2& p2, GameObject*& hit, float& nearest) {
     nearestAmong(candidates, p1, p2, hit, nearest);
   });
 }
