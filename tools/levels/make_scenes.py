@@ -755,10 +755,13 @@ def tutorial_panel():
     ])
 
 
+DRIVE_HINT_Y = 50  # the drive hint's line above the centre; the first level's swipe arrows flank it
+
+
 def drive_hint():
     """A hint that hides itself a few seconds after each level starts."""
     return obj("DriveHint", id_="driveHint", components=[
-        rt((0.5, 0.5), (0, 50), (600, 56)),
+        rt((0.5, 0.5), (0, DRIVE_HINT_Y), (600, 56)),
         text("Drive into the marked bay", 34, (1, 0.85, 0.2, 1), bold=True),
         comp("HideAfterTime", {"delay": 5}),
     ])
@@ -1028,9 +1031,12 @@ def hud():
     swipe = obj("SwipeTutorial", active=False, id_="swipe",
                 components=[stretch(), image((0, 0, 0, 0.45)), comp("PanelAnimator"),
                             comp("Button", {"onClick": [{"method": "PanelAnimator.PlayOut"}]})], children=[
-                    obj("ArrowLeft", components=[rt((0.5, 0.5), (-140, 0), (120, 120)), image((1, 1, 1, 0.9), "ArrowLeft", False)]),
-                    obj("ArrowRight", components=[rt((0.5, 0.5), (140, 0), (120, 120)), image((1, 1, 1, 0.9), "Arrow", False)]),
-                    label("Hint", "Steer with the arrows or the wheel. Tap to start.", (0.5, 0.5), (0, -130), (900, 60), 34),
+                    # The arrows flank the drive hint's line (DRIVE_HINT_Y) rather than cross it.
+                    obj("ArrowLeft", components=[rt((0.5, 0.5), (-380, DRIVE_HINT_Y), (120, 120)),
+                                                 image((1, 1, 1, 0.9), "ArrowLeft", False)]),
+                    obj("ArrowRight", components=[rt((0.5, 0.5), (380, DRIVE_HINT_Y), (120, 120)),
+                                                  image((1, 1, 1, 0.9), "Arrow", False)]),
+                    label("Hint", "Steer with the arrows or the wheel. Tap to start.", (0.5, 0.5), (0, -60), (900, 60), 34),
                 ])
 
     def pedal_marks(caption):
