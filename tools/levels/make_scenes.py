@@ -771,10 +771,10 @@ def pause_panel():
     return obj("PausePanel", id_="pausePanel", active=False, components=[
         stretch(), image((0, 0, 0, 0.6)), comp("PauseEndScreen", {
             "pauseTitleText": "pauseTitle", "pauseBtnsPannel": "pauseButtons", "iconAd": "pauseAdIcon"})], children=[
-        obj("Window", components=[rt((0.5, 0.5), (0, 0), (560, 420)), image((0.12, 0.14, 0.22, 0.96), "Round")], children=[
-            label("PauseTitleText", "PAUSED", (0.5, 0.5), (0, 140), (500, 70), 50, (1, 0.85, 0.2, 1), bold=True,
+        obj("Window", components=[rt((0.5, 0.5), (0, 0), (560, 340)), image((0.12, 0.14, 0.22, 0.96), "Round")], children=[
+            label("PauseTitleText", "PAUSED", (0.5, 0.5), (0, 120), (500, 70), 50, (1, 0.85, 0.2, 1), bold=True,
                   id_="pauseTitle", active=False),
-            obj("ButtonsPanel", id_="pauseButtons", active=False, components=[rt((0.5, 0.5), (0, -20), (520, 200))],
+            obj("ButtonsPanel", id_="pauseButtons", active=False, components=[rt((0.5, 0.5), (0, -30), (520, 200))],
                 children=[
                     button("ResumeButton", "RESUME", (0.5, 0.5), (0, 50), (260, 70), hud_call("PauseBack"),
                            (0.15, 0.7, 0.3, 1)),
@@ -784,7 +784,7 @@ def pause_panel():
                            (0.4, 0.4, 0.45, 1)),
                 ]),
             # Revealed with the buttons; it draws nothing (a bare triangle read as a dead play button).
-            obj("AdIcon", id_="pauseAdIcon", active=False, components=[rt((0.5, 0.5), (230, -160), (60, 60))]),
+            obj("AdIcon", id_="pauseAdIcon", active=False, components=[rt((0.5, 0.5), (230, -130), (60, 60))]),
         ])])
 
 
