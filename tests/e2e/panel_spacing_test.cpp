@@ -1,7 +1,8 @@
 // Screens a player meets first, through the real binary headless at a desktop window and at two
 // phone-landscape sizes: the daily reward panel stacks its rows without an empty band, and the
 // first level's drive hint is not drawn across the swipe tutorial's arrows or the steering
-// controls. Texts are measured as the renderer draws them (the driver's textW / textH).
+// controls. Texts are measured as the renderer draws them (the driver's textW / textH). Also:
+// the complete panel shows no empty grade card.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -116,6 +117,24 @@ TEST_P(PanelSpacing, TheFirstLevelsDriveHintStaysClearOfTheArrows) {
     EXPECT_FALSE(hint.crosses(arrow)) << "the drive hint " << hint << " is drawn across " << path << " " << arrow;
   }
   EXPECT_FALSE(hint.crosses(drawn("/HUD/SwipeTutorial/Hint"))) << "the two hints overlap";
+}
+
+// A level finished without a graded park (here the complete panel asked for at once) has no
+// breakdown to show: its card stays away instead of standing empty beside the panel.
+TEST(CompletePanel, ShowsNoEmptyGradeCardWithoutAGrade) {
+  TempDir data;
+  DriverProcess game({"--data-dir", data.path().string(), "--seed", "11"});
+  game.value({{"cmd", "setpref"}, {"key", "GameQuality"}, {"value", 2}});
+  passSplash(game);
+  game.value({{"cmd", "call"}, {"target", "MainMenuHandler.BackMenuBtn"}});
+  ASSERT_TRUE(chooseLevel(game, 0, "ParkinglevelIndex", 0));
+  game.value({{"cmd", "advance"}, {"seconds", 1}});
+  const std::string car = game.value({{"cmd", "get"}, {"path", "VehicleController.ActivePlayerVehicle"}})["object"];
+  game.value({{"cmd", "call"}, {"target", car + ".LevelDecider.EnableCompletePanneInvoke"}});
+  game.value({{"cmd", "advance"}, {"seconds", 7}});
+  ASSERT_TRUE(game.value({{"cmd", "active"}, {"path", "CompleteEndScreen.starsPannel"}}));
+  ASSERT_FALSE(game.value({{"cmd", "get"}, {"path", "RunRecorder.graded"}}));
+  EXPECT_FALSE(game.value({{"cmd", "active"}, {"path", "GradeDisplay.card"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PanelSpacing,

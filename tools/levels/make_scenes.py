@@ -879,18 +879,19 @@ def add_grade_breakdown(stars_panel):
     window, under the stars' object so it shows with them."""
     for k, star in enumerate(stars_panel["children"]):
         star["id"] = "completeStar%d" % (k + 1)
-    lines = [label("Line%d" % (k + 1), "", (0.5, 0.5), (0, 70 - 44 * k), (280, 40), 22, align="MiddleLeft",
+    # The lines keep 22 units from the card's sides, the title and the last line 16 from its ends.
+    lines = [label("Line%d" % (k + 1), "", (0.5, 0.5), (0, 62 - 44 * k), (256, 40), 22, align="MiddleLeft",
                    id_="gradeLine%d" % (k + 1)) for k in range(GRADE_CRITERIA)]
-    stars_panel["children"].append(obj("GradeBreakdown", components=[
+    stars_panel["children"].append(obj("GradeBreakdown", id_="gradeCard", components=[
         rt((0.5, 0.5), (475, -80), (300, 300)), image((0.1, 0.16, 0.3, 0.95), "Round", raycast=False)], children=[
-        label("GradeTitle", "", (0.5, 0.5), (0, 118), (280, 44), 28, (1, 0.85, 0.2, 1), bold=True, id_="gradeTitle"),
+        label("GradeTitle", "", (0.5, 0.5), (0, 112), (270, 44), 28, (1, 0.85, 0.2, 1), bold=True, id_="gradeTitle"),
     ] + lines))
 
 
 def grade_display():
     return comp("GradeDisplay", {"stars": ["completeStar%d" % (k + 1) for k in range(3)],
                                  "lines": ["gradeLine%d" % (k + 1) for k in range(GRADE_CRITERIA)],
-                                 "title": "gradeTitle"})
+                                 "title": "gradeTitle", "card": "gradeCard"})
 
 
 def replay_call(method):
