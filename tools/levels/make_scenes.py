@@ -1044,17 +1044,20 @@ def hud():
         # Green and red alone do not tell the pedals apart: each also says what it is.
         return [label("Caption", caption, (0.5, 0.5), (0, 0), (120, 40), 26, bold=True)]
 
-    def pad(name, pos, size, sprite, color, id_):
-        return obj(name, id_=id_, components=[rt((0, 0), pos, size, pivot=(0, 0)), image(color, sprite), comp("Button")])
+    def steer_pad(name, pos, sprite, id_):
+        # A white arrow on a dark backing: a bare arrow washes out over light ground or grass.
+        return obj(name, id_=id_, components=[rt((0, 0), pos, (150, 150), pivot=(0, 0)),
+                                              image((0.1, 0.1, 0.15, 0.55), "Round"), comp("Button")], children=[
+            obj("Arrow", components=[rt((0, 0), (18, 18), (-36, -36), anchor_max=(1, 1)),
+                                     image((1, 1, 1, 0.95), sprite, False)])])
 
     mobile = obj("MobileUI", id_="mobileUI", components=[stretch(), comp("VehicleMobileControls", {
         "arrowButtonsLayout": "arrows", "steeringWheelLayout": "wheelLayout",
         "leftButton": "btnLeft", "rightButton": "btnRight", "gasButton": "btnGas", "brakeButton": "btnBrake",
         "steeringWheel": "wheel", "gasPedal": "pedalGas", "brakePedal": "pedalBrake"})], children=[
         obj("ArrowButtons", id_="arrows", components=[stretch()], children=[
-            obj("Left", id_="btnLeft", components=[rt((0, 0), (40, 40), (150, 150), pivot=(0, 0)),
-                                                   image((1, 1, 1, 0.75), "ArrowLeft"), comp("Button")]),
-            pad("Right", (210, 40), (150, 150), "Arrow", (1, 1, 1, 0.75), "btnRight"),
+            steer_pad("Left", (40, 40), "ArrowLeft", "btnLeft"),
+            steer_pad("Right", (210, 40), "Arrow", "btnRight"),
             obj("Gas", id_="btnGas", components=[rt((1, 0), (-40, 40), (130, 190), pivot=(1, 0)),
                                                  image((0.2, 0.8, 0.3, 0.8), "Round"), comp("Button")],
                 children=pedal_marks("GAS")),
