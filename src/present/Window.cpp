@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "present/AppIcon.h"
 #include "present/Gl.h"
 #include "present/Fxaa.h"
@@ -25,6 +26,9 @@ namespace cp {
 namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
+// What a build frame of a load may spend drawing the new scene's parts ahead (a first use may
+// take longer: one shader variant's compile is not split).
+constexpr double kDefaultWarmBudgetMs = 4.0;
 
 // The window icon (AppIcon.h) at 64 px.
 SDL_Surface* makeIcon() {
@@ -59,6 +63,7 @@ struct Window::Impl {
   // there, before any swap (the presented buffer cannot be read back reliably).
   Engine* lastEngine = nullptr;
   bool finishEachFrame = false;
+  double warmBudgetMs = kDefaultWarmBudgetMs;
   RenderStats stats;
   InputMapper mapper;
   std::unique_ptr<GpuResources> gpu;
@@ -112,9 +117,27 @@ struct Window::Impl {
     return fbo;
   }
 
+  QualityFeatures features() const { return featureOverride ? *featureOverride : featuresOf(quality); }
+
+  // While a load builds its scene: draws its parts into a corner of the targets this frame
+  // draws into (SceneRenderer::warm), a few milliseconds' worth; draw() then clears them.
+  int warmLoad(Engine& engine, glm::ivec2 size) {
+    const Scene* building = engine.scenes().sceneBeingBuilt();
+    if (!building) return 0;
+    const QualityFeatures f = features();
+    const Smoothing smoothing = smoothingFor(f, softwareRasteriser, maxSamples);
+    samples = smoothing.samples;
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget(size, samples > 1, smoothing.fxaa));
+    scene->setFeatures(f);
+    int draws = scene->warm(*building, engine.scenes().switchCount(), warmBudgetMs);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    draws += ui->warm(*building, engine.scenes().switchCount(), size, warmBudgetMs / 2);
+    return draws;
+  }
+
   // One frame into the window's back buffer (not presented).
   void draw(Engine& engine, glm::ivec2 size) {
-    const QualityFeatures features = featureOverride ? *featureOverride : featuresOf(quality);
+    const QualityFeatures features = this->features();
     const Smoothing smoothing = smoothingFor(features, softwareRasteriser, maxSamples);
     const bool postSmooth = smoothing.fxaa;
     samples = smoothing.samples;
@@ -231,7 +254,9 @@ void Window::render(Engine& engine) {
   auto t0 = std::chrono::steady_clock::now();
   glm::ivec2 size = impl_->drawable();
   if (size.x <= 0 || size.y <= 0) return;  // minimised to nothing
+  const int warmed = impl_->warmLoad(engine, size);
   impl_->draw(engine, size);
+  impl_->stats.warmDraws = warmed;
   if (impl_->finishEachFrame) glFinish();
   SDL_GL_SwapWindow(impl_->window);
   impl_->stats.frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -246,6 +271,7 @@ void Window::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height
   // The presented buffer is gone after the swap: the same frame is drawn again into the back
   // buffer and read there. Nothing is presented, and the frame's figures stay those of render().
   const RenderStats kept = impl_->stats;
+  impl_->warmLoad(*impl_->lastEngine, size);  // as render() does: none of it may show
   impl_->draw(*impl_->lastEngine, size);
   impl_->stats = kept;
   std::vector<std::uint8_t> raw(rgba.size());
@@ -283,5 +309,6 @@ void Window::setQuality(RenderQuality q) { impl_->quality = q; }
 RenderQuality Window::quality() const { return impl_->quality; }
 void Window::overrideFeatures(std::optional<QualityFeatures> f) { impl_->featureOverride = f; }
 void Window::setFinishEachFrame(bool on) { impl_->finishEachFrame = on; }
+void Window::setWarmBudget(double ms) { impl_->warmBudgetMs = ms < 0 ? kDefaultWarmBudgetMs : ms; }
 
 }  // namespace cp
