@@ -153,6 +153,7 @@ class SceneRenderer {
   const Scene* warmScene_ = nullptr;
   int warmLoadId_ = -1;
   std::size_t warmNext_ = 0, warmSeen_ = 0;  // objects drawn / looked at for models and the sun
+  std::size_t warmAsset_ = 0;                // the scene's assets made
   bool warmQuadsDone_ = false, warmSunFound_ = false;
   std::set<std::tuple<Pass, const Material*, const GpuMesh*>> warmed_;
   std::deque<WarmDraw> warmQueue_, warmShadowQueue_;

@@ -23,6 +23,7 @@ namespace cp {
 namespace {
 
 constexpr int kWarmPixels = 8;
+constexpr std::size_t kModelsAtOnce = 4;  // model files read together in one build frame
 enum Unit : GLint { kColorUnit = 0, kNormalUnit = 1, kSkyUnit = 2, kShadowUnit = 3 };
 
 // Whether an object of a scene being built will be active when the scene starts.
@@ -145,7 +146,7 @@ int SceneRenderer::warm(const Scene& scene, int loadId, double budgetMs) {
   if (&scene != warmScene_ || loadId != warmLoadId_ || scene.objects.size() < warmNext_) {
     warmScene_ = &scene;
     warmLoadId_ = loadId;
-    warmNext_ = warmSeen_ = 0;
+    warmNext_ = warmSeen_ = warmAsset_ = 0;
     warmQuadsDone_ = warmSunFound_ = false;
     warmed_.clear();
     warmQueue_.clear();
@@ -156,6 +157,33 @@ int SceneRenderer::warm(const Scene& scene, int loadId, double budgetMs) {
     const Instance one{glm::mat4(1.f), glm::vec4(1.f)};
     glBindBuffer(GL_ARRAY_BUFFER, warmVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof(one), &one, GL_STATIC_DRAW);
+  }
+  // The scene's assets are all there from the first build frame, its objects come a batch a
+  // frame (the interface last): the materials' textures and the meshes are made first, a few
+  // model files read together at a time.
+  while (warmAsset_ < scene.assets.all().size() && !spent()) {
+    const Asset& a = *scene.assets.all()[warmAsset_];
+    if (a.kind() == AssetKind::Mesh) {
+      const auto& mesh = static_cast<const Mesh&>(a);
+      if (!mesh.model.empty() && !gpu_.modelKnown(mesh.model)) {
+        warmModels_.clear();
+        for (std::size_t i = warmAsset_; i < scene.assets.all().size() && warmModels_.size() < kModelsAtOnce; ++i)
+          if (const Asset& b = *scene.assets.all()[i]; b.kind() == AssetKind::Mesh) {
+            const std::string& model = static_cast<const Mesh&>(b).model;
+            if (!model.empty() && !gpu_.modelKnown(model) && std::find(warmModels_.begin(), warmModels_.end(), model) == warmModels_.end())
+              warmModels_.push_back(model);
+          }
+        gpu_.preloadModels(warmModels_);
+        continue;  // the time is checked again before the meshes are made
+      }
+      gpu_.meshParts(mesh);
+    } else if (a.kind() == AssetKind::Material) {
+      const auto& m = static_cast<const Material&>(a);
+      if (features_.shading) gpu_.surface(m.mainTexture.get());
+      else gpu_.texture(m.mainTexture.get());
+      if (m.normalTexture && !m.normalTexture->source.empty()) gpu_.texture(m.normalTexture.get());
+    }
+    ++warmAsset_;
   }
   // The model files of the objects built since the last call, read together as the frame's
   // own collect would.

@@ -81,7 +81,7 @@ class UiRenderer {
   // The load being warmed: its scene, the next object to look at, the textures drawn already.
   const Scene* warmScene_ = nullptr;
   int warmLoadId_ = -1;
-  std::size_t warmNext_ = 0;
+  std::size_t warmNext_ = 0, warmAsset_ = 0;
   std::unordered_set<GLuint> warmed_;
 };
 

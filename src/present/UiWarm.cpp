@@ -26,10 +26,10 @@ int UiRenderer::warm(const Scene& scene, int loadId, glm::ivec2 size, double bud
   if (&scene != warmScene_ || loadId != warmLoadId_ || scene.objects.size() < warmNext_) {
     warmScene_ = &scene;
     warmLoadId_ = loadId;
-    warmNext_ = 0;
+    warmNext_ = warmAsset_ = 0;
     warmed_.clear();
   }
-  if (warmNext_ >= scene.objects.size() || size.x <= 0 || size.y <= 0) return 0;
+  if ((warmNext_ >= scene.objects.size() && warmAsset_ >= scene.assets.all().size()) || size.x <= 0 || size.y <= 0) return 0;
   int draws = 0;
   // The UI pass's states (render), clipped to the corner.
   glViewport(0, 0, size.x, size.y);
@@ -59,6 +59,13 @@ int UiRenderer::warm(const Scene& scene, int loadId, glm::ivec2 size, double bud
     glDrawArrays(GL_TRIANGLES, 0, 6);
     ++draws;
   };
+  // The sprites first: the scene's assets are there from the first build frame, the interface's
+  // objects come last.
+  for (; warmAsset_ < scene.assets.all().size() && !spent(); ++warmAsset_)
+    if (const Asset& a = *scene.assets.all()[warmAsset_]; a.kind() == AssetKind::Sprite) {
+      const auto& sp = static_cast<const Sprite&>(a);
+      drawWith(sp.texture ? gpu_.texture(sp.texture.get()).id : !sp.source.empty() ? gpu_.source(sp.source).id : 0);
+    }
   while (warmNext_ < scene.objects.size() && !spent()) {
     const GameObject& o = *scene.objects[warmNext_++];
     const RectTransform* rt = o.GetComponent<RectTransform>();
