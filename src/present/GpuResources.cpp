@@ -1,6 +1,7 @@
 #include "present/GpuResources.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -294,9 +295,34 @@ const GpuTexture& GpuResources::lookup(std::string_view src, glm::vec4 tint, boo
   return textures_.emplace(TextureKey{std::string(src), key.tint, srgb}, load(src, tint, srgb)).first->second;
 }
 
+bool GpuResources::startMaking(std::string_view src, glm::vec4 tint, bool srgb) {
+  if (src.substr(0, 4) != "gen:" || making_.count(std::string(src))) return true;
+  TextureKeyView key{src, {}, srgb};
+  for (int c = 0; c < 4; ++c) key.tint[std::size_t(c)] = int(std::lround(double(tint[c]) * 1000.0));
+  if (textures_.find(key) != textures_.end()) return true;
+  if (making_.size() >= kMaxMaking) return false;
+  making_.emplace(std::string(src), std::async(std::launch::async, [name = std::string(src.substr(4))] {
+                    Made m;
+                    m.pixels = std::make_shared<Pixels>();
+                    m.known = generateTexture(name, *m.pixels);  // an unknown one is reported when looked up
+                    return m;
+                  }));
+  return true;
+}
+
+bool GpuResources::stillMaking(std::string_view src) const {
+  auto it = making_.find(std::string(src));
+  return it != making_.end() && it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
 GpuTexture GpuResources::load(std::string_view src, glm::vec4 tint, bool srgb) {
   Pixels px;
-  if (src.substr(0, 4) == "gen:") {
+  if (auto made = making_.find(std::string(src)); made != making_.end()) {
+    Made m = made->second.get();
+    making_.erase(made);
+    px = std::move(*m.pixels);
+    if (!m.known) reportOnce("unknown generated texture \"" + std::string(src) + "\"");
+  } else if (src.substr(0, 4) == "gen:") {
     if (!generateTexture(src.substr(4), px)) reportOnce("unknown generated texture \"" + std::string(src) + "\"");
   } else if (src.substr(0, 5) == "file:") {
     std::string path = assetsDir_ + "/" + std::string(src.substr(5));

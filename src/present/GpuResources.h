@@ -3,6 +3,7 @@
 // Textures are keyed by source and tint, so assets that look alike share one.
 #include <array>
 #include <functional>
+#include <future>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -75,6 +76,14 @@ class GpuResources {
   // The same picture stored as sRGB with a full mipmap chain, for the 3D pass's colour
   // textures (none: plain white).
   const GpuTexture& surface(const Texture* t);
+  // A load's warming: starts drawing a generated picture ("gen:NAME") on a worker, so that the
+  // first lookup of that source, tint and colour space only uploads it. False while kMaxMaking
+  // are under way (try again later); true when started, under way, made already, or nothing to
+  // make (another kind of source).
+  static constexpr std::size_t kMaxMaking = 3;
+  bool startMaking(std::string_view src, glm::vec4 tint, bool srgb);
+  // Whether that lookup would wait for a worker (its picture is still being drawn).
+  bool stillMaking(std::string_view src) const;
 
  private:
   GpuTexture load(std::string_view src, glm::vec4 tint, bool srgb);
@@ -123,6 +132,11 @@ class GpuResources {
   std::unordered_map<std::string, std::unique_ptr<ModelData>> models_;  // null: could not be read
   std::unordered_map<std::string, std::vector<GpuMeshPart>> parts_;     // by mesh asset key
   std::unordered_map<std::string, std::shared_ptr<Material>> modelMaterials_;  // "model#index"
+  struct Made {
+    bool known = false;  // a generator of that name exists
+    std::shared_ptr<Pixels> pixels;
+  };
+  std::unordered_map<std::string, std::future<Made>> making_;  // generated pictures on workers, by source
 };
 
 }  // namespace cp

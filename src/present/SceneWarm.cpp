@@ -160,7 +160,16 @@ int SceneRenderer::warm(const Scene& scene, int loadId, double budgetMs) {
   }
   // The scene's assets are all there from the first build frame, its objects come a batch a
   // frame (the interface last): the materials' textures and the meshes are made first, a few
-  // model files read together at a time.
+  // model files read together at a time. The textures' pictures are drawn on workers a few at a
+  // time, ahead of the one uploaded next, which waits for the next frame until it is ready.
+  const auto& assets = scene.assets.all();
+  const auto startMaking = [&](const Texture* t, bool srgb) { return !t || t->source.empty() || gpu_.startMaking(t->source, t->tint, srgb); };
+  const auto stillMaking = [&](const Texture* t) { return t && gpu_.stillMaking(t->source); };
+  for (std::size_t i = warmAsset_; i < assets.size(); ++i)
+    if (assets[i]->kind() == AssetKind::Material) {
+      const auto& m = static_cast<const Material&>(*assets[i]);
+      if (!startMaking(m.mainTexture.get(), features_.shading) || !startMaking(m.normalTexture.get(), false)) break;
+    }
   while (warmAsset_ < scene.assets.all().size() && !spent()) {
     const Asset& a = *scene.assets.all()[warmAsset_];
     if (a.kind() == AssetKind::Mesh) {
@@ -179,6 +188,9 @@ int SceneRenderer::warm(const Scene& scene, int loadId, double budgetMs) {
       gpu_.meshParts(mesh);
     } else if (a.kind() == AssetKind::Material) {
       const auto& m = static_cast<const Material&>(a);
+      const bool ready = startMaking(m.mainTexture.get(), features_.shading) && !stillMaking(m.mainTexture.get()) &&
+                         startMaking(m.normalTexture.get(), false) && !stillMaking(m.normalTexture.get());
+      if (!ready) break;  // drawn on a worker meanwhile
       if (features_.shading) gpu_.surface(m.mainTexture.get());
       else gpu_.texture(m.mainTexture.get());
       if (m.normalTexture && !m.normalTexture->source.empty()) gpu_.texture(m.normalTexture.get());

@@ -17,6 +17,14 @@ namespace {
 
 constexpr float kWarmPixels = 8.f;
 
+// The source of a sprite asset's picture (GpuResources::source), or null.
+const std::string* spritePicture(const Asset& a) {
+  if (a.kind() != AssetKind::Sprite) return nullptr;
+  const auto& sp = static_cast<const Sprite&>(a);
+  if (sp.texture) return sp.texture->tint == glm::vec4(1.f) && !sp.texture->source.empty() ? &sp.texture->source : nullptr;
+  return sp.source.empty() ? nullptr : &sp.source;
+}
+
 }  // namespace
 
 int UiRenderer::warm(const Scene& scene, int loadId, glm::ivec2 size, double budgetMs) {
@@ -60,12 +68,17 @@ int UiRenderer::warm(const Scene& scene, int loadId, glm::ivec2 size, double bud
     ++draws;
   };
   // The sprites first: the scene's assets are there from the first build frame, the interface's
-  // objects come last.
-  for (; warmAsset_ < scene.assets.all().size() && !spent(); ++warmAsset_)
-    if (const Asset& a = *scene.assets.all()[warmAsset_]; a.kind() == AssetKind::Sprite) {
-      const auto& sp = static_cast<const Sprite&>(a);
-      drawWith(sp.texture ? gpu_.texture(sp.texture.get()).id : !sp.source.empty() ? gpu_.source(sp.source).id : 0);
-    }
+  // objects come last. Their pictures are drawn on workers a few at a time, ahead of the one
+  // uploaded next, which waits for the next frame until its picture is ready.
+  const auto& assets = scene.assets.all();
+  for (std::size_t i = warmAsset_; i < assets.size(); ++i)
+    if (const std::string* src = spritePicture(*assets[i]); src && !gpu_.startMaking(*src, glm::vec4(1.f), false)) break;
+  for (; warmAsset_ < assets.size() && !spent(); ++warmAsset_) {
+    const std::string* src = spritePicture(*assets[warmAsset_]);
+    if (!src) continue;
+    if (!gpu_.startMaking(*src, glm::vec4(1.f), false) || gpu_.stillMaking(*src)) break;  // drawn on a worker meanwhile
+    drawWith(gpu_.source(*src).id);
+  }
   while (warmNext_ < scene.objects.size() && !spent()) {
     const GameObject& o = *scene.objects[warmNext_++];
     const RectTransform* rt = o.GetComponent<RectTransform>();
