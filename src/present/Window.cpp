@@ -11,16 +11,13 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
-#include "engine/Scene.h"
 #include "present/AppIcon.h"
+#include "present/FramePasses.h"
 #include "present/Gl.h"
-#include "present/Fxaa.h"
 #include "present/GpuResources.h"
 #include "present/InputMapper.h"
-#include "present/SceneRenderer.h"
 #include "present/Smoothing.h"
 #include "present/TextCache.h"
-#include "present/UiRenderer.h"
 
 namespace cp {
 namespace {
@@ -47,16 +44,9 @@ struct Window::Impl {
   WindowOptions options;
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
-  // The last pass writes straight into the window's back buffer. Only a window without a
-  // depth buffer of its own draws the 3D picture into `fbo` first (then copied over).
-  bool windowHasDepth = false;
-  GLuint fbo = 0, colorRb = 0, depthRb = 0;           // the fallback for a depth-less window
-  GLuint msFbo = 0, msColorRb = 0, msDepthRb = 0;     // drawn into when multisampling
-  glm::ivec2 fboSize{0}, msFboSize{0};
-  int samples = 1, fboSamples = 0, maxSamples = 1;
-  // A software rasteriser shades every sample: there FXAA stands in for multisampling.
-  bool softwareRasteriser = false;
-  std::unique_ptr<Fxaa> fxaa;
+  // Measured once at the start: what the frame's passes draw into (the last pass writes straight
+  // into the window's back buffer; a window without a depth buffer gets the 3D picture copied).
+  FrameTarget target;
   RenderQuality quality = RenderQuality::High;
   std::optional<QualityFeatures> featureOverride;
   // What the last render() drew: a screenshot draws it again into the back buffer and reads it
@@ -68,23 +58,14 @@ struct Window::Impl {
   InputMapper mapper;
   std::unique_ptr<GpuResources> gpu;
   std::unique_ptr<TextCache> text;
-  std::unique_ptr<SceneRenderer> scene;
-  std::unique_ptr<UiRenderer> ui;
+  std::unique_ptr<FramePasses> passes;
 
   ~Impl() {
     if (context) {
       SDL_GL_MakeCurrent(window, context);
-      ui.reset();
-      fxaa.reset();
-      scene.reset();
+      passes.reset();
       text.reset();
       gpu.reset();
-      glDeleteFramebuffers(1, &fbo);
-      glDeleteRenderbuffers(1, &colorRb);
-      glDeleteRenderbuffers(1, &depthRb);
-      glDeleteFramebuffers(1, &msFbo);
-      glDeleteRenderbuffers(1, &msColorRb);
-      glDeleteRenderbuffers(1, &msDepthRb);
       SDL_GL_DeleteContext(context);
     }
     if (window) SDL_DestroyWindow(window);
@@ -98,69 +79,15 @@ struct Window::Impl {
     return {w, h};
   }
 
-  // The framebuffer the 3D picture is drawn into (0: the window itself).
-  GLuint sceneTarget(glm::ivec2 size, bool multisampled, bool postSmooth) {
-    if (multisampled) {
-      if (size != msFboSize || samples != fboSamples || !msFbo) {
-        gl::makeRenderTarget(msFbo, msColorRb, msDepthRb, samples, size.x, size.y);
-        msFboSize = size;
-        fboSamples = samples;
-      }
-      return msFbo;
-    }
-    if (postSmooth) return fxaa->target(size);
-    if (windowHasDepth) return 0;
-    if (size != fboSize || !fbo) {
-      gl::makeRenderTarget(fbo, colorRb, depthRb, 0, size.x, size.y);
-      fboSize = size;
-    }
-    return fbo;
-  }
-
   QualityFeatures features() const { return featureOverride ? *featureOverride : featuresOf(quality); }
 
-  // While a load builds its scene: draws its parts into a corner of the targets this frame
-  // draws into (SceneRenderer::warm), a few milliseconds' worth; draw() then clears them.
-  int warmLoad(Engine& engine, glm::ivec2 size) {
-    const Scene* building = engine.scenes().sceneBeingBuilt();
-    if (!building) return 0;
-    const QualityFeatures f = features();
-    const Smoothing smoothing = smoothingFor(f, softwareRasteriser, maxSamples);
-    samples = smoothing.samples;
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget(size, samples > 1, smoothing.fxaa));
-    scene->setFeatures(f);
-    int draws = scene->warm(*building, engine.scenes().switchCount(), warmBudgetMs);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    draws += ui->warm(*building, engine.scenes().switchCount(), size, warmBudgetMs / 2);
-    return draws;
-  }
+  // While a load builds its scene: a few milliseconds of its parts drawn ahead into the targets
+  // this frame draws into (FramePasses::warm); draw() then clears them.
+  int warmLoad(Engine& engine, glm::ivec2 size) { return passes->warm(engine, size, features(), warmBudgetMs); }
 
   // One frame into the window's back buffer (not presented).
   void draw(Engine& engine, glm::ivec2 size) {
-    const QualityFeatures features = this->features();
-    const Smoothing smoothing = smoothingFor(features, softwareRasteriser, maxSamples);
-    const bool postSmooth = smoothing.fxaa;
-    samples = smoothing.samples;
-    const bool multisampled = samples > 1;
-    const GLuint target = sceneTarget(size, multisampled, postSmooth);
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    stats = RenderStats{};
-    stats.msaaSamples = samples;
-    stats.fxaa = postSmooth;
-    scene->setFeatures(features);
-    scene->render(engine, size, stats);
-    if (postSmooth) {
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      fxaa->resolve();
-      stats.drawCalls++;
-    } else if (target != 0) {
-      // The multisample resolve (or the depth-less window's copy) lands in the window.
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    ui->render(engine, size, stats);
+    passes->draw(engine, size, features(), stats);
     lastEngine = &engine;
   }
 };
@@ -211,20 +138,19 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
   }
   SDL_GL_MakeCurrent(impl->window, impl->context);
   SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
-  glGetIntegerv(GL_MAX_SAMPLES, &impl->maxSamples);
+  glGetIntegerv(GL_MAX_SAMPLES, &impl->target.maxSamples);
+  impl->target.maxSamples = std::max(impl->target.maxSamples, 1);
   GLint depthBits = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
-  impl->windowHasDepth = depthBits >= 16;
-  if (const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) impl->softwareRasteriser = isSoftwareRasteriser(renderer);
-  impl->maxSamples = std::max(impl->maxSamples, 1);
+  impl->target.hasDepth = depthBits >= 16;
+  if (const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER)))
+    impl->target.softwareRasteriser = isSoftwareRasteriser(renderer);
   impl->gpu = std::make_unique<GpuResources>(options.assetsDir);
   impl->text = std::make_unique<TextCache>(options.assetsDir);
-  impl->scene = std::make_unique<SceneRenderer>(*impl->gpu);
-  impl->ui = std::make_unique<UiRenderer>(*impl->gpu, *impl->text);
-  impl->fxaa = std::make_unique<Fxaa>();
+  impl->passes = std::make_unique<FramePasses>(*impl->gpu, *impl->text, impl->target);
   std::string glError;
-  if (!impl->scene->init(glError) || !impl->ui->init(glError) || !impl->fxaa->init(glError)) {
+  if (!impl->passes->init(glError)) {
     error = "cannot build the shaders: " + glError;
     return nullptr;
   }

@@ -1,9 +1,9 @@
 // The browser front end: the page's canvas with a WebGL 2 context, input from the html5 event
 // callbacks, sound through OpenAL, the tab's visibility holding the sound like a minimised
 // window. It stands where the SDL window stands on the desktop (makeWindowFrontend), and draws
-// like it: the settings' quality level read every frame, edges smoothed as `smoothingFor` says,
-// and the last pass (the FXAA pass, the multisample resolve or the plain 3D pass) drawn straight
-// into the canvas's own framebuffer, the UI on top; nothing is copied to the canvas afterwards.
+// with it: the settings' quality level read every frame, then the same `FramePasses`, whose last
+// pass (the FXAA pass, the multisample resolve or the plain 3D pass) is drawn straight into the
+// canvas's own framebuffer, the UI on top; nothing is copied to the canvas afterwards.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 #include <stb/stb_image_write.h>
@@ -23,14 +23,12 @@
 #include "game/state/PrefKeys.h"
 #include "platform/PrefStore.h"
 #include "present/AudioPlayer.h"
-#include "present/Fxaa.h"
+#include "present/FramePasses.h"
 #include "present/Gl.h"
 #include "present/GpuResources.h"
 #include "present/RenderQuality.h"
-#include "present/SceneRenderer.h"
 #include "present/Smoothing.h"
 #include "present/TextCache.h"
-#include "present/UiRenderer.h"
 #include "web/WebInput.h"
 
 namespace cp {
@@ -60,14 +58,9 @@ class WebFrontend final : public Frontend {
     emscripten_html5_remove_all_event_listeners();
     if (!context_) return;
     emscripten_webgl_make_context_current(context_);
-    ui_.reset();
-    scene_.reset();
-    fxaa_.reset();
+    passes_.reset();
     text_.reset();
     gpu_.reset();
-    const GLuint rbs[] = {msColorRb_, msDepthRb_};
-    glDeleteFramebuffers(1, &msFbo_);
-    glDeleteRenderbuffers(2, rbs);
     emscripten_webgl_destroy_context(context_);
   }
 
@@ -91,22 +84,21 @@ class WebFrontend final : public Frontend {
       return false;
     }
     emscripten_webgl_make_context_current(context_);
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
-    maxSamples_ = std::max(maxSamples_, 1);
+    FrameTarget target;  // the canvas has its depth buffer (above)
+    glGetIntegerv(GL_MAX_SAMPLES, &target.maxSamples);
+    target.maxSamples = std::max(target.maxSamples, 1);
     // The browser names its real renderer only through this extension; without it the picture
     // is taken to have a GPU under it.
     if (emscripten_webgl_enable_extension(context_, "WEBGL_debug_renderer_info")) {
       if (const auto* renderer = reinterpret_cast<const char*>(glGetString(kUnmaskedRenderer)))
-        softwareRasteriser_ = isSoftwareRasteriser(renderer);
+        target.softwareRasteriser = isSoftwareRasteriser(renderer);
     }
     const std::string assets = assetsRoot().string();
     gpu_ = std::make_unique<GpuResources>(assets);
     text_ = std::make_unique<TextCache>(assets);
-    scene_ = std::make_unique<SceneRenderer>(*gpu_);
-    ui_ = std::make_unique<UiRenderer>(*gpu_, *text_);
-    fxaa_ = std::make_unique<Fxaa>();
+    passes_ = std::make_unique<FramePasses>(*gpu_, *text_, target);
     std::string glError;
-    if (!scene_->init(glError) || !ui_->init(glError) || !fxaa_->init(glError)) {
+    if (!passes_->init(glError)) {
       error = "cannot build the shaders: " + glError;
       return false;
     }
@@ -208,39 +200,10 @@ class WebFrontend final : public Frontend {
     }
   }
 
-  // One frame into the canvas's framebuffer: the 3D picture (through the multisampled buffer
-  // or FXAA's when smoothed), then the UI over it.
+  // One frame into the canvas's framebuffer.
   void draw(Engine& engine) {
-    const QualityFeatures features = featuresOf(quality_);
-    const Smoothing smoothing = smoothingFor(features, softwareRasteriser_, maxSamples_);
-    stats_ = RenderStats{};
-    stats_.msaaSamples = smoothing.samples;
-    stats_.fxaa = smoothing.fxaa;
-    const GLuint target = smoothing.samples > 1 ? multisampleTarget(smoothing.samples) : smoothing.fxaa ? fxaa_->target(size_) : 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    scene_->setFeatures(features);
-    scene_->render(engine, size_, stats_);
-    if (smoothing.fxaa) {
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      fxaa_->resolve();
-      stats_.drawCalls++;
-    } else if (target != 0) {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    ui_->render(engine, size_, stats_);
+    passes_->draw(engine, size_, featuresOf(quality_), stats_);
     drawnEngine_ = &engine;
-  }
-
-  // The multisampled buffer the 3D picture is drawn into, at the canvas's size.
-  GLuint multisampleTarget(int samples) {
-    if (msFbo_ && size_ == msSize_ && samples == msSamples_) return msFbo_;
-    gl::makeRenderTarget(msFbo_, msColorRb_, msDepthRb_, samples, size_.x, size_.y);
-    msSize_ = size_;
-    msSamples_ = samples;
-    return msFbo_;
   }
 
   // A hidden tab gets no animation frames, so the sound is held here, at once, and let go
@@ -253,14 +216,10 @@ class WebFrontend final : public Frontend {
   }
 
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
-  glm::ivec2 size_{0}, msSize_{0};
+  glm::ivec2 size_{0};
   glm::ivec2 fixedSize_{0};  // set by resize(): the canvas keeps it whatever the page's size
   RenderStats stats_;
   float pixelRatio_ = 1.f;
-  GLuint msFbo_ = 0, msColorRb_ = 0, msDepthRb_ = 0;
-  int msSamples_ = 0;  // of msFbo_; 0: not made yet
-  int maxSamples_ = 1;
-  bool softwareRasteriser_ = false;
   RenderQuality quality_ = RenderQuality::High;  // until the store says otherwise
   Engine* drawnEngine_ = nullptr;  // what the last frame drew (a screenshot draws it again)
   bool hidden_ = false;
@@ -268,9 +227,7 @@ class WebFrontend final : public Frontend {
   WebInput input_;
   std::unique_ptr<GpuResources> gpu_;
   std::unique_ptr<TextCache> text_;
-  std::unique_ptr<SceneRenderer> scene_;
-  std::unique_ptr<UiRenderer> ui_;
-  std::unique_ptr<Fxaa> fxaa_;
+  std::unique_ptr<FramePasses> passes_;
   std::unique_ptr<AudioPlayer> audio_;  // null: no audio in this browser, the game runs silent
 };
 
