@@ -149,7 +149,34 @@ void GpuResources::keepModel(const std::string& name, bool ok, ModelData&& data,
   models_.emplace(name, ok ? std::make_unique<ModelData>(std::move(data)) : nullptr);
 }
 
+bool GpuResources::startReadingModels(const std::vector<std::string>& names) {
+  if (!keepReadModels(false)) return false;
+  std::vector<std::string> paths;
+  for (const std::string& n : names) {
+    if (models_.count(n) || std::find(reading_.begin(), reading_.end(), n) != reading_.end()) continue;
+    if (!isModelName(n)) {
+      model(n);  // reported and kept as missing now: nothing waits for it
+      continue;
+    }
+    reading_.push_back(n);
+    paths.push_back(modelPath(n));
+  }
+  if (reading_.empty()) return true;
+  readResult_ = std::async(std::launch::async, [paths] { return readModelFiles(paths, std::clamp(std::thread::hardware_concurrency(), 1u, 4u)); });
+  return true;
+}
+
+bool GpuResources::keepReadModels(bool wait) {
+  if (!readResult_.valid()) return true;
+  if (!wait && readResult_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  auto results = readResult_.get();
+  for (std::size_t i = 0; i < reading_.size(); ++i) keepModel(reading_[i], results[i].ok, std::move(results[i].data), results[i].error);
+  reading_.clear();
+  return true;
+}
+
 void GpuResources::preloadModels(const std::vector<std::string>& names) {
+  keepReadModels(true);
   std::vector<std::string> todo, paths;
   for (const std::string& n : names)
     if (isModelName(n) && !models_.count(n) && std::find(todo.begin(), todo.end(), n) == todo.end()) {
@@ -162,6 +189,7 @@ void GpuResources::preloadModels(const std::vector<std::string>& names) {
 }
 
 const ModelData* GpuResources::model(const std::string& name) {
+  if (!models_.count(name)) keepReadModels(true);
   auto it = models_.find(name);
   if (it != models_.end()) return it->second.get();
   // The name's shape is checked by the scene loader; checked again here, as it makes a path.

@@ -68,6 +68,13 @@ class GpuResources {
   void preloadModels(const std::vector<std::string>& names);
   // True once the model was read (or found missing): preloading it again does nothing.
   bool modelKnown(const std::string& name) const { return models_.count(name) > 0; }
+  // A load's warming: starts reading the named models not read yet on a worker (several files
+  // at once) and returns at once; false while an earlier read is still under way. Any lookup or
+  // preload waits for that read first, so nothing is read twice.
+  bool startReadingModels(const std::vector<std::string>& names);
+  // Keeps what the worker read once it is done (`wait`: waits for it). True when nothing is
+  // being read any more.
+  bool keepReadModels(bool wait);
   // A texture asset (none: plain white).
   const GpuTexture& texture(const Texture* t);
   // By source: "gen:NAME" or "file:relative/path.png".
@@ -137,6 +144,8 @@ class GpuResources {
     std::shared_ptr<Pixels> pixels;
   };
   std::unordered_map<std::string, std::future<Made>> making_;  // generated pictures on workers, by source
+  std::vector<std::string> reading_;                            // models a worker reads, and its result
+  std::future<std::vector<struct ModelFileResult>> readResult_;
 };
 
 }  // namespace cp

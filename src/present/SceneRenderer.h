@@ -87,6 +87,7 @@ class SceneRenderer {
     const Material* material;
     const GpuMesh* mesh;
   };
+  bool modelsRead(const GameObject& object);
   void queueWarmDraws(const GameObject& object);
   void beginWarmCameraPass();
   void warmCameraDraw(const WarmDraw& d, RenderStats& scratch);

@@ -23,7 +23,7 @@ namespace cp {
 namespace {
 
 constexpr int kWarmPixels = 8;
-constexpr std::size_t kModelsAtOnce = 4;  // model files read together in one build frame
+constexpr std::size_t kModelsAtOnce = 4;  // model files a worker reads together
 enum Unit : GLint { kColorUnit = 0, kNormalUnit = 1, kSkyUnit = 2, kShadowUnit = 3 };
 
 // Whether an object of a scene being built will be active when the scene starts.
@@ -40,6 +40,18 @@ glm::mat4 framing(const GpuMesh& mesh) {
 }
 
 }  // namespace
+
+bool SceneRenderer::modelsRead(const GameObject& object) {
+  // Models not read yet are read on a worker; the object waits for them.
+  warmModels_.clear();
+  for (const auto& c : object.components())
+    if (c->type().isA(MeshRenderer::StaticType()))
+      if (const auto& r = static_cast<const MeshRenderer&>(*c); r.mesh && !r.mesh->model.empty() && !gpu_.modelKnown(r.mesh->model))
+        warmModels_.push_back(r.mesh->model);
+  if (warmModels_.empty()) return true;
+  if (gpu_.keepReadModels(false)) gpu_.startReadingModels(warmModels_);
+  return false;
+}
 
 void SceneRenderer::queueWarmDraws(const GameObject& object) {
   for (const auto& c : object.components()) {
@@ -169,12 +181,17 @@ int SceneRenderer::warm(const Scene& scene, int loadId, double budgetMs) {
     if (assets[i]->kind() == AssetKind::Material) {
       const auto& m = static_cast<const Material&>(*assets[i]);
       if (!startMaking(m.mainTexture.get(), features_.shading) || !startMaking(m.normalTexture.get(), false)) break;
+    } else if (assets[i]->kind() == AssetKind::Texture) {
+      if (!startMaking(static_cast<const Texture*>(assets[i].get()), features_.shading)) break;
     }
   while (warmAsset_ < scene.assets.all().size() && !spent()) {
     const Asset& a = *scene.assets.all()[warmAsset_];
     if (a.kind() == AssetKind::Mesh) {
       const auto& mesh = static_cast<const Mesh&>(a);
       if (!mesh.model.empty() && !gpu_.modelKnown(mesh.model)) {
+        // Read on a worker, a few files at a time: this frame goes on with the rest.
+        if (!gpu_.keepReadModels(false)) break;
+        if (gpu_.modelKnown(mesh.model)) continue;
         warmModels_.clear();
         for (std::size_t i = warmAsset_; i < scene.assets.all().size() && warmModels_.size() < kModelsAtOnce; ++i)
           if (const Asset& b = *scene.assets.all()[i]; b.kind() == AssetKind::Mesh) {
@@ -182,8 +199,8 @@ int SceneRenderer::warm(const Scene& scene, int loadId, double budgetMs) {
             if (!model.empty() && !gpu_.modelKnown(model) && std::find(warmModels_.begin(), warmModels_.end(), model) == warmModels_.end())
               warmModels_.push_back(model);
           }
-        gpu_.preloadModels(warmModels_);
-        continue;  // the time is checked again before the meshes are made
+        gpu_.startReadingModels(warmModels_);
+        break;
       }
       gpu_.meshParts(mesh);
     } else if (a.kind() == AssetKind::Material) {
@@ -194,26 +211,25 @@ int SceneRenderer::warm(const Scene& scene, int loadId, double budgetMs) {
       if (features_.shading) gpu_.surface(m.mainTexture.get());
       else gpu_.texture(m.mainTexture.get());
       if (m.normalTexture && !m.normalTexture->source.empty()) gpu_.texture(m.normalTexture.get());
+    } else if (a.kind() == AssetKind::Texture) {
+      // A texture a script puts on a material at the start (a level's ground), as a colour one.
+      const auto* t = static_cast<const Texture*>(&a);
+      if (!startMaking(t, features_.shading) || stillMaking(t)) break;  // drawn on a worker meanwhile
+      if (features_.shading) gpu_.surface(t);
+      else gpu_.texture(t);
     }
     ++warmAsset_;
   }
-  // The model files of the objects built since the last call, read together as the frame's
-  // own collect would.
-  // own collect would. The first sun shown at the start has its sky made on a worker.
-  warmModels_.clear();
-  for (std::size_t i = warmSeen_; i < scene.objects.size(); ++i)
+  // The first sun shown at the start has its sky made on a worker.
+  for (std::size_t i = warmSeen_; i < scene.objects.size() && !warmSunFound_; ++i)
     for (const auto& c : scene.objects[i]->components())
-      if (c->type().isA(MeshRenderer::StaticType())) {
-        const auto& r = static_cast<const MeshRenderer&>(*c);
-        if (r.mesh && !r.mesh->model.empty() && !gpu_.modelKnown(r.mesh->model)) warmModels_.push_back(r.mesh->model);
-      } else if (!warmSunFound_ && c->type().isA(Light::StaticType()) && shownAtStart(*scene.objects[i])) {
+      if (c->type().isA(Light::StaticType()) && shownAtStart(*scene.objects[i]) && static_cast<const Light&>(*c).enabled()) {
         const auto& l = static_cast<const Light&>(*c);
-        if (!l.enabled()) continue;
         sky_.prepare(-sunDirection(l), sunLight(l));
         warmSunFound_ = true;
+        break;
       }
   warmSeen_ = scene.objects.size();
-  if (!warmModels_.empty()) gpu_.preloadModels(warmModels_);
 
   RenderStats scratch;  // warm draws are no part of any frame's figures
   GLint target = 0;
@@ -226,7 +242,7 @@ int SceneRenderer::warm(const Scene& scene, int loadId, double budgetMs) {
   beginWarmCameraPass();
   while (!spent()) {
     if (warmQueue_.empty()) {
-      if (warmNext_ >= scene.objects.size()) break;
+      if (warmNext_ >= scene.objects.size() || !modelsRead(*scene.objects[warmNext_])) break;
       queueWarmDraws(*scene.objects[warmNext_++]);
       beginWarmCameraPass();  // making a mesh or texture may have bound others
       continue;
