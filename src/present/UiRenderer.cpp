@@ -35,6 +35,8 @@ void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
 constexpr float kPi = std::numbers::pi_v<float>;
+// The largest corner radius of a rounded box, in canvas units (docs/ui.md).
+constexpr float kMaxCornerUnits = 36.f;
 
 }  // namespace
 
@@ -148,8 +150,9 @@ void UiRenderer::image(const UiDrawItem& item, int clip[4]) {
     case FillMethod::None: break;
   }
   if (sp && !sp->texture && sp->source == "gen:round") {
-    // Nine slices, so the corners stay round on long buttons.
-    const float b = std::min(r.w, r.h) * 0.25f;
+    // Nine slices, so the corners stay round on long buttons; a panel's corners stop growing
+    // at kMaxCornerUnits, or its own rows would stand in the curve.
+    const float b = std::min(std::min(r.w, r.h) * 0.25f, kMaxCornerUnits * item.scale);
     const float xs[4] = {r.x, r.x + b, r.x + r.w - b, r.x + r.w}, ys[4] = {r.y, r.y + b, r.y + r.h - b, r.y + r.h};
     const float us[4] = {0.f, 0.25f, 0.75f, 1.f}, vs[4] = {1.f, 0.75f, 0.25f, 0.f};
     for (int j = 0; j < 3; ++j)

@@ -79,6 +79,7 @@ TEST_F(PlayerAids, AParkIsGradedOnTheCompletePanelAndTheBestGradeOutlivesARestar
   advance(1.0);
   ASSERT_TRUE(game->value({{"cmd", "active"}, {"path", "CompleteEndScreen.starsPannel"}}).get<bool>());
   EXPECT_EQ(get("GradeDisplay.litStars").get<int>(), stars);
+  EXPECT_TRUE(game->value({{"cmd", "active"}, {"path", "GradeDisplay.card"}}).get<bool>());
   for (int k = 0; k < 3; ++k) {
     const json color = get("GradeDisplay.stars[" + std::to_string(k) + "].color");
     const bool lit = color[2].get<double>() < 0.25 && color[0].get<double>() > 0.9;  // gold, not grey

@@ -152,14 +152,14 @@ TEST_P(ScreensLayout, EveryScreenFitsWithoutOverlaps) {
   advance(1.0);
   check("mode panel", 8);
   for (int mode : {0, 1, 3}) {
-    call("MainMenuHandler.SelectMode", mode);
+    call("ModeSelection.selectMode", mode);  // the mode card's own click
     call("MainMenuHandler.OnModeSelectionNext");
     advance(0.8);
     check("level grid of mode " + std::to_string(mode), 20);
     call("MainMenuHandler.BackMenuBtn");
     advance(0.5);
   }
-  call("MainMenuHandler.SelectMode", 0);
+  call("ModeSelection.selectMode", 0);
   call("MainMenuHandler.OnModeSelectionNext");
   advance(0.5);
   call("MainMenuHandler.OnlevelNext");

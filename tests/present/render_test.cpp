@@ -1,6 +1,10 @@
 // The window's picture, read back: 3D, cameras, textures and UI.
 #include <SDL2/SDL.h>
 
+#include <cmath>
+#include <numbers>
+#include <vector>
+
 #include "PresentFixture.h"
 
 namespace cp::presenttest {
@@ -156,6 +160,38 @@ TEST_F(PresentTest, TextDrawsInsideItsRect) {
   int left = f.count(kBlack, 60, int(r.x), int(r.y), int(r.x + r.w / 2), int(r.y + r.h));
   EXPECT_GT(left, inside / 4);
   EXPECT_LT(left, inside * 3 / 4);
+}
+
+// A rounded box's corner radius is a quarter of its short side up to 36 canvas units: a button
+// keeps its pill ends, a big panel gets corners that leave its rows standing inside it. Measured
+// by the background left in each corner square: r * r * (1 - pi / 4) pixels for radius r.
+TEST_F(PresentTest, RoundedBoxCornersStopGrowingOnBigPanels) {
+  camera("Cam", {0, 0, -5}, {0, 0, 0, 1});
+  GameObject& c = canvas();
+  auto round = std::make_shared<Sprite>();
+  round->source = "gen:round";
+  const struct {
+    const char* name;
+    glm::vec2 pos, size;
+    float radiusPx;  // at the window's half scale
+  } boxes[] = {{"Button", {-400, 0}, {200, 80}, 10.f}, {"Panel", {150, 0}, {800, 560}, 18.f}};
+  std::vector<GameObject*> shown;
+  for (const auto& b : boxes) {
+    shown.push_back(&panel(b.name, c, b.pos, b.size, {1, 1, 1, 1}));
+    shown.back()->GetComponent<Image>()->sprite = round;
+  }
+  Frame f = draw();
+  for (std::size_t i = 0; i < std::size(boxes); ++i) {
+    const auto& b = boxes[i];
+    const UiRect r = rectInWindow(*shown[i]->GetComponent<RectTransform>(), {float(f.width), float(f.height)});
+    const int x0 = int(std::lround(r.x)), y0 = int(std::lround(r.y)), side = 30;
+    const float outside = float(f.count({0, 0, 0}, 60, x0, y0, x0 + side, y0 + side));
+    const float expected = b.radiusPx * b.radiusPx * (1.f - std::numbers::pi_v<float> / 4.f);
+    EXPECT_GT(outside, 0.5f * expected) << b.name << ": corner too square";
+    EXPECT_LT(outside, 1.8f * expected) << b.name << ": corner radius beyond " << b.radiusPx << " px";
+    // The middle of the box is filled.
+    EXPECT_EQ(f.at(int(r.x + r.w / 2), int(r.y + r.h / 2)), glm::ivec3(255, 255, 255)) << b.name;
+  }
 }
 
 TEST_F(PresentTest, ScrollViewMaskClipsItsContent) {

@@ -755,10 +755,13 @@ def tutorial_panel():
     ])
 
 
+DRIVE_HINT_Y = 50  # the drive hint's line above the centre; the first level's swipe arrows flank it
+
+
 def drive_hint():
     """A hint that hides itself a few seconds after each level starts."""
     return obj("DriveHint", id_="driveHint", components=[
-        rt((0.5, 0.5), (0, 50), (600, 56)),
+        rt((0.5, 0.5), (0, DRIVE_HINT_Y), (600, 56)),
         text("Drive into the marked bay", 34, (1, 0.85, 0.2, 1), bold=True),
         comp("HideAfterTime", {"delay": 5}),
     ])
@@ -768,10 +771,10 @@ def pause_panel():
     return obj("PausePanel", id_="pausePanel", active=False, components=[
         stretch(), image((0, 0, 0, 0.6)), comp("PauseEndScreen", {
             "pauseTitleText": "pauseTitle", "pauseBtnsPannel": "pauseButtons", "iconAd": "pauseAdIcon"})], children=[
-        obj("Window", components=[rt((0.5, 0.5), (0, 0), (560, 420)), image((0.12, 0.14, 0.22, 0.96), "Round")], children=[
-            label("PauseTitleText", "PAUSED", (0.5, 0.5), (0, 140), (500, 70), 50, (1, 0.85, 0.2, 1), bold=True,
+        obj("Window", components=[rt((0.5, 0.5), (0, 0), (560, 340)), image((0.12, 0.14, 0.22, 0.96), "Round")], children=[
+            label("PauseTitleText", "PAUSED", (0.5, 0.5), (0, 120), (500, 70), 50, (1, 0.85, 0.2, 1), bold=True,
                   id_="pauseTitle", active=False),
-            obj("ButtonsPanel", id_="pauseButtons", active=False, components=[rt((0.5, 0.5), (0, -20), (520, 200))],
+            obj("ButtonsPanel", id_="pauseButtons", active=False, components=[rt((0.5, 0.5), (0, -30), (520, 200))],
                 children=[
                     button("ResumeButton", "RESUME", (0.5, 0.5), (0, 50), (260, 70), hud_call("PauseBack"),
                            (0.15, 0.7, 0.3, 1)),
@@ -781,7 +784,7 @@ def pause_panel():
                            (0.4, 0.4, 0.45, 1)),
                 ]),
             # Revealed with the buttons; it draws nothing (a bare triangle read as a dead play button).
-            obj("AdIcon", id_="pauseAdIcon", active=False, components=[rt((0.5, 0.5), (230, -160), (60, 60))]),
+            obj("AdIcon", id_="pauseAdIcon", active=False, components=[rt((0.5, 0.5), (230, -130), (60, 60))]),
         ])])
 
 
@@ -876,18 +879,19 @@ def add_grade_breakdown(stars_panel):
     window, under the stars' object so it shows with them."""
     for k, star in enumerate(stars_panel["children"]):
         star["id"] = "completeStar%d" % (k + 1)
-    lines = [label("Line%d" % (k + 1), "", (0.5, 0.5), (0, 70 - 44 * k), (280, 40), 22, align="MiddleLeft",
+    # The lines keep 22 units from the card's sides, the title and the last line 16 from its ends.
+    lines = [label("Line%d" % (k + 1), "", (0.5, 0.5), (0, 62 - 44 * k), (256, 40), 22, align="MiddleLeft",
                    id_="gradeLine%d" % (k + 1)) for k in range(GRADE_CRITERIA)]
-    stars_panel["children"].append(obj("GradeBreakdown", components=[
+    stars_panel["children"].append(obj("GradeBreakdown", id_="gradeCard", components=[
         rt((0.5, 0.5), (475, -80), (300, 300)), image((0.1, 0.16, 0.3, 0.95), "Round", raycast=False)], children=[
-        label("GradeTitle", "", (0.5, 0.5), (0, 118), (280, 44), 28, (1, 0.85, 0.2, 1), bold=True, id_="gradeTitle"),
+        label("GradeTitle", "", (0.5, 0.5), (0, 112), (270, 44), 28, (1, 0.85, 0.2, 1), bold=True, id_="gradeTitle"),
     ] + lines))
 
 
 def grade_display():
     return comp("GradeDisplay", {"stars": ["completeStar%d" % (k + 1) for k in range(3)],
                                  "lines": ["gradeLine%d" % (k + 1) for k in range(GRADE_CRITERIA)],
-                                 "title": "gradeTitle"})
+                                 "title": "gradeTitle", "card": "gradeCard"})
 
 
 def replay_call(method):
@@ -1028,26 +1032,32 @@ def hud():
     swipe = obj("SwipeTutorial", active=False, id_="swipe",
                 components=[stretch(), image((0, 0, 0, 0.45)), comp("PanelAnimator"),
                             comp("Button", {"onClick": [{"method": "PanelAnimator.PlayOut"}]})], children=[
-                    obj("ArrowLeft", components=[rt((0.5, 0.5), (-140, 0), (120, 120)), image((1, 1, 1, 0.9), "ArrowLeft", False)]),
-                    obj("ArrowRight", components=[rt((0.5, 0.5), (140, 0), (120, 120)), image((1, 1, 1, 0.9), "Arrow", False)]),
-                    label("Hint", "Steer with the arrows or the wheel. Tap to start.", (0.5, 0.5), (0, -130), (900, 60), 34),
+                    # The arrows flank the drive hint's line (DRIVE_HINT_Y) rather than cross it.
+                    obj("ArrowLeft", components=[rt((0.5, 0.5), (-380, DRIVE_HINT_Y), (120, 120)),
+                                                 image((1, 1, 1, 0.9), "ArrowLeft", False)]),
+                    obj("ArrowRight", components=[rt((0.5, 0.5), (380, DRIVE_HINT_Y), (120, 120)),
+                                                  image((1, 1, 1, 0.9), "Arrow", False)]),
+                    label("Hint", "Steer with the arrows or the wheel. Tap to start.", (0.5, 0.5), (0, -60), (900, 60), 34),
                 ])
 
     def pedal_marks(caption):
         # Green and red alone do not tell the pedals apart: each also says what it is.
         return [label("Caption", caption, (0.5, 0.5), (0, 0), (120, 40), 26, bold=True)]
 
-    def pad(name, pos, size, sprite, color, id_):
-        return obj(name, id_=id_, components=[rt((0, 0), pos, size, pivot=(0, 0)), image(color, sprite), comp("Button")])
+    def steer_pad(name, pos, sprite, id_):
+        # A white arrow on a dark backing: a bare arrow washes out over light ground or grass.
+        return obj(name, id_=id_, components=[rt((0, 0), pos, (150, 150), pivot=(0, 0)),
+                                              image((0.1, 0.1, 0.15, 0.55), "Round"), comp("Button")], children=[
+            obj("Arrow", components=[rt((0, 0), (18, 18), (-36, -36), anchor_max=(1, 1)),
+                                     image((1, 1, 1, 0.95), sprite, False)])])
 
     mobile = obj("MobileUI", id_="mobileUI", components=[stretch(), comp("VehicleMobileControls", {
         "arrowButtonsLayout": "arrows", "steeringWheelLayout": "wheelLayout",
         "leftButton": "btnLeft", "rightButton": "btnRight", "gasButton": "btnGas", "brakeButton": "btnBrake",
         "steeringWheel": "wheel", "gasPedal": "pedalGas", "brakePedal": "pedalBrake"})], children=[
         obj("ArrowButtons", id_="arrows", components=[stretch()], children=[
-            obj("Left", id_="btnLeft", components=[rt((0, 0), (40, 40), (150, 150), pivot=(0, 0)),
-                                                   image((1, 1, 1, 0.75), "ArrowLeft"), comp("Button")]),
-            pad("Right", (210, 40), (150, 150), "Arrow", (1, 1, 1, 0.75), "btnRight"),
+            steer_pad("Left", (40, 40), "ArrowLeft", "btnLeft"),
+            steer_pad("Right", (210, 40), "Arrow", "btnRight"),
             obj("Gas", id_="btnGas", components=[rt((1, 0), (-40, 40), (130, 190), pivot=(1, 0)),
                                                  image((0.2, 0.8, 0.3, 0.8), "Round"), comp("Button")],
                 children=pedal_marks("GAS")),

@@ -726,7 +726,7 @@ def day_templates():
     """A day cell of the daily reward (its index i is the day) with a coin or a diamond prize; each
     use adds the prize's amount and the claimed mark."""
     def cell(prize, color):
-        return obj("Day${i}", [rt((0.5, 0.5), ("${(i-4)*150}", 40), (134, 190)), image([0.18, 0.22, 0.34, 1], "Round"),
+        return obj("Day${i}", [rt((0.5, 0.5), ("${(i-4)*150}", 0), (134, 190)), image([0.18, 0.22, 0.34, 1], "Round"),
                                comp("DailyRewardUI", {"claimedSprit": "claimed${i}"}),
                                comp("PanelAnimator", enabled=False)], [
             obj("Label", [rt((0.5, 1), (0, -10), (130, 36), (0.5, 1)), text("DAY ${i}", 26, GOLD, bold=True)]),
@@ -749,15 +749,17 @@ def daily_panel():
             button("OkBtn", "OK", rt((0.5, 0), (0, 24), (200, 64), (0.5, 0)),
                    call("DailyRewardsInterface.OnCloseRewardsClick", "dailySystem"), color=GREEN, size=32),
         ])])
+    # Top to bottom with even gaps: the title, the day cells, then CLAIM (or, once claimed, the
+    # time to the next prize in its place and the short clock under it).
     return panel("DailyRewardPanel", "dailyPanel", [
-        box("Box", (1180, 560), [
+        box("Box", (1180, 460), [
             title("DAILY REWARD", -24),
-            obj("Cells", [rt((0.5, 0.5), (0, 0), (1100, 260))], cells),
-            button("ClaimBtn", "CLAIM", rt((0.5, 0), (0, 40), (280, 84), (0.5, 0)),
+            obj("Cells", [rt((0.5, 1), (0, -116), (1100, 190), (0.5, 1))], cells),
+            button("ClaimBtn", "CLAIM", rt((0.5, 0), (0, 36), (280, 84), (0.5, 0)),
                    call("DailyRewardsInterface.OnClaimClick", "dailySystem"), color=GREEN, size=40, id_="claimBtn"),
-            obj("TimeDue", [rt((0.5, 0), (0, 60), (900, 44), (0.5, 0)), text("", 30, WHITE, bold=True)],
+            obj("TimeDue", [rt((0.5, 0), (0, 70), (900, 44), (0.5, 0)), text("", 30, WHITE, bold=True)],
                 id_="timeDue", active=False),
-            obj("PanelTime", [rt((0.5, 0), (0, 22), (300, 32), (0.5, 0)), text("", 24, GOLD, bold=True)],
+            obj("PanelTime", [rt((0.5, 0), (0, 30), (300, 32), (0.5, 0)), text("", 24, GOLD, bold=True)],
                 id_="panelTime"),
             button("CloseBtn", "", rt((1, 1), (-12, -12), (56, 56), (1, 1)), call("MainMenuHandler.DailyRewardBack"),
                    color=RED, sprite="Cross"),

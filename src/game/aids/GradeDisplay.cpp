@@ -8,6 +8,7 @@ void GradeDisplay::Reflect(TypeBuilder<GradeDisplay>& t) {
   t.field("stars", &GradeDisplay::stars)
       .field("lines", &GradeDisplay::lines)
       .field("title", &GradeDisplay::title)
+      .field("card", &GradeDisplay::card)
       .field("dimColor", &GradeDisplay::dimColor)
       .field("litStars", &GradeDisplay::litStars);
 }
@@ -26,6 +27,9 @@ void GradeDisplay::OnEnable() {
     if (Image* star = stars[i].get()) star->color = int(i) < litStars ? litColors_[i] : dimColor;
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (Text* line = lines[i].get()) line->text = graded && i < recorder->gradeLines.size() ? recorder->gradeLines[i] : "";
+  // A panel shown without a graded park (no recorder, or a level finished another way) would
+  // show an empty card beside it.
+  if (card) card->SetActive(graded);
   if (Text* t = title.get())
     t->text = graded ? std::to_string(litStars) + (litStars == 1 ? " STAR" : " STARS") + (recorder->newBest ? "  BEST!" : "")
                      : "";

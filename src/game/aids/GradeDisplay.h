@@ -18,6 +18,7 @@ class GradeDisplay : public Behaviour {
   std::vector<Ref<Image>> stars;  // Star1..Star3 of the panel
   std::vector<Ref<Text>> lines;   // one per criterion
   Ref<Text> title;                // "3 STARS" above the lines; optional
+  Ref<GameObject> card;           // the breakdown's card, shown only with a grade to fill it; optional
   glm::vec4 dimColor{0.28f, 0.28f, 0.32f, 1.f};
   int litStars = 0;  // as painted by the latest showing (0 before)
 
