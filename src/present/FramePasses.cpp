@@ -40,8 +40,14 @@ GLuint FramePasses::sceneTarget(glm::ivec2 size, int samples, bool fxaa) {
   return copyFbo_;
 }
 
-void FramePasses::draw(Engine& engine, glm::ivec2 size, const QualityFeatures& features, RenderStats& stats) {
-  const Smoothing smoothing = smoothingFor(features, target_.softwareRasteriser, target_.maxSamples);
+void FramePasses::setProbe(const FrameProbe& probe) {
+  probe_ = probe;
+  scene_->setProbe(probe);
+}
+
+void FramePasses::draw(Engine& engine, glm::ivec2 size, const QualityFeatures& asked, RenderStats& stats) {
+  const QualityFeatures features = probe_.applyTo(asked);
+  const Smoothing smoothing = smoothingFor(features, target_.softwareRasteriser && !probe_.multisample, target_.maxSamples);
   const GLuint target = sceneTarget(size, smoothing.samples, smoothing.fxaa);
   stats = RenderStats{};
   stats.msaaSamples = smoothing.samples;
@@ -60,7 +66,7 @@ void FramePasses::draw(Engine& engine, glm::ivec2 size, const QualityFeatures& f
     glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  ui_->render(engine, size, stats);
+  if (!probe_.noUi) ui_->render(engine, size, stats);
 }
 
 }  // namespace cp

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "present/FrameProbe.h"
 #include "present/Gl.h"
 #include "present/RenderPose.h"
 #include "present/RenderQuality.h"
@@ -37,6 +38,8 @@ class SceneRenderer {
   bool init(std::string& error);
   // What the next frames draw: a quality level's features.
   void setFeatures(const QualityFeatures& f) { features_ = f; }
+  // Passes left out for measuring (FrameProbe.h); none in play.
+  void setProbe(const FrameProbe& p) { probe_ = p; }
   // Draws into the bound framebuffer of `size` pixels; adds to `stats`.
   void render(Engine& engine, glm::ivec2 size, RenderStats& stats);
 
@@ -70,6 +73,7 @@ class SceneRenderer {
 
   GpuResources& gpu_;
   QualityFeatures features_ = featuresOf(RenderQuality::High);
+  FrameProbe probe_;
   SkyProbe sky_;
   ShadowMap shadowMap_;
   ShadowFit shadowFit_;
