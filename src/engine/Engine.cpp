@@ -171,6 +171,7 @@ GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
   if (parent) {
     raw->parent_ = parent;
     parent->children_.push_back(raw);
+    detail::noteStructureChange();
   }
   if (target->live) raw->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
   return *raw;

@@ -85,6 +85,7 @@ GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent) 
   if (parent) {
     root->parent_ = parent;
     parent->children_.push_back(root);
+    detail::noteStructureChange();
   }
   if (target->live) impl_->bringToLife(*this, {root});
   --impl_->dispatchDepth;

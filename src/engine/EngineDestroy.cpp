@@ -7,6 +7,7 @@ namespace cp {
 using namespace engine_parts;
 
 void Engine::Impl::destroyNow(Engine& e, std::vector<GameObject*>& objects, std::vector<Component*>& loneComponents) {
+  detail::noteStructureChange();
   std::vector<Behaviour*> bs;
   behavioursOf(objects, bs);
   for (Component* c : loneComponents)

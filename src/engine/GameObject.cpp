@@ -31,10 +31,14 @@ float wrap360(float deg) {
 
 // Global write stamp: every transform write takes a new, larger value.
 std::uint64_t g_transformStamp = 0;
+// Global structure stamp: every change of children, components or collider settings.
+std::uint64_t g_structureStamp = 0;
 
 }  // namespace
 
 std::uint64_t transformWriteStamp() { return g_transformStamp; }
+std::uint64_t structureStamp() { return g_structureStamp; }
+void detail::noteStructureChange() { ++g_structureStamp; }
 
 glm::quat quatFromEuler(const glm::vec3& d) {
   return glm::angleAxis(glm::radians(d.y), kY) * glm::angleAxis(glm::radians(d.x), kX) *
@@ -321,6 +325,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     Log::error("SetParent: \"" + name + "\" cannot become a child of its own descendant \"" + newParent->name + "\"");
     return;
   }
+  detail::noteStructureChange();
   glm::vec3 worldPos{0.f}, worldScale{1.f};
   glm::quat worldRot{1.f, 0.f, 0.f, 0.f};
   if (worldPositionStays) {
@@ -372,6 +377,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   ref.owner_ = this;
   ref.sequence_ = engine_.nextSequence();
   components_.push_back(std::move(c));
+  detail::noteStructureChange();
   engine_.onComponentAttached(ref);
 }
 
@@ -399,6 +405,7 @@ void GameObject::detachComponent(Component* c) {
   c->markDead();
   std::unique_ptr<Component> doomed = std::move(*it);
   components_.erase(it);
+  detail::noteStructureChange();
 }
 
 }  // namespace cp

@@ -37,6 +37,13 @@ float yawOf(const glm::quat& q);              // in (-180, 180]
 // The stamp of the latest transform write anywhere (it only grows): a system watching
 // transforms can skip its scan when nothing was written since it last looked.
 std::uint64_t transformWriteStamp();
+// The stamp of the latest change anywhere to which objects have which children and components,
+// or to a collider's settings (it only grows): a walk over a subtree that found something keeps
+// its answer while the stamp holds.
+std::uint64_t structureStamp();
+namespace detail {
+void noteStructureChange();  // the engine's and Collider's edits call this
+}  // namespace detail
 
 // Told when an object's world pose may have changed: its transform or an ancestor's was
 // written, or it was reparented. Lets a system keep dirty marks instead of walking every

@@ -131,6 +131,7 @@ void Collider::Reflect(TypeBuilder<Collider>& t) {
 
 void Collider::changed() {
   ++shapeVersion_;
+  detail::noteStructureChange();
   if (backend) backend->colliderChanged(*this);
 }
 

@@ -44,6 +44,11 @@ class PlanarWorld final : public PhysicsSystem {
   // PhysicsQuery: three parallel rays (the centre line and the disc's two sides).
   std::optional<PhysicsHit> cast(const glm::vec3& from, const glm::vec3& to, float radius,
                                  const GameObject* ignore) const override;
+  // One broad-phase query over the rays' bounds, then each ray against the solid fixtures found
+  // with the same b2Fixture::RayCast the world's cast calls (RayFan.cpp). Nothing is cast when
+  // only `ignore`'s own fixtures are in reach.
+  void castRays(std::span<const PhysicsRay> rays, const GameObject* ignore,
+                std::span<std::optional<PhysicsHit>> hits) const override;
   void keepContactJournal(bool on) override { contacts_.keepJournal(on); }
   const std::vector<ContactRecord>& contactJournal() const override { return contacts_.journal(); }
   std::size_t contactJournalDropped() const override { return contacts_.journalDropped(); }
@@ -137,6 +142,13 @@ class PlanarWorld final : public PhysicsSystem {
   std::vector<BodyRecord*> liveBodies_;                     // the Rigidbodies with a body
   std::vector<ColliderRecord*> dirtyStatics_;               // static bodies whose object moved (null: gone)
   std::size_t bufferedMoves_ = 0;  // proxies made or moved since the last step (about)
+  // castRays' candidates, kept so a fan of rays allocates nothing once warm.
+  struct RayCandidate {
+    b2Fixture* fixture = nullptr;  // Box2D reads user data through a non-const fixture
+    int childIndex = 0;
+    GameObject* object = nullptr;
+  };
+  mutable std::vector<RayCandidate> rayCandidates_;
 };
 
 }  // namespace cp

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "gameplay_scene.h"
 #include "engine/PhysicsQuery.h"
+#include "game/aids/AidMarks.h"
 #include "game/aids/AidToggle.h"
 #include "game/aids/GuideLines.h"
 #include "game/aids/GuidePath.h"
@@ -14,6 +16,7 @@
 #include "game/aids/SensorFan.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/Prefs.h"
+#include "platform/VehicleInput.h"
 
 namespace cp::test {
 namespace {
@@ -191,6 +194,13 @@ class PlayerAids : public Gameplay {
     return out;
   }
 
+  // The player car's body box (every car of the fixture has one of that name).
+  GameObject& bodyBox() {
+    for (GameObject* c : player().children())
+      if (c->name == "PlayerCollider") return *c;
+    throw std::runtime_error("no body box");
+  }
+
   Walls walls;
 };
 
@@ -338,6 +348,84 @@ TEST_F(PlayerAids, GuideLinesShowInReverseWithMarksOneTwoAndThreeMetresBack) {
   tick();
   EXPECT_FALSE(guide().shown());
   EXPECT_TRUE(engine->FindAllByName("GuideMark", false).empty());
+}
+
+TEST_F(PlayerAids, TheKeptFootprintFollowsEveryChangeToTheCarsBoxes) {
+  startLevel();
+  AidMarks::FootprintCache kept;
+  Collider& body = *bodyBox().GetComponent<Collider>();
+  struct Row {
+    const char* what;
+    std::function<void()> change;
+    float halfWidth, front;
+  };
+  Collider* root = nullptr;
+  const std::vector<Row> rows = {
+      {"as built", [] {}, kCarWidth / 2, kCarLength / 2},
+      {"body resized", [&] { body.setBox({2.3f, 1.4f, 5.f}); }, 1.15f, 2.5f},
+      {"a box on the car's root comes first", [&] { root = &player().AddComponent<Collider>(); root->setBox({1.f, 1.f, 3.f}); }, 0.5f, 1.5f},
+      {"that box turned trigger", [&] { root->setTrigger(true); }, 1.15f, 2.5f},
+      {"and solid again, then removed", [&] { root->setTrigger(false); engine->Destroy(*root); engine->tick(0.02f); }, 1.15f, 2.5f},
+      {"the body moved along the car", [&] { bodyBox().transform().setLocalPosition({0.f, 0.f, 0.4f}); }, 1.15f, 2.9f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    r.change();
+    const AidMarks::Footprint f = kept.of(vehicle());
+    EXPECT_EQ(f, AidMarks::footprintOf(vehicle()));
+    EXPECT_NEAR(f.halfWidth, r.halfWidth, 1e-5f);
+    EXPECT_NEAR(f.front, r.front, 1e-5f);
+  }
+}
+
+TEST_F(PlayerAids, BarsAndGuideLinesAreLaidAgainWhenTheCarOrTheSteeringChanges) {
+  startLevel();
+  standBetween(1.0f, 0.8f);
+  vehicle().ShiftGear(-1);
+  tick();
+  ASSERT_TRUE(guide().shown());
+  // The middle sector's bars of each end lie on the arc about a point half the car's width
+  // inside its bumper, as far out as their bar's radius.
+  const auto checkBars = [&](float halfWidth, float bumper) {
+    const float half = glm::radians(SensorFan::kFanHalfAngle * 2.f / float(SensorFan::kRays - 1) * 0.8f * 0.5f);
+    int seen = 0;
+    for (GameObject* bar : litBars()) {
+      const glm::vec3 p = bar->transform().localPosition();
+      if (std::abs(p.x) > 1e-4f) continue;  // an outer sector
+      const float out = std::abs(p.z) - (bumper - halfWidth);
+      const float k = (out / std::cos(half) - halfWidth - 0.22f) / 0.16f;  // the bar's place on the arc
+      EXPECT_NEAR(k, std::round(k), 1e-3f) << p.z;
+      ++seen;
+    }
+    EXPECT_GT(seen, 1);
+  };
+  const auto checkMarks = [&](float halfWidth) {
+    const auto marks = engine->FindAllByName("GuideMark", false);
+    ASSERT_EQ(marks.size(), 3u);
+    for (std::size_t m = 0; m < 3; ++m) {
+      const glm::vec3 at = marks[m]->transform().localPosition();
+      EXPECT_NEAR(at.x, guide().markCentres()[m].x, 1e-4f);
+      EXPECT_NEAR(at.z, guide().markCentres()[m].y, 1e-4f);
+      EXPECT_GT(marks[m]->transform().localScale().z, 2.f * halfWidth - 0.05f);
+    }
+  };
+  checkBars(kCarWidth / 2, kCarLength / 2);
+  checkMarks(kCarWidth / 2);
+  EXPECT_NEAR(guide().markCentres()[0].y, -kCarLength / 2 - 1.f, 1e-4f);
+
+  bodyBox().GetComponent<Collider>()->setBox({2.3f, 1.4f, 5.f});
+  tick();
+  checkBars(1.15f, 2.5f);
+  checkMarks(1.15f);
+  EXPECT_NEAR(guide().markCentres()[0].y, -2.5f - 1.f, 1e-4f);
+
+  DriveCommand steer;
+  steer.steer = 1.f;
+  VehicleInput::player().set(VehicleInput::Source::Driver, steer);
+  advance(0.5f);
+  ASSERT_GT(guide().steerAngle(), 5.f);
+  EXPECT_GT(guide().markCentres()[2].x, 0.1f);  // the marks bend with the wheels
+  checkMarks(1.15f);
 }
 
 TEST_F(PlayerAids, TheSettingsToggleFlipsItsKeyAndShowsWhichWay) {

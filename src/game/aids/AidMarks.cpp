@@ -63,23 +63,24 @@ void followCar(GameObject& root, const VehicleController& car) {
 
 namespace {
 // The first solid box collider of `o`'s subtree, hidden parts included, in the order
-// GetComponentsInChildren gives them. The sensors ask every frame: the walk stops at the first
-// (the body, near the car's root) instead of listing every part of the car.
+// GetComponentsInChildren gives them, read in place (listing each part's components allocated).
 const Collider* firstSolidBox(const GameObject& o) {
-  for (const Collider* col : o.GetComponents<Collider>())
-    if (!col->isTrigger() && col->shape() == ColliderShape::Box) return col;
+  for (const auto& component : o.components())
+    if (const auto* col = detail::componentAs<Collider>(component.get());
+        col && !col->isTrigger() && col->shape() == ColliderShape::Box)
+      return col;
   for (const GameObject* child : o.children())
     if (const Collider* col = firstSolidBox(*child)) return col;
   return nullptr;
 }
-}  // namespace
 
-Footprint footprintOf(const VehicleController& car) {
+// The footprint from the car's box (none: the vehicle's tuning).
+Footprint footprintFrom(const VehicleController& car, const Collider* c) {
   Footprint f;
   f.halfWidth = VehicleTuning::kTrackWidth * 0.5f + 0.12f;
   f.front = VehicleTuning::kWheelbase * 0.5f + 0.8f;
   f.rear = -f.front;
-  if (const Collider* c = firstSolidBox(car.gameObject())) {
+  if (c) {
     const GameObject& o = c->gameObject();
     const glm::vec3 offset = &o == &car.gameObject() ? glm::vec3(0.f) : o.transform().localPosition();
     const glm::vec3 scale = o.transform().lossyScale() / car.gameObject().transform().lossyScale();
@@ -90,6 +91,19 @@ Footprint footprintOf(const VehicleController& car) {
     f.rear = centre.z - half.z;
   }
   return f;
+}
+}  // namespace
+
+Footprint footprintOf(const VehicleController& car) { return footprintFrom(car, firstSolidBox(car.gameObject())); }
+
+Footprint FootprintCache::of(const VehicleController& car) {
+  if (!searched_ || &car != car_ || structureStamp() != stamp_) {
+    car_ = &car;
+    box_ = firstSolidBox(car.gameObject());
+    stamp_ = structureStamp();
+    searched_ = true;
+  }
+  return footprintFrom(car, box_);
 }
 
 }  // namespace cp::AidMarks

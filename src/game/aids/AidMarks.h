@@ -4,6 +4,7 @@
 // steps, as the renderer does), so the strips never trail or jitter behind the car.
 //
 // Plane points: .x = the car's right, .y = its nose (metres, from the car object's origin).
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 
@@ -11,6 +12,7 @@
 
 namespace cp {
 
+class Collider;
 class GameObject;
 class VehicleController;
 
@@ -40,8 +42,23 @@ struct Footprint {
   float halfWidth = 0.9f;
   float front = 2.2f;   // the nose's distance ahead of the origin
   float rear = -2.2f;   // the tail's position (negative: behind the origin)
+  bool operator==(const Footprint&) const = default;
 };
 Footprint footprintOf(const VehicleController& car);
+
+// footprintOf for an aid that asks every frame: the search for the car's solid box is kept
+// while the car and the scene's structure (structureStamp) stay the same; the box's size and
+// place are read each time, so the answer is always footprintOf's.
+class FootprintCache {
+ public:
+  Footprint of(const VehicleController& car);
+
+ private:
+  const VehicleController* car_ = nullptr;
+  const Collider* box_ = nullptr;
+  std::uint64_t stamp_ = 0;
+  bool searched_ = false;
+};
 
 }  // namespace AidMarks
 }  // namespace cp

@@ -47,10 +47,12 @@ void GuideLines::LateUpdate() {
 }
 
 void GuideLines::draw(const VehicleController& car) {
-  const AidMarks::Footprint f = AidMarks::footprintOf(car);
+  const AidMarks::Footprint f = footprint_.of(car);
   const float wheelbase = car.model().wheelbase;
   steer_ = car.steerAngle();
   radius_ = GuidePath::turningRadius(wheelbase, steer_);
+  if (laid_ && steer_ == laidSteer_ && wheelbase == laidWheelbase_ && f == laidFor_) return;
+  laid_ = true, laidSteer_ = steer_, laidWheelbase_ = wheelbase, laidFor_ = f;
   const auto at = [&](float side, float distance) {
     return GuidePath::backedUp(glm::vec2(side * f.halfWidth, f.rear), distance, wheelbase, steer_);
   };

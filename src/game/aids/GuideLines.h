@@ -10,6 +10,7 @@
 
 #include "engine/Asset.h"
 #include "engine/Behaviour.h"
+#include "game/aids/AidMarks.h"
 
 namespace cp {
 
@@ -45,6 +46,11 @@ class GuideLines : public Behaviour {
   GameObject* root_ = nullptr;
   std::array<std::array<GameObject*, kSegments>, 2> sides_{};
   std::array<GameObject*, 3> marks_{};
+  // The strips are laid again only when what places them changes (the steering, the car).
+  bool laid_ = false;
+  float laidSteer_ = 0.f, laidWheelbase_ = 0.f;
+  AidMarks::Footprint laidFor_{};
+  AidMarks::FootprintCache footprint_;
 };
 
 }  // namespace cp

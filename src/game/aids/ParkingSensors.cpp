@@ -54,9 +54,13 @@ void ParkingSensors::Awake() {
 void ParkingSensors::makeStrips() {
   // Made on the first frame that shows them, not while the scene is still being woken.
   arcs_ = &engine().CreateObject("SensorArcs", &gameObject());
-  for (auto& end : bars_)
-    for (auto& sector : end)
-      for (auto& bar : sector) bar = &AidMarks::makeStrip(*arcs_, "SensorBar", colours_[1]);
+  for (std::size_t end = 0; end < bars_.size(); ++end)
+    for (std::size_t i = 0; i < bars_[end].size(); ++i)
+      for (std::size_t k = 0; k < bars_[end][i].size(); ++k) {
+        GameObject& bar = AidMarks::makeStrip(*arcs_, "SensorBar", colours_[1]);
+        bars_[end][i][k] = &bar;
+        renderers_[end][i][k] = bar.GetComponent<MeshRenderer>();
+      }
 }
 
 void ParkingSensors::clear() {
@@ -82,21 +86,31 @@ void ParkingSensors::measure(const VehicleController& car) {
   clear();
   const PhysicsQuery* physics = engine().physicsQuery();
   if (!physics) return;
-  const AidMarks::Footprint f = AidMarks::footprintOf(car);
+  const AidMarks::Footprint f = footprint_.of(car);
   const Transform& t = car.gameObject().transform();
   const glm::vec3 right = t.rotation() * glm::vec3(1.f, 0.f, 0.f), nose = t.rotation() * glm::vec3(0.f, 0.f, 1.f);
   const glm::vec3 at = t.position();
   const auto world = [&](glm::vec2 p) { return at + right * p.x + nose * p.y; };
+  if (!fansMade_ || !(f == fansFor_)) {
+    for (int end = 0; end < 2; ++end)
+      fans_[std::size_t(end)] = SensorFan::fan(end == 0, f.halfWidth, end == 0 ? f.front : f.rear);
+    fansFor_ = f;
+    fansMade_ = true;
+  }
+  // Each end's fan in one query: its five rays meet only what is near that bumper.
+  std::array<PhysicsRay, SensorFan::kRays> cast{};
+  std::array<std::optional<PhysicsHit>, SensorFan::kRays> hits{};
   for (int end = 0; end < 2; ++end) {
     Gaps& gaps = end == 0 ? front_ : rear_;
-    const auto rays = SensorFan::fan(end == 0, f.halfWidth, end == 0 ? f.front : f.rear);
+    const auto& rays = fans_[std::size_t(end)];
     for (std::size_t i = 0; i < rays.size(); ++i) {
       const SensorFan::Ray& r = rays[i];
-      const float length = SensorFan::kRange + r.inset;
-      const glm::vec3 from = world(r.origin);
-      const glm::vec3 to = world(r.origin + r.direction * length);
-      if (auto hit = physics->cast(from, to, 0.f, &car.gameObject()))
-        gaps[i] = std::clamp(hit->fraction * length - r.inset, 0.f, SensorFan::kRange);
+      cast[i] = {world(r.origin), world(r.origin + r.direction * (SensorFan::kRange + r.inset))};
+    }
+    physics->castRays(cast, &car.gameObject(), hits);
+    for (std::size_t i = 0; i < rays.size(); ++i) {
+      const float length = SensorFan::kRange + rays[i].inset;
+      if (hits[i]) gaps[i] = std::clamp(hits[i]->fraction * length - rays[i].inset, 0.f, SensorFan::kRange);
     }
   }
 }
@@ -140,14 +154,27 @@ void ParkingSensors::LateUpdate() {
 }
 
 void ParkingSensors::draw(const VehicleController& car) {
-  const AidMarks::Footprint f = AidMarks::footprintOf(car);
+  const AidMarks::Footprint f = footprint_.of(car);
+  if (!(f == laidFor_)) {
+    for (auto& end : laid_)
+      for (auto& sector : end) sector.fill(false);
+    laidFor_ = f;
+    drawn_ = false;
+  }
+  std::array<std::array<int, SensorFan::kRays>, 2> counts{};
+  for (int i = 0; i < SensorFan::kRays; ++i) {
+    counts[0][std::size_t(i)] = SensorFan::barsFor(front_[std::size_t(i)]);
+    counts[1][std::size_t(i)] = SensorFan::barsFor(rear_[std::size_t(i)]);
+  }
+  if (drawn_ && counts == drawnBars_) return;  // every bar is as it was
+  drawn_ = true;
+  drawnBars_ = counts;
   const float sector = SensorFan::kFanHalfAngle * 2.f / float(SensorFan::kRays - 1);
   for (int end = 0; end < 2; ++end) {
-    const Gaps& gaps = end == 0 ? front_ : rear_;
     const float along = end == 0 ? 1.f : -1.f;
     const glm::vec2 centre(0.f, (end == 0 ? f.front : f.rear) - along * f.halfWidth);
     for (int i = 0; i < SensorFan::kRays; ++i) {
-      const int lit = SensorFan::barsFor(gaps[std::size_t(i)]);
+      const int lit = counts[std::size_t(end)][std::size_t(i)];
       const float mid = (float(i) / float(SensorFan::kRays - 1) * 2.f - 1.f) * SensorFan::kFanHalfAngle;
       for (int k = 0; k < kBars; ++k) {
         GameObject& bar = *bars_[std::size_t(end)][std::size_t(i)][std::size_t(k)];
@@ -155,8 +182,11 @@ void ParkingSensors::draw(const VehicleController& car) {
         const bool on = lit > 0 && k >= kBars - lit;
         AidMarks::show(bar, on);
         if (!on) continue;
-        auto* renderer = bar.GetComponent<MeshRenderer>();
+        MeshRenderer* renderer = renderers_[std::size_t(end)][std::size_t(i)][std::size_t(k)];
         if (renderer->material() != colours_[std::size_t(lit)]) renderer->setMaterial(colours_[std::size_t(lit)]);
+        bool& laid = laid_[std::size_t(end)][std::size_t(i)][std::size_t(k)];
+        if (laid) continue;
+        laid = true;
         const float radius = f.halfWidth + kArcGap + kBarPitch * float(k);
         const auto point = [&](float deg) {
           const float a = glm::radians(deg);
@@ -177,6 +207,8 @@ void ParkingSensors::label() {
   GameObject& shown = distanceBadge ? *distanceBadge.get() : text->gameObject();
   AidMarks::show(shown, bars > 0);
   if (bars == 0) return;
+  if (labelWritten_ && gap == labelGap_ && reversing_ == labelReversing_) return;  // as it reads
+  labelWritten_ = true, labelGap_ = gap, labelReversing_ = reversing_;
   char line[32];
   std::snprintf(line, sizeof line, "%s %.1f m", reversing_ ? "REAR" : "FRONT", double(gap));
   text->text = line;

@@ -17,10 +17,12 @@
 #include "engine/Audio.h"
 #include "engine/Behaviour.h"
 #include "engine/UI.h"
+#include "game/aids/AidMarks.h"
 #include "game/aids/SensorFan.h"
 
 namespace cp {
 
+class MeshRenderer;
 class VehicleController;
 
 class ParkingSensors : public Behaviour {
@@ -73,6 +75,22 @@ class ParkingSensors : public Behaviour {
   // [end][sector][bar], end 0 the nose; bar 0 nearest the bumper.
   std::array<std::array<std::array<GameObject*, kBars>, SensorFan::kRays>, 2> bars_{};
   std::array<std::shared_ptr<Material>, kBars + 1> colours_{};  // by bar count (0 unused)
+  // A bar's place depends on the car's footprint alone: each is laid once for the footprint it
+  // was last laid for, not every frame.
+  std::array<std::array<std::array<MeshRenderer*, kBars>, SensorFan::kRays>, 2> renderers_{};
+  std::array<std::array<std::array<bool, kBars>, SensorFan::kRays>, 2> laid_{};
+  AidMarks::Footprint laidFor_{};
+  AidMarks::FootprintCache footprint_;
+  // Each end's fan, made for the footprint it was made for (a pure function of it).
+  std::array<std::array<SensorFan::Ray, SensorFan::kRays>, 2> fans_{};
+  AidMarks::Footprint fansFor_{};
+  bool fansMade_ = false;
+  // The bars each sector showed when last drawn: the same count again changes nothing.
+  std::array<std::array<int, SensorFan::kRays>, 2> drawnBars_{};
+  bool drawn_ = false;
+  // What the label shows now (written only when the gap or the end changes).
+  float labelGap_ = -1.f;
+  bool labelReversing_ = false, labelWritten_ = false;
 };
 
 }  // namespace cp

@@ -59,6 +59,9 @@ void RunRecorder::record(GameObject& car) {
     run_.mode = MainMenuHandler::ModeSelected;
     run_.level = GameManager::instance ? GameManager::instance->currentLevel : 0;
     run_.car = Customization::selectedCar;
+    // The whole attempt's room at once: growing step by step reallocated (and copied) the poses
+    // a dozen times an attempt.
+    run_.poses.reserve(std::size_t(RunRecord::kMaxPoses));
   }
   const Transform& t = car.transform();
   const glm::vec3 p = t.position();
