@@ -25,6 +25,8 @@ constexpr double kAllowedMs = 20.0;
 
 struct LoadFrame {
   double ms = 0;
+  double tickMs = 0;  // of which the game's tick (the rest is the window's events and render)
+  int warmDraws = 0;  // the window's draws ahead of the new scene that frame
   bool afterSwitch = false;  // the new screen is shown
   const char* phase = "";
 };
@@ -66,14 +68,24 @@ Run measureLoads(RenderQuality quality, std::string& error) {
 
   // One frame as the app's window loop runs it; `switched` tells whether it ended in a switch
   // (such a frame is not shown: the old picture stays).
-  auto frame = [&](bool& switched) {
-    const auto t0 = std::chrono::steady_clock::now();
+  using Clock = std::chrono::steady_clock;
+  auto msSince = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
+  auto frame = [&](bool& switched, LoadFrame* into = nullptr) {
+    const auto t0 = Clock::now();
     const int switches = engine.scenes().switchCount();
     window->pumpEvents(engine.input());
+    const auto tickStart = Clock::now();
     engine.tick(1.f / 60.f);
+    const double tickMs = msSince(tickStart);
     switched = engine.scenes().switchCount() != switches;
     if (!switched) window->render(engine);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double ms = msSince(t0);
+    if (into) {
+      into->ms = ms;
+      into->tickMs = tickMs;
+      into->warmDraws = switched ? 0 : window->stats().warmDraws;
+    }
+    return ms;
   };
   auto steady = [&] {
     bool switched = false;
@@ -90,7 +102,7 @@ Run measureLoads(RenderQuality quality, std::string& error) {
       const float progressBefore = op->progress;
       bool switched = false;
       LoadFrame f;
-      f.ms = frame(switched);
+      frame(switched, &f);
       f.phase = i == 0 ? "request" : switched ? "switch" : op->progress > progressBefore ? "build" : "wait";
       // The switch frame itself still shows the old picture (it is not drawn).
       f.afterSwitch = false;
@@ -101,7 +113,7 @@ Run measureLoads(RenderQuality quality, std::string& error) {
     for (int i = 0; i < 10; ++i) {
       bool switched = false;
       LoadFrame f;
-      f.ms = frame(switched);
+      frame(switched, &f);
       f.afterSwitch = true;
       f.phase = "first";
       d.frames.push_back(f);
@@ -117,7 +129,8 @@ Run measureLoads(RenderQuality quality, std::string& error) {
       std::fprintf(stderr, "%s: steady before %.1f ms, after %.1f ms\n", d == &run.toLevel ? "menu -> level" : "level -> menu",
                    d->oldSteadyMs, d->newSteadyMs);
       for (std::size_t i = 0; i < d->frames.size(); ++i)
-        std::fprintf(stderr, "  %3zu %-7s %7.1f ms\n", i, d->frames[i].phase, d->frames[i].ms);
+        std::fprintf(stderr, "  %3zu %-7s %7.1f ms (tick %6.1f, warm draws %3d)\n", i, d->frames[i].phase, d->frames[i].ms,
+                     d->frames[i].tickMs, d->frames[i].warmDraws);
     }
   }
   return run;

@@ -184,6 +184,12 @@ void SceneManager::switchTo(std::unique_ptr<Scene> next) {
   engine_.activateScene(*active_);
 }
 
+const Scene* SceneManager::sceneBeingBuilt() const {
+  for (const Pending& p : pending_)
+    if (p.async && p.scene) return p.scene.get();
+  return nullptr;
+}
+
 void SceneManager::processEndOfFrame() {
   // Loads requested while this runs (by callbacks of a switch) wait for the next frame.
   std::vector<Pending> work = std::move(pending_);

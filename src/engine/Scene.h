@@ -90,6 +90,9 @@ class SceneManager {
   // Scene switches so far. A frame that ends in a switch leaves the new scene before its
   // first frame (no Start has run yet): the window does not show that state.
   int switchCount() const { return switches_; }
+  // The scene an asynchronous load is building (inert: the objects built so far), or nullptr.
+  // A window draws its parts off screen meanwhile, so their first use is not the first frame's.
+  const Scene* sceneBeingBuilt() const;
 
   // False: asynchronous loads do not hold a frame for their file (see above). Default true.
   void setWaitForPreparation(bool wait) { waitForPreparation_ = wait; }

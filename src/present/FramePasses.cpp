@@ -1,5 +1,7 @@
 #include "present/FramePasses.h"
 
+#include "engine/Engine.h"
+#include "engine/Scene.h"
 #include "present/Fxaa.h"
 #include "present/SceneRenderer.h"
 #include "present/Smoothing.h"
@@ -43,6 +45,19 @@ GLuint FramePasses::sceneTarget(glm::ivec2 size, int samples, bool fxaa) {
 void FramePasses::setProbe(const FrameProbe& probe) {
   probe_ = probe;
   scene_->setProbe(probe);
+}
+
+int FramePasses::warm(Engine& engine, glm::ivec2 size, const QualityFeatures& features, double budgetMs) {
+  const Scene* building = engine.scenes().sceneBeingBuilt();
+  if (!building) return 0;
+  const Smoothing smoothing = smoothingFor(features, target_.softwareRasteriser, target_.maxSamples);
+  const int loadId = engine.scenes().switchCount();
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget(size, smoothing.samples, smoothing.fxaa));
+  scene_->setFeatures(features);
+  int draws = scene_->warm(*building, loadId, budgetMs);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  draws += ui_->warm(*building, loadId, size, budgetMs / 2);
+  return draws;
 }
 
 void FramePasses::draw(Engine& engine, glm::ivec2 size, const QualityFeatures& asked, RenderStats& stats) {

@@ -40,6 +40,10 @@ class FramePasses {
   void draw(Engine& engine, glm::ivec2 size, const QualityFeatures& features, RenderStats& stats);
   // Passes left out from the next frame on, for measuring what each costs (none in play).
   void setProbe(const FrameProbe& probe);
+  // Before draw(), while an asynchronous load builds its scene: draws that scene's parts ahead
+  // into a corner of the buffers draw() then clears (SceneRenderer::warm, UiRenderer::warm),
+  // spending about `budgetMs`. Returns the draws made (0 when no load is building).
+  int warm(Engine& engine, glm::ivec2 size, const QualityFeatures& features, double budgetMs);
 
  private:
   // The framebuffer the 3D picture is drawn into (0: the target itself).

@@ -1,6 +1,7 @@
 #include "present/GpuResources.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -148,7 +149,34 @@ void GpuResources::keepModel(const std::string& name, bool ok, ModelData&& data,
   models_.emplace(name, ok ? std::make_unique<ModelData>(std::move(data)) : nullptr);
 }
 
+bool GpuResources::startReadingModels(const std::vector<std::string>& names) {
+  if (!keepReadModels(false)) return false;
+  std::vector<std::string> paths;
+  for (const std::string& n : names) {
+    if (models_.count(n) || std::find(reading_.begin(), reading_.end(), n) != reading_.end()) continue;
+    if (!isModelName(n)) {
+      model(n);  // reported and kept as missing now: nothing waits for it
+      continue;
+    }
+    reading_.push_back(n);
+    paths.push_back(modelPath(n));
+  }
+  if (reading_.empty()) return true;
+  readResult_ = std::async(std::launch::async, [paths] { return readModelFiles(paths, std::clamp(std::thread::hardware_concurrency(), 1u, 4u)); });
+  return true;
+}
+
+bool GpuResources::keepReadModels(bool wait) {
+  if (!readResult_.valid()) return true;
+  if (!wait && readResult_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  auto results = readResult_.get();
+  for (std::size_t i = 0; i < reading_.size(); ++i) keepModel(reading_[i], results[i].ok, std::move(results[i].data), results[i].error);
+  reading_.clear();
+  return true;
+}
+
 void GpuResources::preloadModels(const std::vector<std::string>& names) {
+  keepReadModels(true);
   std::vector<std::string> todo, paths;
   for (const std::string& n : names)
     if (isModelName(n) && !models_.count(n) && std::find(todo.begin(), todo.end(), n) == todo.end()) {
@@ -161,6 +189,7 @@ void GpuResources::preloadModels(const std::vector<std::string>& names) {
 }
 
 const ModelData* GpuResources::model(const std::string& name) {
+  if (!models_.count(name)) keepReadModels(true);
   auto it = models_.find(name);
   if (it != models_.end()) return it->second.get();
   // The name's shape is checked by the scene loader; checked again here, as it makes a path.
@@ -294,9 +323,34 @@ const GpuTexture& GpuResources::lookup(std::string_view src, glm::vec4 tint, boo
   return textures_.emplace(TextureKey{std::string(src), key.tint, srgb}, load(src, tint, srgb)).first->second;
 }
 
+bool GpuResources::startMaking(std::string_view src, glm::vec4 tint, bool srgb) {
+  if (src.substr(0, 4) != "gen:" || making_.count(std::string(src))) return true;
+  TextureKeyView key{src, {}, srgb};
+  for (int c = 0; c < 4; ++c) key.tint[std::size_t(c)] = int(std::lround(double(tint[c]) * 1000.0));
+  if (textures_.find(key) != textures_.end()) return true;
+  if (making_.size() >= kMaxMaking) return false;
+  making_.emplace(std::string(src), std::async(std::launch::async, [name = std::string(src.substr(4))] {
+                    Made m;
+                    m.pixels = std::make_shared<Pixels>();
+                    m.known = generateTexture(name, *m.pixels);  // an unknown one is reported when looked up
+                    return m;
+                  }));
+  return true;
+}
+
+bool GpuResources::stillMaking(std::string_view src) const {
+  auto it = making_.find(std::string(src));
+  return it != making_.end() && it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
 GpuTexture GpuResources::load(std::string_view src, glm::vec4 tint, bool srgb) {
   Pixels px;
-  if (src.substr(0, 4) == "gen:") {
+  if (auto made = making_.find(std::string(src)); made != making_.end()) {
+    Made m = made->second.get();
+    making_.erase(made);
+    px = std::move(*m.pixels);
+    if (!m.known) reportOnce("unknown generated texture \"" + std::string(src) + "\"");
+  } else if (src.substr(0, 4) == "gen:") {
     if (!generateTexture(src.substr(4), px)) reportOnce("unknown generated texture \"" + std::string(src) + "\"");
   } else if (src.substr(0, 5) == "file:") {
     std::string path = assetsDir_ + "/" + std::string(src.substr(5));

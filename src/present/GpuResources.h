@@ -3,6 +3,7 @@
 // Textures are keyed by source and tint, so assets that look alike share one.
 #include <array>
 #include <functional>
+#include <future>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -67,6 +68,13 @@ class GpuResources {
   void preloadModels(const std::vector<std::string>& names);
   // True once the model was read (or found missing): preloading it again does nothing.
   bool modelKnown(const std::string& name) const { return models_.count(name) > 0; }
+  // A load's warming: starts reading the named models not read yet on a worker (several files
+  // at once) and returns at once; false while an earlier read is still under way. Any lookup or
+  // preload waits for that read first, so nothing is read twice.
+  bool startReadingModels(const std::vector<std::string>& names);
+  // Keeps what the worker read once it is done (`wait`: waits for it). True when nothing is
+  // being read any more.
+  bool keepReadModels(bool wait);
   // A texture asset (none: plain white).
   const GpuTexture& texture(const Texture* t);
   // By source: "gen:NAME" or "file:relative/path.png".
@@ -75,6 +83,14 @@ class GpuResources {
   // The same picture stored as sRGB with a full mipmap chain, for the 3D pass's colour
   // textures (none: plain white).
   const GpuTexture& surface(const Texture* t);
+  // A load's warming: starts drawing a generated picture ("gen:NAME") on a worker, so that the
+  // first lookup of that source, tint and colour space only uploads it. False while kMaxMaking
+  // are under way (try again later); true when started, under way, made already, or nothing to
+  // make (another kind of source).
+  static constexpr std::size_t kMaxMaking = 3;
+  bool startMaking(std::string_view src, glm::vec4 tint, bool srgb);
+  // Whether that lookup would wait for a worker (its picture is still being drawn).
+  bool stillMaking(std::string_view src) const;
 
  private:
   GpuTexture load(std::string_view src, glm::vec4 tint, bool srgb);
@@ -123,6 +139,13 @@ class GpuResources {
   std::unordered_map<std::string, std::unique_ptr<ModelData>> models_;  // null: could not be read
   std::unordered_map<std::string, std::vector<GpuMeshPart>> parts_;     // by mesh asset key
   std::unordered_map<std::string, std::shared_ptr<Material>> modelMaterials_;  // "model#index"
+  struct Made {
+    bool known = false;  // a generator of that name exists
+    std::shared_ptr<Pixels> pixels;
+  };
+  std::unordered_map<std::string, std::future<Made>> making_;  // generated pictures on workers, by source
+  std::vector<std::string> reading_;                            // models a worker reads, and its result
+  std::future<std::vector<struct ModelFileResult>> readResult_;
 };
 
 }  // namespace cp

@@ -14,6 +14,7 @@ struct RenderStats {
   int blobShadows = 0;      // blob shadows drawn (only when there is no shadow map)
   int msaaSamples = 1;      // of the frame's colour buffer
   bool fxaa = false;        // edges smoothed after drawing instead (software rasteriser)
+  int warmDraws = 0;        // drawn ahead for a scene being built, in a corner the frame clears (in no other figure)
   double skyCaptureMs = 0;  // the sky's cube capture and filtering, on frames that redid it
   double frameMs = 0;  // CPU time of the last render() call, GPU finish included when asked
 };

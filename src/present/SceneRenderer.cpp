@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/Render.h"
 #include "present/GpuResources.h"
+#include "present/MaterialPass.h"
 #include "present/RenderPose.h"
 #include "present/ShaderSource.h"
 #include "present/Smoothing.h"
@@ -33,25 +34,6 @@ const glm::vec3 kDefaultSunToward = glm::normalize(glm::vec3(-0.35f, 0.75f, -0.5
 
 // Texture units of the mesh program.
 enum Unit : GLint { kColorUnit = 0, kNormalUnit = 1, kSkyUnit = 2, kShadowUnit = 3 };
-
-Material& defaultMaterial() {
-  static Material m = [] {
-    Material d;
-    d.color = glm::vec4(0.8f, 0.8f, 0.8f, 1.f);
-    return d;
-  }();
-  return m;
-}
-
-// Pass and lighting from the material's shader name.
-void classify(const Material& m, SceneRenderer::Pass& pass, bool& lit) {
-  pass = m.shader == "transparent" ? SceneRenderer::Pass::Transparent : SceneRenderer::Pass::Opaque;
-  lit = !(m.shader == "unlit" || m.shader == "emissive");
-}
-
-glm::vec4 linearColor(glm::vec4 srgb) {
-  return {glm::convertSRGBToLinear(glm::clamp(glm::vec3(srgb), 0.f, 1.f)), srgb.a};
-}
 
 float hash01(unsigned a, unsigned b) {
   unsigned h = a * 2654435761u ^ (b + 0x9e3779b9u + (a << 6) + (a >> 2));
@@ -103,6 +85,7 @@ SceneRenderer::~SceneRenderer() {
   glDeleteBuffers(1, &dynamicVbo_);
   glDeleteSamplers(1, &surfaceSampler_);
   glDeleteBuffers(1, &visibleVbo_);
+  glDeleteBuffers(1, &warmVbo_);
 }
 
 bool SceneRenderer::init(std::string& error) {
@@ -171,15 +154,10 @@ void SceneRenderer::collect(Engine& engine) {
   for (MeshRenderer* r : renderers_) {
     if (!r->enabled() || !r->mesh) continue;
     const glm::mat4 model = poses_.matrix(r->gameObject());
-    // Part i draws with the renderer's materials[i]; past the renderer's list, with the part's
-    // own (a model's material from its file), else the default.
     const bool floor = r->mesh->model.empty() && r->mesh->primitive == "Plane";
     const std::vector<GpuMeshPart>& parts = gpu_.meshParts(*r->mesh);
     for (std::size_t i = 0; i < parts.size(); ++i) {
-      const Material* m = parts[i].forced                                  ? parts[i].material
-                          : i < r->materials.size() && r->materials[i]     ? r->materials[i].get()
-                          : parts[i].material                              ? parts[i].material
-                                                                           : &defaultMaterial();
+      const Material* m = partMaterial(*r, parts, i);
       Item it{Pass::Opaque, true, m, parts[i].mesh, floor, model, int(items.size()), 1.f};
       classify(*m, it.pass, it.lit);
       if (r->fade < 1.f && it.pass == Pass::Opaque) {
@@ -227,8 +205,8 @@ void SceneRenderer::collect(Engine& engine) {
   lightColor_ = glm::vec3(0.f);
   for (Light* l : lights_) {
     if (!l->enabled()) continue;
-    lightDir_ = glm::normalize(l->transform().forward());
-    lightColor_ = glm::vec3(linearColor(l->color)) * std::max(l->intensity, 0.f);
+    lightDir_ = sunDirection(*l);
+    lightColor_ = sunLight(*l);
     sunColorAsGiven_ = glm::vec3(l->color) * std::max(l->intensity, 0.f);
     hasSun_ = true;
     break;

@@ -3,8 +3,11 @@
 // rect; mesh renderers batched by material and mesh (one instanced draw each, per pass); the
 // generated sky behind and around them; blob shadows where there is no shadow map; particle
 // bursts. Lighting is linear, tone mapped and written as sRGB.
+#include <deque>
 #include <glm/glm.hpp>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "present/FrameProbe.h"
@@ -18,6 +21,8 @@
 namespace cp {
 
 class Engine;
+class Scene;
+class GameObject;
 class Camera;
 class Component;
 class Material;
@@ -42,6 +47,14 @@ class SceneRenderer {
   void setProbe(const FrameProbe& p) { probe_ = p; }
   // Draws into the bound framebuffer of `size` pixels; adds to `stats`.
   void render(Engine& engine, glm::ivec2 size, RenderStats& stats);
+  // During a load's build frames, before render(): draws the parts of `scene` (inert, being
+  // built; `loadId` tells one load from the next) not drawn yet into a few pixels of the bound
+  // framebuffer and of the shadow map, once per material and mesh in each pass it takes, until
+  // `budgetMs` is spent; the next call goes on from there. The parts' GPU copies and the
+  // rasteriser's shader variant for each draw state are then made here, not in the scene's
+  // first frame. render() clears all it drew; no figure of the frame counts it. Returns the
+  // draws it made.
+  int warm(const Scene& scene, int loadId, double budgetMs);
 
   struct Instance {
     glm::mat4 model;
@@ -70,6 +83,19 @@ class SceneRenderer {
   void bindInstances(GLuint buffer, int first);
   void setMaterial(const Material* m, bool lit);
   void setPlain(GLuint texture);  // an unlit textured draw (blobs, particles)
+  // Warming a load's draws (SceneWarm.cpp).
+  struct WarmDraw {
+    Pass pass;
+    bool lit, casts;
+    const Material* material;
+    const GpuMesh* mesh;
+  };
+  bool modelsRead(const GameObject& object);
+  void queueWarmDraws(const GameObject& object);
+  void beginWarmCameraPass();
+  void warmCameraDraw(const WarmDraw& d, RenderStats& scratch);
+  void warmShadowDraw(const WarmDraw& d, RenderStats& scratch);
+  void warmSkyAndQuads(RenderStats& scratch);
 
   GpuResources& gpu_;
   QualityFeatures features_ = featuresOf(RenderQuality::High);
@@ -128,6 +154,16 @@ class SceneRenderer {
   bool hasSun_ = false;
   glm::vec3 lightDir_{0.f, -1.f, 0.f}, lightColor_{0.f};  // linear
   glm::vec3 sunColorAsGiven_{0.f};                         // sRGB, for the plain look
+  // The load being warmed: its scene, the next object to look at, what was drawn already.
+  const Scene* warmScene_ = nullptr;
+  int warmLoadId_ = -1;
+  std::size_t warmNext_ = 0, warmSeen_ = 0;  // objects drawn / looked at for models and the sun
+  std::size_t warmAsset_ = 0;                // the scene's assets made
+  bool warmQuadsDone_ = false, warmSunFound_ = false;
+  std::set<std::tuple<Pass, const Material*, const GpuMesh*>> warmed_;
+  std::deque<WarmDraw> warmQueue_, warmShadowQueue_;
+  std::vector<std::string> warmModels_;
+  GLuint warmVbo_ = 0;  // one instance where the mesh sits
 };
 
 }  // namespace cp

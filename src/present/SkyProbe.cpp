@@ -33,14 +33,32 @@ void SkyProbe::setSunUniforms(GLuint program) const {
   glUniform3fv(glGetUniformLocation(program, "uSunLight"), 1, glm::value_ptr(sunLight_));
 }
 
+namespace {
+
+unsigned probeThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 6u); }
+
+bool sameSun(glm::vec3 toward, glm::vec3 light, glm::vec3 otherToward, glm::vec3 otherLight) {
+  return glm::all(glm::lessThan(glm::abs(toward - otherToward), glm::vec3(1e-4f))) &&
+         glm::all(glm::lessThan(glm::abs(light - otherLight), glm::vec3(1e-4f)));
+}
+
+}  // namespace
+
+void SkyProbe::prepare(glm::vec3 sunToward, glm::vec3 sunLight) {
+  if (captured_ && sameSun(sunToward, sunLight, sunToward_, sunLight_)) return;
+  if (coming_.valid() && sameSun(sunToward, sunLight, comingToward_, comingLight_)) return;
+  comingToward_ = sunToward;
+  comingLight_ = sunLight;
+  coming_ = std::async(std::launch::async, [sunToward, sunLight] { return sky::makeProbe(sunToward, sunLight, kSize, kLevels, probeThreads()); });
+}
+
 bool SkyProbe::update(glm::vec3 sunToward, glm::vec3 sunLight) {
-  if (captured_ && glm::all(glm::lessThan(glm::abs(sunToward - sunToward_), glm::vec3(1e-4f))) &&
-      glm::all(glm::lessThan(glm::abs(sunLight - sunLight_), glm::vec3(1e-4f))))
-    return false;
+  if (captured_ && sameSun(sunToward, sunLight, sunToward_, sunLight_)) return false;
   const auto t0 = std::chrono::steady_clock::now();
   sunToward_ = sunToward;
   sunLight_ = sunLight;
-  const sky::Cube cube = sky::makeProbe(sunToward, sunLight, kSize, kLevels, std::clamp(std::thread::hardware_concurrency(), 1u, 6u));
+  const bool prepared = coming_.valid() && sameSun(sunToward, sunLight, comingToward_, comingLight_);
+  const sky::Cube cube = prepared ? coming_.get() : sky::makeProbe(sunToward, sunLight, kSize, kLevels, probeThreads());
   GLint oldCube = 0, oldAlignment = 4;
   glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &oldCube);
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlignment);

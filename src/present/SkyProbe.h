@@ -3,10 +3,12 @@
 // roughness x maxLod), which the 3D pass reads for image-based ambient light and reflections
 // and the background draws. Made on the CPU (SkyCube) and uploaded; made again only when the
 // sun changes.
+#include <future>
 #include <glm/glm.hpp>
 #include <string>
 
 #include "present/Gl.h"
+#include "present/SkyCube.h"
 
 namespace cp {
 
@@ -25,6 +27,9 @@ class SkyProbe {
   // Leaves the texture unit bindings as the caller had them. True when it made one; the time
   // (upload finished) is then in lastCaptureMs().
   bool update(glm::vec3 sunToward, glm::vec3 sunLight);
+  // A sun that is coming (a scene being loaded): its cube is made on a worker meanwhile, unless
+  // it is the one shown or already under way; update() for that sun then only uploads it.
+  void prepare(glm::vec3 sunToward, glm::vec3 sunLight);
 
   GLuint cube() const { return cube_; }
   float maxLod() const { return float(kLevels - 1); }
@@ -37,6 +42,9 @@ class SkyProbe {
   bool captured_ = false;
   glm::vec3 sunToward_{0.f}, sunLight_{0.f};
   double lastMs_ = 0;
+  // The cube of the coming sun, being made.
+  std::future<sky::Cube> coming_;
+  glm::vec3 comingToward_{0.f}, comingLight_{0.f};
 };
 
 }  // namespace cp

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/TextWrap.h"
@@ -15,6 +16,7 @@
 namespace cp {
 
 class Engine;
+class Scene;
 class GpuResources;
 class TextCache;
 struct UiDrawItem;
@@ -29,6 +31,11 @@ class UiRenderer {
 
   bool init(std::string& error);
   void render(Engine& engine, glm::ivec2 size, RenderStats& stats);
+  // During a load's build frames, before render(): makes the textures of the images and texts of
+  // `scene` (inert, being built; `loadId` tells one load from the next) and draws each once into
+  // a corner of the bound framebuffer, until `budgetMs` is spent; the next call goes on from
+  // there. The frame draws over all of it (UiWarm.cpp). Returns the draws it made.
+  int warm(const Scene& scene, int loadId, glm::ivec2 size, double budgetMs);
 
   struct Vertex {
     float x, y, u, v;
@@ -71,6 +78,11 @@ class UiRenderer {
   std::vector<TypedLines> typedLines_;
   std::string typedShown_;  // the prefix on its lines, rebuilt for each such text drawn
   glm::ivec2 size_{0};
+  // The load being warmed: its scene, the next object to look at, the textures drawn already.
+  const Scene* warmScene_ = nullptr;
+  int warmLoadId_ = -1;
+  std::size_t warmNext_ = 0, warmAsset_ = 0;
+  std::unordered_set<GLuint> warmed_;
 };
 
 }  // namespace cp

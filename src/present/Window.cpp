@@ -23,6 +23,9 @@ namespace cp {
 namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
+// What a build frame of a load may spend drawing the new scene's parts ahead (a first use may
+// take longer: one shader variant's compile is not split).
+constexpr double kDefaultWarmBudgetMs = 4.0;
 
 // The window icon (AppIcon.h) at 64 px.
 SDL_Surface* makeIcon() {
@@ -50,6 +53,7 @@ struct Window::Impl {
   // there, before any swap (the presented buffer cannot be read back reliably).
   Engine* lastEngine = nullptr;
   bool finishEachFrame = false;
+  double warmBudgetMs = kDefaultWarmBudgetMs;
   RenderStats stats;
   InputMapper mapper;
   std::unique_ptr<GpuResources> gpu;
@@ -75,9 +79,15 @@ struct Window::Impl {
     return {w, h};
   }
 
+  QualityFeatures features() const { return featureOverride ? *featureOverride : featuresOf(quality); }
+
+  // While a load builds its scene: a few milliseconds of its parts drawn ahead into the targets
+  // this frame draws into (FramePasses::warm); draw() then clears them.
+  int warmLoad(Engine& engine, glm::ivec2 size) { return passes->warm(engine, size, features(), warmBudgetMs); }
+
   // One frame into the window's back buffer (not presented).
   void draw(Engine& engine, glm::ivec2 size) {
-    passes->draw(engine, size, featureOverride ? *featureOverride : featuresOf(quality), stats);
+    passes->draw(engine, size, features(), stats);
     lastEngine = &engine;
   }
 };
@@ -180,7 +190,9 @@ void Window::render(Engine& engine) {
   auto t0 = std::chrono::steady_clock::now();
   glm::ivec2 size = impl_->drawable();
   if (size.x <= 0 || size.y <= 0) return;  // minimised to nothing
+  const int warmed = impl_->warmLoad(engine, size);
   impl_->draw(engine, size);
+  impl_->stats.warmDraws = warmed;
   if (impl_->finishEachFrame) glFinish();
   SDL_GL_SwapWindow(impl_->window);
   impl_->stats.frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -195,6 +207,7 @@ void Window::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height
   // The presented buffer is gone after the swap: the same frame is drawn again into the back
   // buffer and read there. Nothing is presented, and the frame's figures stay those of render().
   const RenderStats kept = impl_->stats;
+  impl_->warmLoad(*impl_->lastEngine, size);  // as render() does: none of it may show
   impl_->draw(*impl_->lastEngine, size);
   impl_->stats = kept;
   std::vector<std::uint8_t> raw(rgba.size());
@@ -232,5 +245,6 @@ void Window::setQuality(RenderQuality q) { impl_->quality = q; }
 RenderQuality Window::quality() const { return impl_->quality; }
 void Window::overrideFeatures(std::optional<QualityFeatures> f) { impl_->featureOverride = f; }
 void Window::setFinishEachFrame(bool on) { impl_->finishEachFrame = on; }
+void Window::setWarmBudget(double ms) { impl_->warmBudgetMs = ms < 0 ? kDefaultWarmBudgetMs : ms; }
 
 }  // namespace cp

@@ -43,12 +43,15 @@ class Window {
   // size. F11 toggles fullscreen. False when the player closed the window.
   bool pumpEvents(Input& input);
   // Draws every camera, then the UI, straight into the window's back buffer, and presents.
+  // While an asynchronous load builds its scene, a few milliseconds of that scene's parts are
+  // first drawn into a corner the frame then clears (stats().warmDraws), so the new scene's
+  // first frame finds its meshes, textures, texts and the rasteriser's shader variants made.
   void render(Engine& engine);
   // The last rendered frame as PNG (see readPixels).
   bool saveScreenshot(const std::string& path, std::string& error);
   // The last rendered frame, RGBA8, rows top first: the engine given to the last render() is
-  // drawn again into the back buffer and read there before any swap (nothing is presented, the
-  // stats stay the last render's). That engine must still be alive. All zero before a render.
+  // drawn again into the back buffer (a load's warming draws first, as render() makes them) and
+  // read there before any swap (nothing is presented, the stats stay the last render's). That engine must still be alive. All zero before a render.
   void readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
 
   glm::ivec2 size() const;  // drawable pixels
@@ -65,6 +68,9 @@ class Window {
   void overrideFeatures(std::optional<QualityFeatures> f);
   // Waits for the GPU at the end of render() so stats().frameMs covers the drawing (benchmarks).
   void setFinishEachFrame(bool on);
+  // What each frame of a load may spend drawing the new scene ahead, ms (negative: the default,
+  // 4 ms; tests raise it to warm a whole scene in one frame).
+  void setWarmBudget(double ms);
 
  private:
   struct Impl;

@@ -124,8 +124,15 @@ TEST_F(SceneFlow, AsyncLoadBuildsOverSeveralFramesInvisiblyThenSwitches) {
   std::vector<float> progress;
   clearLog();
   const int switchesBefore = engine->scenes().switchCount();
+  EXPECT_EQ(engine->scenes().sceneBeingBuilt(), nullptr) << "nothing built before the request's frame ends";
+  std::vector<std::size_t> builtSoFar;
   for (int frame = 0; frame < 10 && !op->isDone; ++frame) {
     EXPECT_EQ(engine->scenes().switchCount(), switchesBefore) << "building is no switch";
+    if (const Scene* building = engine->scenes().sceneBeingBuilt()) {
+      EXPECT_EQ(building->name, "Big");
+      EXPECT_FALSE(building->live);
+      builtSoFar.push_back(building->objects.size());
+    }
     EXPECT_EQ(engine->Find("Big0"), nullptr);
     EXPECT_EQ(engine->FindAllByName("Big1").size(), 0u);
     EXPECT_EQ(engine->FindObjectsOfType<Probe>(true).size(), 2u) << "only One's probes";
@@ -142,6 +149,9 @@ TEST_F(SceneFlow, AsyncLoadBuildsOverSeveralFramesInvisiblyThenSwitches) {
   EXPECT_FLOAT_EQ(progress[3], 0.9f);
   EXPECT_FLOAT_EQ(progress[4], 0.9f);
   EXPECT_FLOAT_EQ(progress[5], 1.f);
+  // What a window can warm: the objects built so far, every frame until the switch.
+  EXPECT_EQ(builtSoFar, (std::vector<std::size_t>{64, 128, 192, 200, 200}));
+  EXPECT_EQ(engine->scenes().sceneBeingBuilt(), nullptr) << "the built scene is the active one now";
   EXPECT_TRUE(op->isDone);
   EXPECT_TRUE(op->error.empty());
   EXPECT_EQ(engine->scenes().switchCount(), switchesBefore + 1) << "the frame that switched tells so";

@@ -1,0 +1,108 @@
+// Warming a load's UI during its build frames (UiRenderer::warm): every image's and text's
+// texture is made (a generated shape or a text is drawn on the CPU the first time) and drawn
+// once into an 8 x 8 pixel corner of the window's back buffer with the UI pass's states, so the
+// scene's first frame finds them made and the rasteriser's shader variants compiled. The frame
+// covers the whole back buffer before its UI pass, so nothing of it shows.
+#include <chrono>
+
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/UI.h"
+#include "present/GpuResources.h"
+#include "present/TextCache.h"
+#include "present/UiRenderer.h"
+
+namespace cp {
+namespace {
+
+constexpr float kWarmPixels = 8.f;
+
+// The source of a sprite asset's picture (GpuResources::source), or null.
+const std::string* spritePicture(const Asset& a) {
+  if (a.kind() != AssetKind::Sprite) return nullptr;
+  const auto& sp = static_cast<const Sprite&>(a);
+  if (sp.texture) return sp.texture->tint == glm::vec4(1.f) && !sp.texture->source.empty() ? &sp.texture->source : nullptr;
+  return sp.source.empty() ? nullptr : &sp.source;
+}
+
+}  // namespace
+
+int UiRenderer::warm(const Scene& scene, int loadId, glm::ivec2 size, double budgetMs) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const auto spent = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs; };
+  if (&scene != warmScene_ || loadId != warmLoadId_ || scene.objects.size() < warmNext_) {
+    warmScene_ = &scene;
+    warmLoadId_ = loadId;
+    warmNext_ = warmAsset_ = 0;
+    warmed_.clear();
+  }
+  if ((warmNext_ >= scene.objects.size() && warmAsset_ >= scene.assets.all().size()) || size.x <= 0 || size.y <= 0) return 0;
+  int draws = 0;
+  // The UI pass's states (render), clipped to the corner.
+  glViewport(0, 0, size.x, size.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, int(kWarmPixels), int(kWarmPixels));
+  glUseProgram(program_);
+  glUniform2f(uScreen_, float(size.x), float(size.y));
+  glUniform1i(uTex_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindSampler(0, sampler_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const float x = 0.f, y = float(size.y) - kWarmPixels, w = kWarmPixels;  // pixels, y down: the bottom left corner
+  const Vertex corner[6] = {{x, y, 0, 1, 1, 1, 1, 1},         {x + w, y, 1, 1, 1, 1, 1, 1}, {x + w, y + w, 1, 0, 1, 1, 1, 1},
+                            {x, y, 0, 1, 1, 1, 1, 1},         {x + w, y + w, 1, 0, 1, 1, 1, 1}, {x, y + w, 0, 0, 1, 1, 1, 1}};
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(corner)), corner, GL_STREAM_DRAW);
+  const glm::vec2 window(size);
+  auto drawWith = [&](GLuint texture) {
+    if (!texture || !warmed_.insert(texture).second) return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindVertexArray(vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++draws;
+  };
+  // The sprites first: the scene's assets are there from the first build frame, the interface's
+  // objects come last. Their pictures are drawn on workers a few at a time, ahead of the one
+  // uploaded next, which waits for the next frame until its picture is ready.
+  const auto& assets = scene.assets.all();
+  for (std::size_t i = warmAsset_; i < assets.size(); ++i)
+    if (const std::string* src = spritePicture(*assets[i]); src && !gpu_.startMaking(*src, glm::vec4(1.f), false)) break;
+  for (; warmAsset_ < assets.size() && !spent(); ++warmAsset_) {
+    const std::string* src = spritePicture(*assets[warmAsset_]);
+    if (!src) continue;
+    if (!gpu_.startMaking(*src, glm::vec4(1.f), false) || gpu_.stillMaking(*src)) break;  // drawn on a worker meanwhile
+    drawWith(gpu_.source(*src).id);
+  }
+  while (warmNext_ < scene.objects.size() && !spent()) {
+    const GameObject& o = *scene.objects[warmNext_++];
+    const RectTransform* rt = o.GetComponent<RectTransform>();
+    if (!rt) continue;
+    for (const auto& c : o.components()) {
+      if (c->type().isA(Image::StaticType())) {
+        const Sprite* sp = static_cast<const Image&>(*c).sprite.get();
+        if (sp) drawWith(sp->texture ? gpu_.texture(sp->texture.get()).id : !sp->source.empty() ? gpu_.source(sp->source).id : 0);
+      } else if (c->type().isA(Text::StaticType())) {
+        const auto& t = static_cast<const Text&>(*c);
+        if (!t.layoutText.empty()) continue;  // typed out from nothing: laid out when it starts
+        const std::string& shown = t.drawnText.empty() ? t.text : t.drawnText;
+        const int pixelSize = uiTextPixelSize(t, canvasScale(o, window));
+        const int wrapWidth = uiTextWrapWidth(rectInWindow(*rt, window));
+        if (const TextTexture* tt = text_.get(shown, pixelSize, t.bold, wrapWidth, int(t.alignment) % 3)) drawWith(tt->id);
+      }
+    }
+  }
+  glBindSampler(0, 0);
+  glBindVertexArray(0);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glUseProgram(0);
+  return draws;
+}
+
+}  // namespace cp
