@@ -54,6 +54,21 @@ def download(site):
     return line("web.download", mb / 20.0, 1.0, f"{mb:.1f} MB compressed")
 
 
+def page_frame_ms(page, frames):
+    """The mean drawn frame of a driven page, in ms (see FRAMES)."""
+    return page.evaluate(f"""(() => {{
+        const run = line => {{ const a = JSON.parse(carpark.drive(line)); if (!a.ok) throw new Error(line + ' ' + JSON.stringify(a)); }};
+        const shot = '{{"cmd":"screenshot","path":"/tmp/frame.png"}}';
+        run(shot);  // the warm-up frames drawn
+        let t = performance.now();
+        run(shot);
+        const shotMs = performance.now() - t;
+        t = performance.now();
+        for (let i = 0; i < {frames}; ++i) run('{{"cmd":"frames","count":1}}');  // a command draws its last frame only
+        run(shot);
+        return (performance.now() - t - shotMs) / {frames}; }})()""", timeout=600)
+
+
 def web_figures(site):
     with Site(site) as served, Browser() as browser:
         page = browser.open("about:blank")
@@ -76,24 +91,17 @@ def web_figures(site):
         page.wait_ready()
         for c in LEVEL_COMMANDS:
             page.value(c)
-        frame_ms = page.evaluate(f"""(() => {{
-            const run = line => {{ const a = JSON.parse(carpark.drive(line)); if (!a.ok) throw new Error(line + ' ' + JSON.stringify(a)); }};
-            const shot = '{{"cmd":"screenshot","path":"/tmp/frame.png"}}';
-            run(shot);  // the warm-up frames drawn
-            let t = performance.now();
-            run(shot);
-            const shotMs = performance.now() - t;
-            t = performance.now();
-            for (let i = 0; i < {FRAMES}; ++i) run('{{"cmd":"frames","count":1}}');  // a command draws its last frame only
-            run(shot);
-            return (performance.now() - t - shotMs) / {FRAMES}; }})()""", timeout=600)
+        frame_ms = page_frame_ms(page, FRAMES)
     return ready_s, menu_ms / 1000.0, frame_ms
 
 
-def desktop_frame(binary):
+def desktop_frame(binary, env=None):
+    """The desktop build's mean frame of the same level under Xvfb, in ms; `env` adds to the
+    game's environment."""
     with tempfile.TemporaryDirectory() as data:
         cmd = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", binary, "--drive", "--data-dir", data, "--seed", "11"]
-        proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        proc = subprocess.Popen(cmd, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                env={**os.environ, **(env or {})})
 
         def send(c):
             proc.stdin.write(json.dumps(c) + "\n")

@@ -42,6 +42,11 @@ GLuint FramePasses::sceneTarget(glm::ivec2 size, int samples, bool fxaa) {
   return copyFbo_;
 }
 
+void FramePasses::setProbe(const FrameProbe& probe) {
+  probe_ = probe;
+  scene_->setProbe(probe);
+}
+
 int FramePasses::warm(Engine& engine, glm::ivec2 size, const QualityFeatures& features, double budgetMs) {
   const Scene* building = engine.scenes().sceneBeingBuilt();
   if (!building) return 0;
@@ -55,8 +60,9 @@ int FramePasses::warm(Engine& engine, glm::ivec2 size, const QualityFeatures& fe
   return draws;
 }
 
-void FramePasses::draw(Engine& engine, glm::ivec2 size, const QualityFeatures& features, RenderStats& stats) {
-  const Smoothing smoothing = smoothingFor(features, target_.softwareRasteriser, target_.maxSamples);
+void FramePasses::draw(Engine& engine, glm::ivec2 size, const QualityFeatures& asked, RenderStats& stats) {
+  const QualityFeatures features = probe_.applyTo(asked);
+  const Smoothing smoothing = smoothingFor(features, target_.softwareRasteriser && !probe_.multisample, target_.maxSamples);
   const GLuint target = sceneTarget(size, smoothing.samples, smoothing.fxaa);
   stats = RenderStats{};
   stats.msaaSamples = smoothing.samples;
@@ -75,7 +81,7 @@ void FramePasses::draw(Engine& engine, glm::ivec2 size, const QualityFeatures& f
     glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  ui_->render(engine, size, stats);
+  if (!probe_.noUi) ui_->render(engine, size, stats);
 }
 
 }  // namespace cp

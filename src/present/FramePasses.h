@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "present/FrameProbe.h"
 #include "present/Gl.h"
 #include "present/RenderQuality.h"
 #include "present/RenderStats.h"
@@ -37,6 +38,8 @@ class FramePasses {
   bool init(std::string& error);
   // One frame of `size` pixels into framebuffer 0 at `features`; `stats` is the frame's alone.
   void draw(Engine& engine, glm::ivec2 size, const QualityFeatures& features, RenderStats& stats);
+  // Passes left out from the next frame on, for measuring what each costs (none in play).
+  void setProbe(const FrameProbe& probe);
   // Before draw(), while an asynchronous load builds its scene: draws that scene's parts ahead
   // into a corner of the buffers draw() then clears (SceneRenderer::warm, UiRenderer::warm),
   // spending about `budgetMs`. Returns the draws made (0 when no load is building).
@@ -47,6 +50,7 @@ class FramePasses {
   GLuint sceneTarget(glm::ivec2 size, int samples, bool fxaa);
 
   FrameTarget target_;
+  FrameProbe probe_;
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<UiRenderer> ui_;
   std::unique_ptr<Fxaa> fxaa_;

@@ -287,9 +287,10 @@ void SceneRenderer::setPlain(GLuint texture) {
 }
 
 void SceneRenderer::drawGroup(const Group& g, GLuint buffer, RenderStats& stats) {
-  glBindVertexArray(g.mesh->vao);
+  const bool twin = probe_.lowDetail && g.mesh->shadowVao;
+  glBindVertexArray(twin ? g.mesh->shadowVao : g.mesh->vao);
   bindInstances(buffer, g.first);
-  glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr, g.count);
+  glDrawElementsInstanced(GL_TRIANGLES, twin ? g.mesh->shadowIndexCount : g.mesh->indexCount, GL_UNSIGNED_INT, nullptr, g.count);
   stats.drawCalls++;
 }
 
@@ -357,6 +358,11 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, RenderStats& 
       glClear(GL_DEPTH_BUFFER_BIT);
       break;
     case CameraClear::Skybox: {
+      if (probe_.noSky) {
+        glClearColor(kHazeColor.r, kHazeColor.g, kHazeColor.b, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+      }
       glClear(GL_DEPTH_BUFFER_BIT);
       glDisable(GL_DEPTH_TEST);
       glDisable(GL_BLEND);
@@ -432,7 +438,7 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, RenderStats& 
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   for (const Group& g : visibleGroups_) {
-    if (g.pass != Pass::Faded) continue;
+    if (g.pass != Pass::Faded || probe_.noFaded) continue;
     setMaterial(g.material, g.lit);
     if (g.mesh->doubleSided) glDisable(GL_CULL_FACE);
     drawGroup(g, visibleVbo_, stats);
@@ -453,7 +459,7 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, RenderStats& 
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
   for (const Group& g : visibleGroups_) {
-    if (g.pass != Pass::Transparent) continue;
+    if (g.pass != Pass::Transparent || probe_.noTransparent) continue;
     setMaterial(g.material, g.lit);
     drawGroup(g, visibleVbo_, stats);
     countTriangles(g, stats);
@@ -503,6 +509,7 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, RenderStats& stats) 
   const QualityFeatures& features = features_;
   const float hardwareAnisotropy = softwareRasteriser_ ? 1.f : std::clamp(features.anisotropy, 1.f, maxAnisotropy_);
   glSamplerParameterf(surfaceSampler_, GL_TEXTURE_MAX_ANISOTROPY_EXT, hardwareAnisotropy);
+  glSamplerParameteri(surfaceSampler_, GL_TEXTURE_MIN_FILTER, probe_.nearestMip ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
   shaderAnisoTaps_ = softwareRasteriser_ && features.shading ? std::max(1, int(features.anisotropy) / 2) : 1;
   if (sky_.update(hasSun_ ? -lightDir_ : kDefaultSunToward, hasSun_ ? lightColor_ : glm::vec3(1.f)))
     stats.skyCaptureMs = sky_.lastCaptureMs();

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "present/FrameProbe.h"
 #include "present/Gl.h"
 #include "present/RenderPose.h"
 #include "present/RenderQuality.h"
@@ -42,6 +43,8 @@ class SceneRenderer {
   bool init(std::string& error);
   // What the next frames draw: a quality level's features.
   void setFeatures(const QualityFeatures& f) { features_ = f; }
+  // Passes left out for measuring (FrameProbe.h); none in play.
+  void setProbe(const FrameProbe& p) { probe_ = p; }
   // Draws into the bound framebuffer of `size` pixels; adds to `stats`.
   void render(Engine& engine, glm::ivec2 size, RenderStats& stats);
   // During a load's build frames, before render(): draws the parts of `scene` (inert, being
@@ -96,6 +99,7 @@ class SceneRenderer {
 
   GpuResources& gpu_;
   QualityFeatures features_ = featuresOf(RenderQuality::High);
+  FrameProbe probe_;
   SkyProbe sky_;
   ShadowMap shadowMap_;
   ShadowFit shadowFit_;

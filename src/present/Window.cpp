@@ -154,6 +154,16 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string& 
     error = "cannot build the shaders: " + glError;
     return nullptr;
   }
+  // For measuring what each pass costs (bench/web_pass_table.py): passes to leave out.
+  if (const char* probeText = SDL_getenv("CARPARK_FRAME_PROBE")) {
+    FrameProbe probe;
+    if (!parseFrameProbe(probeText, probe, error)) {
+      error = "CARPARK_FRAME_PROBE: " + error;
+      return nullptr;
+    }
+    if (probe.any()) Log::info(std::string("measuring: the frame leaves out ") + probeText);
+    impl->passes->setProbe(probe);
+  }
   // Controllers plugged in before start arrive as device-added events too.
   SDL_GameControllerEventState(SDL_ENABLE);
   return std::unique_ptr<Window>(new Window(std::move(impl)));

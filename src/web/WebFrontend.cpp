@@ -166,6 +166,14 @@ class WebFrontend final : public Frontend {
     return ok;
   }
 
+  // Passes left out from the next frame on, for measuring (the page's carpark.frameProbe).
+  bool setProbe(const std::string& names, std::string& error) {
+    FrameProbe probe;
+    if (!parseFrameProbe(names, probe, error)) return false;
+    passes_->setProbe(probe);
+    return true;
+  }
+
   const RenderStats* renderStats() const override { return &stats_; }
   glm::vec2 windowSize() const override { return glm::vec2(size_); }
   // The page lays the canvas out; a driven page may still set its size (tests of other layouts).
@@ -240,6 +248,15 @@ std::unique_ptr<Frontend> makeWindowFrontend(Engine&, glm::ivec2, std::string& e
 }
 
 }  // namespace cp
+
+// The page's carpark.frameProbe(names) (see shell.html): "" once set, else what is wrong.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* carpark_frame_probe(const char* names) {
+  static std::string answer;
+  answer.clear();
+  if (!cp::gFrontend) answer = "no frame is drawn yet";
+  else cp::gFrontend->setProbe(names ? names : "", answer);
+  return answer.c_str();
+}
 
 // The page's carpark.sound() (see shell.html). The answer stays valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* carpark_sound() {
