@@ -220,19 +220,7 @@ void UiRenderer::render(Engine& engine, glm::ivec2 size, RenderStats& stats) {
   text_.endFrame();
   if (verts_.empty()) return;
 
-  glViewport(0, 0, size.x, size.y);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_SCISSOR_TEST);
-  glUseProgram(program_);
-  glUniform2f(uScreen_, float(size.x), float(size.y));
-  glUniform1i(uTex_, 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindSampler(0, sampler_);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  bindPassState(size);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(Vertex)), verts_.data(), GL_STREAM_DRAW);
   for (const Batch& b : batches_) {
     glBindTexture(GL_TEXTURE_2D, b.texture);
@@ -246,6 +234,24 @@ void UiRenderer::render(Engine& engine, glm::ivec2 size, RenderStats& stats) {
   glBindVertexArray(0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
+}
+
+// The UI pass's GL state over a `size` framebuffer: blended quads in pixels, scissored, its
+// program, sampler and vertex buffer bound. The pass and the load warming both start from it.
+void UiRenderer::bindPassState(glm::ivec2 size) {
+  glViewport(0, 0, size.x, size.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_SCISSOR_TEST);
+  glUseProgram(program_);
+  glUniform2f(uScreen_, float(size.x), float(size.y));
+  glUniform1i(uTex_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindSampler(0, sampler_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
 }
 
 }  // namespace cp

@@ -43,6 +43,7 @@ class UiRenderer {
   };
 
  private:
+  void bindPassState(glm::ivec2 size);
   struct Batch {
     GLuint texture;
     int clip[4];  // x, y, w, h in GL scissor terms (origin bottom left)

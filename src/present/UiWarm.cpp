@@ -40,20 +40,8 @@ int UiRenderer::warm(const Scene& scene, int loadId, glm::ivec2 size, double bud
   if ((warmNext_ >= scene.objects.size() && warmAsset_ >= scene.assets.all().size()) || size.x <= 0 || size.y <= 0) return 0;
   int draws = 0;
   // The UI pass's states (render), clipped to the corner.
-  glViewport(0, 0, size.x, size.y);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_SCISSOR_TEST);
+  bindPassState(size);
   glScissor(0, 0, int(kWarmPixels), int(kWarmPixels));
-  glUseProgram(program_);
-  glUniform2f(uScreen_, float(size.x), float(size.y));
-  glUniform1i(uTex_, 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindSampler(0, sampler_);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   const float x = 0.f, y = float(size.y) - kWarmPixels, w = kWarmPixels;  // pixels, y down: the bottom left corner
   const Vertex corner[6] = {{x, y, 0, 1, 1, 1, 1, 1},         {x + w, y, 1, 1, 1, 1, 1, 1}, {x + w, y + w, 1, 0, 1, 1, 1, 1},
                             {x, y, 0, 1, 1, 1, 1, 1},         {x + w, y + w, 1, 0, 1, 1, 1, 1}, {x, y + w, 0, 0, 1, 1, 1, 1}};
