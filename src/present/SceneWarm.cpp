@@ -151,6 +151,19 @@ void SceneRenderer::warmSkyAndQuads(RenderStats& scratch) {
   drawGroup({Pass::Transparent, false, false, &plain, &quad, 0, 1}, warmVbo_, scratch);
 }
 
+namespace {
+
+// Whether one of the scene's sprites shows `texture`: the interface draws it (untinted, not as a
+// colour surface), so making a surface of it too would generate its picture a second time on the
+// main thread.
+bool spriteTexture(const Scene& scene, const Asset* texture) {
+  for (const auto& a : scene.assets.all())
+    if (a->kind() == AssetKind::Sprite && static_cast<const Sprite&>(*a).texture.get() == texture) return true;
+  return false;
+}
+
+}  // namespace
+
 int SceneRenderer::warm(const Scene& scene, int loadId, double budgetMs) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
@@ -181,7 +194,7 @@ int SceneRenderer::warm(const Scene& scene, int loadId, double budgetMs) {
     if (assets[i]->kind() == AssetKind::Material) {
       const auto& m = static_cast<const Material&>(*assets[i]);
       if (!startMaking(m.mainTexture.get(), features_.shading) || !startMaking(m.normalTexture.get(), false)) break;
-    } else if (assets[i]->kind() == AssetKind::Texture) {
+    } else if (assets[i]->kind() == AssetKind::Texture && !spriteTexture(scene, assets[i].get())) {
       if (!startMaking(static_cast<const Texture*>(assets[i].get()), features_.shading)) break;
     }
   while (warmAsset_ < scene.assets.all().size() && !spent()) {
@@ -211,8 +224,9 @@ int SceneRenderer::warm(const Scene& scene, int loadId, double budgetMs) {
       if (features_.shading) gpu_.surface(m.mainTexture.get());
       else gpu_.texture(m.mainTexture.get());
       if (m.normalTexture && !m.normalTexture->source.empty()) gpu_.texture(m.normalTexture.get());
-    } else if (a.kind() == AssetKind::Texture) {
+    } else if (a.kind() == AssetKind::Texture && !spriteTexture(scene, &a)) {
       // A texture a script puts on a material at the start (a level's ground), as a colour one.
+      // A sprite's picture is the interface's (made by its own warming, not as a surface).
       const auto* t = static_cast<const Texture*>(&a);
       if (!startMaking(t, features_.shading) || stillMaking(t)) break;  // drawn on a worker meanwhile
       if (features_.shading) gpu_.surface(t);
