@@ -69,7 +69,9 @@ json statsCommand(DriverContext& ctx, const json&) {
           {"uiBatches", s->uiBatches}, {"cameras", s->cameras},
           // What the quality level switched on for the frame.
           {"shadowDrawCalls", s->shadowDrawCalls}, {"shadowMapSize", s->shadowMapSize}, {"blobShadows", s->blobShadows},
-          {"msaaSamples", s->msaaSamples}, {"fxaa", s->fxaa}};
+          {"msaaSamples", s->msaaSamples}, {"fxaa", s->fxaa},
+          // The UI's shared atlas pages.
+          {"uiAtlasPages", s->uiAtlasPages}, {"uiAtlasTexels", s->uiAtlasTexels}, {"uiOwnTextures", s->uiOwnTextures}};
 }
 
 json quitCommand(DriverContext& ctx, const json&) {

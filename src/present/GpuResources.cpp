@@ -343,8 +343,7 @@ bool GpuResources::stillMaking(std::string_view src) const {
   return it != making_.end() && it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
-GpuTexture GpuResources::load(std::string_view src, glm::vec4 tint, bool srgb) {
-  Pixels px;
+void GpuResources::picture(std::string_view src, glm::vec4 tint, Pixels& px) {
   if (auto made = making_.find(std::string(src)); made != making_.end()) {
     Made m = made->second.get();
     making_.erase(made);
@@ -373,6 +372,11 @@ GpuTexture GpuResources::load(std::string_view src, glm::vec4 tint, bool srgb) {
   if (tint != glm::vec4(1.f))
     for (std::size_t i = 0; i < px.rgba.size(); ++i)
       px.rgba[i] = std::uint8_t(float(px.rgba[i]) * std::clamp(tint[int(i % 4)], 0.f, 1.f) + 0.5f);
+}
+
+GpuTexture GpuResources::load(std::string_view src, glm::vec4 tint, bool srgb) {
+  Pixels px;
+  picture(src, tint, px);
   // The 3D pass's sampler always filters across levels, so every texture has them.
   const bool mipmaps = true;
   GpuTexture t;

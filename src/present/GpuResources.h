@@ -80,6 +80,10 @@ class GpuResources {
   // By source: "gen:NAME" or "file:relative/path.png".
   const GpuTexture& source(std::string_view src, glm::vec4 tint = glm::vec4(1.f));
   const GpuTexture& white() { return source("gen:white"); }
+  // The picture a source and tint give (what source() uploads), made on the CPU now or taken
+  // from the worker drawing it (startMaking); kept nowhere. The UI puts its sprites on its atlas
+  // pages from here.
+  void picture(std::string_view src, glm::vec4 tint, Pixels& out);
   // The same picture stored as sRGB with a full mipmap chain, for the 3D pass's colour
   // textures (none: plain white).
   const GpuTexture& surface(const Texture* t);

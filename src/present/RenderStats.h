@@ -7,7 +7,10 @@ struct RenderStats {
   int triangles = 0;        // of the cameras' passes (what each camera's frustum kept)
   int shadowTriangles = 0;  // of a shadow-map pass, when the renderer has one
   int materials = 0;   // distinct materials the 3D pass drew (over every camera)
-  int uiBatches = 0;   // UI draw calls (texture or clip changes break a batch)
+  int uiBatches = 0;   // UI draw calls (atlas page, texture or clip changes break a batch)
+  int uiAtlasPages = 0;           // the UI's atlas pages made so far
+  long long uiAtlasTexels = 0;    // texels of them in use (texts kept, sprites, borders)
+  int uiOwnTextures = 0;          // UI pictures too large for a page, or with the pages full
   int cameras = 0;
   int shadowDrawCalls = 0;  // the sun's shadow-map pass (also counted in drawCalls)
   int shadowMapSize = 0;    // texels per side of the map that pass drew into (0: no shadow map)

@@ -8,7 +8,7 @@ namespace cp {
 TextCache::TextCache(std::string assetsDir) : metrics_(assetsDir) {}
 
 TextCache::~TextCache() {
-  for (auto& [k, e] : entries_) glDeleteTextures(1, &e.id);
+  for (auto& [k, e] : entries_) atlas_.release(e.slot);
 }
 
 const TextTexture* TextCache::get(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align) {
@@ -26,7 +26,7 @@ const TextTexture* TextCache::get(const std::string& text, int pixelSize, bool b
   TextTexture t;
   t.width = size.x;
   t.height = size.y;
-  t.id = gl::uploadTexture(rgba.data(), t.width, t.height, false, false);
+  t.slot = atlas_.put(rgba.data(), t.width, t.height);
   t.lastUsed = frame_;
   return &entries_.emplace(TextKey(key), t).first->second;
 }
@@ -35,7 +35,7 @@ void TextCache::endFrame(int maxAge) {
   ++frame_;
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (frame_ - it->second.lastUsed > maxAge) {
-      glDeleteTextures(1, &it->second.id);
+      atlas_.release(it->second.slot);
       it = entries_.erase(it);
     } else {
       ++it;

@@ -1,7 +1,9 @@
 #pragma once
-// Texts drawn by TextMetrics' rasteriser into textures, cached by content, size, weight, wrap
-// width and alignment; entries unused for a while are dropped. The same on every platform: only
-// the rasteriser behind TextMetrics differs.
+// Texts drawn by TextMetrics' rasteriser onto the UI's atlas pages (UiAtlas, which the UI's
+// sprites share), cached by content, size, weight, wrap width and alignment; entries unused for
+// a while are dropped and their place on the page freed, so texts that change every frame
+// (counters, timers) reuse the same rows. The same on every platform: only the rasteriser behind
+// TextMetrics differs.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,11 +13,12 @@
 
 #include "present/Gl.h"
 #include "present/TextMetrics.h"
+#include "present/UiAtlas.h"
 
 namespace cp {
 
 struct TextTexture {
-  GLuint id = 0;
+  AtlasSlot slot;  // its page (or texture) and where on it
   int width = 0, height = 0;
   std::int64_t lastUsed = 0;
 };
@@ -67,6 +70,8 @@ class TextCache {
   bool ready() const { return metrics_.ready(); }
   // The fonts' measurements, the same the textures are drawn with.
   TextMetrics& metrics() { return metrics_; }
+  // The UI's atlas pages the texts are on (the UI renderer puts its sprites there too).
+  UiAtlas& atlas() { return atlas_; }
   // White text (tint it when drawing); nullptr when the text is empty or fonts are missing.
   // `align`: 0 left, 1 centre, 2 right (for the lines of a wrapped block).
   const TextTexture* get(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align);
@@ -76,6 +81,7 @@ class TextCache {
 
  private:
   TextMetrics metrics_;  // the fonts
+  UiAtlas atlas_;         // before the entries: their slots go back before the pages go
   std::unordered_map<TextKey, TextTexture, TextKeyHash, TextKeyEqual> entries_;
   std::int64_t frame_ = 0;
 };

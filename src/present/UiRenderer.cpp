@@ -8,6 +8,7 @@
 #include "engine/UI.h"
 #include "present/GpuResources.h"
 #include "present/TextCache.h"
+#include "present/TextureGen.h"
 
 namespace cp {
 namespace {
@@ -97,17 +98,64 @@ void UiRenderer::quad(GLuint tex, const int clip[4], float x, float y, float w, 
   triangles(tex, clip, verts);
 }
 
+UiRenderer::PictureKeyView UiRenderer::pictureKey(std::string_view source, glm::vec4 tint) {
+  // Tints that agree to a thousandth share a picture.
+  PictureKeyView key{source, {}};
+  for (int c = 0; c < 4; ++c) key.tint[std::size_t(c)] = int(std::lround(double(tint[c]) * 1000.0));
+  return key;
+}
+
+std::size_t UiRenderer::PictureKeyHash::operator()(const PictureKeyView& k) const {
+  std::size_t h = std::hash<std::string_view>()(k.source);
+  for (int v : k.tint) h = h * 1000003u ^ std::hash<int>()(v);
+  return h;
+}
+
+bool UiRenderer::hasSpritePicture(std::string_view source, glm::vec4 tint) const {
+  return pictures_.find(pictureKey(source, tint)) != pictures_.end();
+}
+
+const UiRenderer::Picture& UiRenderer::spritePicture(std::string_view source, glm::vec4 tint) {
+  const PictureKeyView key = pictureKey(source, tint);
+  if (auto it = pictures_.find(key); it != pictures_.end()) return it->second;
+  Pixels px;
+  gpu_.picture(source, tint, px);
+  Picture made;
+  if (px.width > 0 && px.height > 0) {
+    made.slot = text_.atlas().put(px.rgba.data(), px.width, px.height);
+    made.width = px.width;
+    made.height = px.height;
+  } else {  // nothing to place: drawn as its own texture draws it
+    const GpuTexture& own = gpu_.source(source, tint);
+    made.slot.texture = own.id;
+    made.width = own.width;
+    made.height = own.height;
+  }
+  return pictures_.emplace(PictureKey{std::string(source), key.tint}, made).first->second;
+}
+
+UiRenderer::Picture UiRenderer::picture(const Sprite* sp, GLuint near) {
+  if (sp && sp->texture && !sp->texture->source.empty()) return spritePicture(sp->texture->source, sp->texture->tint);
+  if (sp && !sp->texture && !sp->source.empty()) return spritePicture(sp->source, glm::vec4(1.f));
+  const GpuTexture& white = gpu_.white();  // its size, for an image keeping its aspect
+  Picture plain{text_.atlas().white(near), white.width, white.height};
+  if (!plain.slot.texture) plain.slot.texture = white.id;
+  return plain;
+}
+
 void UiRenderer::image(const UiDrawItem& item, int clip[4]) {
   const Image& img = *item.image;
   const Sprite* sp = img.sprite.get();
-  const GpuTexture& tex = !sp ? gpu_.white()
-                          : sp->texture ? gpu_.texture(sp->texture.get())
-                          : !sp->source.empty() ? gpu_.source(sp->source)
-                                                : gpu_.white();
-  glm::vec4 uv = sp ? sp->uv : glm::vec4(0, 0, 1, 1);
+  const Picture pic = picture(sp, batches_.empty() ? 0 : batches_.back().texture);
+  const GLuint tex = pic.slot.texture;
+  // A place inside the picture (0..1 across it) on its page.
+  const glm::vec4 s = pic.slot.uv;
+  const auto onPage = [&](glm::vec4 in) { return glm::vec4(s.x + in.x * s.z, s.y + in.y * s.w, in.z * s.z, in.w * s.w); };
+  const glm::vec4 spriteUv = sp ? sp->uv : glm::vec4(0, 0, 1, 1);
+  const glm::vec4 uv = onPage(spriteUv);
   UiRect r = item.rect;
-  if (img.preserveAspect && sp && tex.height > 0 && uv.w > 0.f) {
-    float aspect = (float(tex.width) * uv.z) / (float(tex.height) * uv.w);
+  if (img.preserveAspect && sp && pic.height > 0 && spriteUv.w > 0.f) {
+    float aspect = (float(pic.width) * spriteUv.z) / (float(pic.height) * spriteUv.w);
     float w = std::min(r.w, r.h * aspect), h = w / aspect;
     r = {r.x + (r.w - w) * 0.5f, r.y + (r.h - h) * 0.5f, w, h};
   }
@@ -115,7 +163,7 @@ void UiRenderer::image(const UiDrawItem& item, int clip[4]) {
   const glm::vec4 c = item.color;
   switch (img.fillMethod) {
     case FillMethod::Horizontal:
-      quad(tex.id, clip, r.x, r.y, r.w * fill, r.h, {uv.x, uv.y, uv.z * fill, uv.w}, c);
+      quad(tex, clip, r.x, r.y, r.w * fill, r.h, {uv.x, uv.y, uv.z * fill, uv.w}, c);
       return;
     case FillMethod::Radial360: {
       if (fill <= 0.f) return;
@@ -144,7 +192,7 @@ void UiRenderer::image(const UiDrawItem& item, int clip[4]) {
         fan[fanCount++] = at(angles[i]);
         fan[fanCount++] = at(angles[i + 1]);
       }
-      triangles(tex.id, clip, std::span<const Vertex>(fan.data(), fanCount));
+      triangles(tex, clip, std::span<const Vertex>(fan.data(), fanCount));
       return;
     }
     case FillMethod::None: break;
@@ -157,10 +205,10 @@ void UiRenderer::image(const UiDrawItem& item, int clip[4]) {
     const float us[4] = {0.f, 0.25f, 0.75f, 1.f}, vs[4] = {1.f, 0.75f, 0.25f, 0.f};
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 3; ++i)
-        quad(tex.id, clip, xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j], {us[i], vs[j + 1], us[i + 1] - us[i], vs[j] - vs[j + 1]}, c);
+        quad(tex, clip, xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j], onPage({us[i], vs[j + 1], us[i + 1] - us[i], vs[j] - vs[j + 1]}), c);
     return;
   }
-  quad(tex.id, clip, r.x, r.y, r.w, r.h, uv, c);
+  quad(tex, clip, r.x, r.y, r.w, r.h, uv, c);
 }
 
 void UiRenderer::text(const UiDrawItem& item, int clip[4]) {
@@ -179,7 +227,7 @@ void UiRenderer::text(const UiDrawItem& item, int clip[4]) {
   float x = h == 0 ? r.x : h == 1 ? r.x + (r.w - float(tt->width)) * 0.5f : r.x + r.w - float(tt->width);
   float y = v == 0 ? r.y : v == 1 ? r.y + (r.h - float(blockHeight)) * 0.5f : r.y + r.h - float(blockHeight);
   // Whole pixels keep the glyphs crisp.
-  quad(tt->id, clip, std::round(x), std::round(y), float(tt->width), float(tt->height), {0, 0, 1, 1}, item.color);
+  quad(tt->slot.texture, clip, std::round(x), std::round(y), float(tt->width), float(tt->height), tt->slot.uv, item.color);
 }
 
 const std::string* UiRenderer::typedOnWholeLines(const Text& t, int pixelSize, int wrapWidth, int& blockHeight) {
@@ -218,6 +266,10 @@ void UiRenderer::render(Engine& engine, glm::ivec2 size, RenderStats& stats) {
     else if (item.text) text(item, clip);
   }
   text_.endFrame();
+  UiAtlas& atlas = text_.atlas();
+  stats.uiAtlasPages = atlas.pages();
+  for (int p = 0; p < atlas.pages(); ++p) stats.uiAtlasTexels += atlas.usedArea(p);
+  stats.uiOwnTextures = atlas.ownTextures();
   if (verts_.empty()) return;
 
   bindPassState(size);

@@ -1,10 +1,15 @@
 #pragma once
 // The UI pass, on top of the 3D: draws the UI model's draw list (images with sprites, colours
 // and fills; texts) in order, merging neighbours that share a texture and a clip rect into one
-// draw call. Masks clip through the scissor rect.
+// draw call. Texts, sprites' pictures and plain colours are on the shared atlas pages of the
+// text cache (UiAtlas), so a screen is a few draws. Masks clip through the scissor rect.
 #include <glm/glm.hpp>
 #include <span>
+#include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -12,11 +17,13 @@
 #include "engine/UI.h"
 #include "present/Gl.h"
 #include "present/RenderStats.h"
+#include "present/UiAtlas.h"
 
 namespace cp {
 
 class Engine;
 class Scene;
+class Sprite;
 class GpuResources;
 class TextCache;
 struct UiDrawItem;
@@ -49,6 +56,16 @@ class UiRenderer {
     int clip[4];  // x, y, w, h in GL scissor terms (origin bottom left)
     int first, count;
   };
+  // What an image samples: a sprite's picture on the atlas (or its own texture), or the white
+  // texel of the page `near` is (none: a plain colour).
+  struct Picture {
+    AtlasSlot slot;
+    int width = 0, height = 0;  // the picture's texels
+  };
+  Picture picture(const Sprite* sprite, GLuint near);
+  // A picture by source and tint, put on the atlas on first use and kept for the renderer's life.
+  const Picture& spritePicture(std::string_view source, glm::vec4 tint);
+  bool hasSpritePicture(std::string_view source, glm::vec4 tint) const;
   void image(const UiDrawItem& item, int clip[4]);
   void text(const UiDrawItem& item, int clip[4]);
   // What a Text being typed out (`layoutText` set, `text` its prefix) draws: the prefix on the
@@ -68,6 +85,32 @@ class UiRenderer {
   std::vector<Vertex> verts_;
   std::vector<Batch> batches_;
   UiDrawList drawList_;  // refilled each frame, storage kept
+  // Sprites' pictures on the atlas by source and tint (in thousandths, as GpuResources keys
+  // them); looked up by view, so a frame's lookups build no string.
+  struct PictureKeyView {
+    std::string_view source;
+    std::array<int, 4> tint{};
+    friend bool operator==(const PictureKeyView&, const PictureKeyView&) = default;
+  };
+  struct PictureKey {
+    std::string source;
+    std::array<int, 4> tint{};
+    PictureKeyView view() const { return {source, tint}; }
+  };
+  struct PictureKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(const PictureKeyView& k) const;
+    std::size_t operator()(const PictureKey& k) const { return (*this)(k.view()); }
+  };
+  struct PictureKeyEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const { return view(a) == view(b); }
+    static PictureKeyView view(const PictureKeyView& k) { return k; }
+    static PictureKeyView view(const PictureKey& k) { return k.view(); }
+  };
+  static PictureKeyView pictureKey(std::string_view source, glm::vec4 tint);
+  std::unordered_map<PictureKey, Picture, PictureKeyHash, PictureKeyEqual> pictures_;
   // The lines of the texts being typed out, by text, size, weight and wrap width (a few at a time).
   struct TypedLines {
     std::string text;
@@ -79,11 +122,12 @@ class UiRenderer {
   std::vector<TypedLines> typedLines_;
   std::string typedShown_;  // the prefix on its lines, rebuilt for each such text drawn
   glm::ivec2 size_{0};
-  // The load being warmed: its scene, the next object to look at, the textures drawn already.
+  // The load being warmed: its scene, the next object to look at, the pictures drawn already
+  // (by texture and place on it).
   const Scene* warmScene_ = nullptr;
   int warmLoadId_ = -1;
   std::size_t warmNext_ = 0, warmAsset_ = 0;
-  std::unordered_set<GLuint> warmed_;
+  std::unordered_set<std::uint64_t> warmed_;
 };
 
 }  // namespace cp

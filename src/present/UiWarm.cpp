@@ -1,5 +1,5 @@
 // Warming a load's UI during its build frames (UiRenderer::warm): every image's and text's
-// texture is made (a generated shape or a text is drawn on the CPU the first time) and drawn
+// picture is made and put on the atlas (a generated shape or a text is drawn on the CPU the first time) and drawn
 // once into an 8 x 8 pixel corner of the window's back buffer with the UI pass's states, so the
 // scene's first frame finds them made and the rasteriser's shader variants compiled. The frame
 // covers the whole back buffer before its UI pass, so nothing of it shows.
@@ -17,8 +17,8 @@ namespace {
 
 constexpr float kWarmPixels = 8.f;
 
-// The source of a sprite asset's picture (GpuResources::source), or null.
-const std::string* spritePicture(const Asset& a) {
+// The source of a sprite asset's untinted picture, or null.
+const std::string* untintedSource(const Asset& a) {
   if (a.kind() != AssetKind::Sprite) return nullptr;
   const auto& sp = static_cast<const Sprite&>(a);
   if (sp.texture) return sp.texture->tint == glm::vec4(1.f) && !sp.texture->source.empty() ? &sp.texture->source : nullptr;
@@ -47,10 +47,12 @@ int UiRenderer::warm(const Scene& scene, int loadId, glm::ivec2 size, double bud
                             {x, y, 0, 1, 1, 1, 1, 1},         {x + w, y + w, 1, 0, 1, 1, 1, 1}, {x, y + w, 0, 0, 1, 1, 1, 1}};
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(corner)), corner, GL_STREAM_DRAW);
   const glm::vec2 window(size);
-  auto drawWith = [&](GLuint texture) {
-    if (!texture || !warmed_.insert(texture).second) return;
+  // Each picture once (several share an atlas page: the key is the page and the place on it).
+  auto drawWith = [&](const AtlasSlot& slot) {
+    const std::uint64_t key = std::uint64_t(slot.texture) << 32 | std::uint64_t(slot.rect.x) << 16 | std::uint64_t(slot.rect.y);
+    if (!slot.texture || !warmed_.insert(key).second) return;
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindTexture(GL_TEXTURE_2D, slot.texture);
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     ++draws;
@@ -59,13 +61,16 @@ int UiRenderer::warm(const Scene& scene, int loadId, glm::ivec2 size, double bud
   // objects come last. Their pictures are drawn on workers a few at a time, ahead of the one
   // uploaded next, which waits for the next frame until its picture is ready.
   const auto& assets = scene.assets.all();
-  for (std::size_t i = warmAsset_; i < assets.size(); ++i)
-    if (const std::string* src = spritePicture(*assets[i]); src && !gpu_.startMaking(*src, glm::vec4(1.f), false)) break;
+  const glm::vec4 untinted(1.f);
+  for (std::size_t i = warmAsset_; i < assets.size(); ++i) {
+    const std::string* src = untintedSource(*assets[i]);
+    if (src && !hasSpritePicture(*src, untinted) && !gpu_.startMaking(*src, untinted, false)) break;
+  }
   for (; warmAsset_ < assets.size() && !spent(); ++warmAsset_) {
-    const std::string* src = spritePicture(*assets[warmAsset_]);
+    const std::string* src = untintedSource(*assets[warmAsset_]);
     if (!src) continue;
-    if (!gpu_.startMaking(*src, glm::vec4(1.f), false) || gpu_.stillMaking(*src)) break;  // drawn on a worker meanwhile
-    drawWith(gpu_.source(*src).id);
+    if (!hasSpritePicture(*src, untinted) && (!gpu_.startMaking(*src, untinted, false) || gpu_.stillMaking(*src))) break;  // drawn on a worker meanwhile
+    drawWith(spritePicture(*src, untinted).slot);
   }
   while (warmNext_ < scene.objects.size() && !spent()) {
     const GameObject& o = *scene.objects[warmNext_++];
@@ -73,15 +78,14 @@ int UiRenderer::warm(const Scene& scene, int loadId, glm::ivec2 size, double bud
     if (!rt) continue;
     for (const auto& c : o.components()) {
       if (c->type().isA(Image::StaticType())) {
-        const Sprite* sp = static_cast<const Image&>(*c).sprite.get();
-        if (sp) drawWith(sp->texture ? gpu_.texture(sp->texture.get()).id : !sp->source.empty() ? gpu_.source(sp->source).id : 0);
+        if (const Sprite* sp = static_cast<const Image&>(*c).sprite.get()) drawWith(picture(sp, 0).slot);
       } else if (c->type().isA(Text::StaticType())) {
         const auto& t = static_cast<const Text&>(*c);
         if (!t.layoutText.empty()) continue;  // typed out from nothing: laid out when it starts
         const std::string& shown = t.drawnText.empty() ? t.text : t.drawnText;
         const int pixelSize = uiTextPixelSize(t, canvasScale(o, window));
         const int wrapWidth = uiTextWrapWidth(rectInWindow(*rt, window));
-        if (const TextTexture* tt = text_.get(shown, pixelSize, t.bold, wrapWidth, int(t.alignment) % 3)) drawWith(tt->id);
+        if (const TextTexture* tt = text_.get(shown, pixelSize, t.bold, wrapWidth, int(t.alignment) % 3)) drawWith(tt->slot);
       }
     }
   }

@@ -148,7 +148,7 @@ TEST_F(PresentTest, ShowcaseScene) {
   Frame f = draw();
   EXPECT_EQ(window().stats().cameras, 2);
   EXPECT_GE(window().stats().materials, 9);
-  EXPECT_GT(window().stats().uiBatches, 1);
+  EXPECT_EQ(window().stats().uiBatches, 1) << "the bars, sprites and texts share one atlas page";
   if (const char* path = std::getenv("CARPARK_SCENE_PNG")) {
     std::string error;
     EXPECT_TRUE(window().saveScreenshot(path, error)) << error;
