@@ -38,6 +38,8 @@ FIGURES = {
     # A replay file's load over its 10 ms budget (a ratio counter, no baseline).
     "BM_replay_load": ("game.replay_load", 1.0),
     "BM_aids_overhead": ("game.aids_overhead", 1.2),
+    # A level HUD's UI draw calls over a budget of 8 (a ratio counter, no baseline).
+    "BM_render_ui_batches": ("render.ui_batches", 1.0),
 }
 
 # Extra figures of a benchmark against another baseline: printed name -> (benchmark, baseline, bound).
