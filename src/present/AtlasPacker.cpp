@@ -41,6 +41,22 @@ std::optional<AtlasRect> AtlasPacker::allocate(int w, int h) {
       used_ += static_cast<long long>(w) * h;
       return AtlasRect{x, best->y, w, h};
     }
+    if (pass == 0) {
+      // An empty shelf (rows given back in the middle of the page), cut to this height.
+      std::size_t spare = shelves_.size();
+      for (std::size_t i = 0; i < shelves_.size(); ++i)
+        if (empty(shelves_[i]) && shelves_[i].height >= h && (spare == shelves_.size() || shelves_[i].height < shelves_[spare].height)) spare = i;
+      if (spare < shelves_.size()) {
+        if (shelves_[spare].height > wanted) {
+          const Shelf rest{shelves_[spare].y + wanted, shelves_[spare].height - wanted, {{0, size_}}};
+          shelves_[spare].height = wanted;
+          shelves_.insert(shelves_.begin() + std::ptrdiff_t(spare) + 1, rest);
+        }
+        const int x = *take(shelves_[spare], w);
+        used_ += static_cast<long long>(w) * h;
+        return AtlasRect{x, shelves_[spare].y, w, h};
+      }
+    }
     if (pass == 0 && nextY_ + h <= size_) {  // the last shelf may be cut short by the page's end
       const int height = std::min(wanted, size_ - nextY_);
       shelves_.push_back({nextY_, height, {{w, size_ - w}}});
@@ -71,8 +87,21 @@ void AtlasPacker::release(const AtlasRect& r) {
       free.erase(at);
     }
   }
-  // Empty shelves at the bottom of the stack give their rows back.
-  while (!shelves_.empty() && shelves_.back().free.size() == 1 && shelves_.back().free.front().w == size_) {
+  // An emptied shelf joins its empty neighbours, so a taller picture can use their rows; empty
+  // shelves at the bottom of the stack give their rows back.
+  if (empty(*shelf)) {
+    if (auto next = shelf + 1; next != shelves_.end() && empty(*next)) {
+      shelf->height += next->height;
+      shelves_.erase(next);
+    }
+    if (shelf != shelves_.begin()) {
+      if (auto prev = shelf - 1; empty(*prev)) {
+        prev->height += shelf->height;
+        shelves_.erase(shelf);
+      }
+    }
+  }
+  while (!shelves_.empty() && empty(shelves_.back())) {
     nextY_ = shelves_.back().y;
     shelves_.pop_back();
   }

@@ -1,7 +1,8 @@
 #pragma once
 // Where rectangles go on one square atlas page: shelves (rows) opened from the top down, each
 // filled left to right, with freed spans given back to their shelf for the next rectangle of
-// about that height. CPU only (UiAtlas keeps the GL pages), so it is tested without a window.
+// about that height; emptied shelves join their empty neighbours and are cut again to the height
+// of the next rectangle that needs new rows. CPU only (UiAtlas keeps the GL pages), so it is tested without a window.
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,7 @@ class AtlasPacker {
     std::vector<Span> free;  // sorted by x, never touching
   };
   static std::optional<int> take(Shelf& s, int w);
+  bool empty(const Shelf& s) const { return s.free.size() == 1 && s.free.front().w == size_; }
   int size_;
   int nextY_ = 0;
   long long used_ = 0;

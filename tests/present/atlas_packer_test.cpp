@@ -68,6 +68,24 @@ TEST(AtlasPacker, FreedNeighboursJoinAndAnEmptyLastShelfTakesAnyHeight) {
   EXPECT_EQ(*tall, (AtlasRect{0, 0, 256, 256}));
 }
 
+TEST(AtlasPacker, RowsFreedInTheMiddleServeATallerOrShorterPictureLater) {
+  AtlasPacker packer(256);
+  const auto a = packer.allocate(256, 20), b = packer.allocate(256, 20), kept = packer.allocate(256, 200);
+  ASSERT_TRUE(a && b && kept);
+  EXPECT_FALSE(packer.allocate(256, 40)) << "the page had rows to spare";
+  packer.release(*a);
+  packer.release(*b);
+  const auto tall = packer.allocate(256, 40);  // only where a and b were, both shelves joined
+  ASSERT_TRUE(tall);
+  EXPECT_EQ(tall->y, a->y);
+  packer.release(*tall);
+  const auto low = packer.allocate(100, 10), next = packer.allocate(256, 24);  // the joined rows cut in two
+  ASSERT_TRUE(low && next);
+  EXPECT_EQ(low->y, a->y);
+  EXPECT_EQ(next->y, a->y + 16);
+  expectApartAndInside({*low, *next, *kept}, 256);
+}
+
 TEST(AtlasPacker, TextsThatChangeEveryFrameReuseTheirRows) {
   // A timer's text: a new width every frame, each kept for 240 frames, then freed.
   AtlasPacker packer(2048);
