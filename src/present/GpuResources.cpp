@@ -125,6 +125,7 @@ const GpuMesh& GpuResources::upload(const std::string& key, const MeshData& data
     }
     m.centre = (lo + hi) * 0.5f;
     m.radius = glm::length(hi - lo) * 0.5f;
+    for (const MeshVertex& v : data.vertices) m.minVertexAlpha = std::min(m.minVertexAlpha, v.a);
   }
   return meshes_.emplace(key, m).first->second;
 }
@@ -379,6 +380,7 @@ GpuTexture GpuResources::load(std::string_view src, glm::vec4 tint, bool srgb) {
   t.id = gl::uploadTexture(px.rgba.data(), px.width, px.height, true, mipmaps, srgb);
   t.width = px.width;
   t.height = px.height;
+  for (std::size_t i = 3; i < px.rgba.size(); i += 4) t.minAlpha = std::min(t.minAlpha, px.rgba[i]);
   return t;
 }
 

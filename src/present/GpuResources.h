@@ -2,6 +2,7 @@
 // GPU copies of meshes and textures, made on first use and kept for the window's life.
 // Textures are keyed by source and tint, so assets that look alike share one.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <glm/glm.hpp>
@@ -30,6 +31,7 @@ struct GpuMesh {
   glm::vec3 centre{0.f};  // a sphere around every vertex (mesh space), for culling
   float radius = 0.f;
   bool doubleSided = false;  // modelled for both faces: drawn without back-face culling
+  float minVertexAlpha = 1.f;  // the least vertex colour alpha
   // The low-detail twin the shadow map draws instead (vertex clustering, same vertex layout);
   // a mesh too small to simplify shares its own buffers here.
   GLuint shadowVao = 0, shadowVbo = 0, shadowEbo = 0;
@@ -49,6 +51,7 @@ struct GpuMeshPart {
 struct GpuTexture {
   GLuint id = 0;
   int width = 0, height = 0;
+  std::uint8_t minAlpha = 255;  // the least alpha of any texel (filtering never reads less)
 };
 
 class GpuResources {

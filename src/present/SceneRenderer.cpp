@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Render.h"
 #include "present/GpuResources.h"
 #include "present/MaterialPass.h"
@@ -32,6 +33,8 @@ constexpr float kShadowDistance = 45.f, kShadowBehind = 40.f;
 // Where the sky's sun stands when a scene has no light.
 const glm::vec3 kDefaultSunToward = glm::normalize(glm::vec3(-0.35f, 0.75f, -0.5f));
 
+// An opaque draw whose least alpha is at least this keeps every texel (the shader's cut is 0.02).
+constexpr float kAlphaTestMargin = 0.05f;
 // Texture units of the mesh program.
 enum Unit : GLint { kColorUnit = 0, kNormalUnit = 1, kSkyUnit = 2, kShadowUnit = 3 };
 
@@ -77,7 +80,7 @@ glm::mat4 viewProjOf(const Camera& cam, const Viewport& vp) {
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-  glDeleteProgram(program_);
+  for (auto& [key, p] : meshPrograms_) glDeleteProgram(p.id);
   glDeleteProgram(shadowProgram_);
   glDeleteProgram(skyProgram_);
   glDeleteVertexArrays(1, &emptyVao_);
@@ -89,8 +92,15 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::init(std::string& error) {
-  program_ = gl::buildProgram(shaders::withHeader({shaders::kMeshVs}).c_str(), shaders::withHeader({shaders::kMeshFs}).c_str(), error);
-  if (!program_) return false;
+  // The fullest variant compiles now, so a fault in the mesh shader shows at start.
+  shaders::MeshVariant fullest;
+  fullest.normalMap = true;
+  fullest.anisoTaps = 4;
+  fullest.shadowTaps = 2;
+  if (!meshProgram(fullest).id) {
+    error = meshProgramError_;
+    return false;
+  }
   shadowProgram_ =
       gl::buildProgram(shaders::withHeader({shaders::kShadowVs}).c_str(), shaders::withHeader({shaders::kShadowFs}).c_str(), error);
   if (!shadowProgram_) return false;
@@ -99,16 +109,6 @@ bool SceneRenderer::init(std::string& error) {
   if (!skyProgram_) return false;
   if (!sky_.init(error)) return false;
   auto loc = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
-  u_ = {loc(program_, "uViewProj"),   loc(program_, "uUvST"),         loc(program_, "uTex"),
-        loc(program_, "uNormalTex"),  loc(program_, "uHasNormalTex"), loc(program_, "uColor"),
-        loc(program_, "uLit"),        loc(program_, "uBlended"),      loc(program_, "uMetallic"),
-        loc(program_, "uRoughness"),  loc(program_, "uEmissive"),     loc(program_, "uSunDir"),
-        loc(program_, "uSunColor"),   loc(program_, "uAmbient"),      loc(program_, "uSky"),
-        loc(program_, "uSkyMaxLod"),  loc(program_, "uCameraPos"),    loc(program_, "uShadowOn"),
-        loc(program_, "uShadowMatrix"), loc(program_, "uShadowMap"),  loc(program_, "uShadowTexel"),
-        loc(program_, "uShadowTaps"), loc(program_, "uShadowNormalOffset"), loc(program_, "uHaze"),
-        loc(program_, "uExposure"),   loc(program_, "uPlain"),        loc(program_, "uHazeColor"),
-        loc(program_, "uAnisoTaps")};
   s_ = {loc(shadowProgram_, "uLightViewProj"), loc(shadowProgram_, "uUvST"), loc(shadowProgram_, "uTex"),
         loc(shadowProgram_, "uAlpha"), loc(shadowProgram_, "uAlphaTest")};
   b_ = {loc(skyProgram_, "uInvViewProj"), loc(skyProgram_, "uViewport"), loc(skyProgram_, "uExposure"), loc(skyProgram_, "uPlain"),
@@ -253,37 +253,100 @@ void SceneRenderer::bindInstances(GLuint buffer, int first) {
   glVertexAttribDivisor(7, 1);
 }
 
-void SceneRenderer::setMaterial(const Material* m, bool lit) {
-  glUniform1i(u_.anisoTaps, shaderAnisoTaps_);
+shaders::MeshVariant SceneRenderer::variantOf(const Material* m, bool lit, Pass pass, const GpuMesh* mesh) {
+  shaders::MeshVariant v;
+  v.plain = !features_.shading;
+  v.lit = lit;
+  v.anisoTaps = shaderAnisoTaps_;
+  if (lit && !v.plain) {
+    v.normalMap = m->normalTexture && !m->normalTexture->source.empty();
+    v.blended = m->shader == "transparent";
+    v.shadowTaps = frameShadowTaps_;
+  }
+  // An opaque draw drops no texel when its least alpha (texture, colour, vertices; an opaque
+  // instance's is 1) stays clear of the cut: without the test the rasteriser may skip hidden
+  // pixels before shading them.
+  if (pass == Pass::Opaque && mesh) {
+    const GpuTexture& t = v.plain ? gpu_.texture(m->mainTexture.get()) : gpu_.surface(m->mainTexture.get());
+    v.alphaTest = float(t.minAlpha) / 255.f * m->color.a * mesh->minVertexAlpha < kAlphaTestMargin;
+  }
+  return v;
+}
+
+SceneRenderer::MeshProgram& SceneRenderer::meshProgram(const shaders::MeshVariant& v) {
+  auto [it, added] = meshPrograms_.try_emplace(v.key());
+  MeshProgram& p = it->second;
+  if (!added) return p;
+  std::string error;
+  p.id = gl::buildProgram(shaders::withHeader({shaders::kMeshVs}).c_str(), shaders::meshFragmentSource(v).c_str(), error);
+  if (!p.id) {
+    meshProgramError_ = "mesh shader variant " + std::to_string(v.key()) + ": " + error;
+    Log::error(meshProgramError_);
+    return p;
+  }
+  auto loc = [&p](const char* name) { return glGetUniformLocation(p.id, name); };
+  p.u = {loc("uViewProj"), loc("uUvST"),      loc("uColor"),    loc("uMetallic"),  loc("uRoughness"),    loc("uEmissive"),
+         loc("uSunDir"),   loc("uSunColor"),  loc("uAmbient"),  loc("uSkyMaxLod"), loc("uCameraPos"),    loc("uShadowMatrix"),
+         loc("uShadowTexel"), loc("uShadowNormalOffset")};
+  // What never changes: the texture units and the picture's constants.
+  glUseProgram(p.id);
+  glUniform1i(loc("uTex"), kColorUnit);
+  glUniform1i(loc("uNormalTex"), kNormalUnit);
+  glUniform1i(loc("uSky"), kSkyUnit);
+  glUniform1i(loc("uShadowMap"), kShadowUnit);
+  glUniform2f(loc("uHaze"), kHazeStart, kHazeDensity);
+  glUniform3fv(loc("uHazeColor"), 1, glm::value_ptr(kHazeColor));
+  glUniform1f(loc("uExposure"), kExposure);
+  return p;
+}
+
+void SceneRenderer::useMeshProgram(const shaders::MeshVariant& v) {
+  MeshProgram& p = meshProgram(v);
+  glUseProgram(p.id);  // always: the other passes use programs of their own
+  meshBound_ = &p;
+  if (p.cameraStamp == cameraStamp_) return;
+  p.cameraStamp = cameraStamp_;
+  const CameraUniforms& c = camera_;
+  glUniformMatrix4fv(p.u.viewProj, 1, GL_FALSE, glm::value_ptr(c.viewProj));
+  glUniform3fv(p.u.sunDir, 1, glm::value_ptr(c.sunDir));
+  glUniform3fv(p.u.sunColor, 1, glm::value_ptr(c.sunColor));
+  glUniform3fv(p.u.ambient, 1, glm::value_ptr(c.ambient));
+  glUniform1f(p.u.skyMaxLod, c.skyMaxLod);
+  glUniform3fv(p.u.cameraPos, 1, glm::value_ptr(c.cameraPos));
+  glUniformMatrix4fv(p.u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(c.shadowMatrix));
+  glUniform1f(p.u.shadowTexel, c.shadowTexel);
+  glUniform1f(p.u.shadowNormalOffset, c.shadowNormalOffset);
+}
+
+void SceneRenderer::setMaterial(const Material* m, bool lit, Pass pass, const GpuMesh* mesh) {
+  const shaders::MeshVariant v = variantOf(m, lit, pass, mesh);
+  useMeshProgram(v);
+  const auto& u = meshBound_->u;
   // The plain look works on the stored (sRGB) values directly, as a renderer without linear
   // lighting would.
-  const bool plain = !features_.shading;
+  const bool plain = v.plain;
   glActiveTexture(GL_TEXTURE0 + kColorUnit);
   glBindTexture(GL_TEXTURE_2D, plain ? gpu_.texture(m->mainTexture.get()).id : gpu_.surface(m->mainTexture.get()).id);
-  const bool normalMap = lit && m->normalTexture && !m->normalTexture->source.empty();
-  if (normalMap) {
+  if (v.normalMap) {
     glActiveTexture(GL_TEXTURE0 + kNormalUnit);
     glBindTexture(GL_TEXTURE_2D, gpu_.texture(m->normalTexture.get()).id);
   }
-  glUniform1i(u_.hasNormalTex, normalMap ? 1 : 0);
-  glUniform4f(u_.uvST, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y);
-  glUniform4fv(u_.color, 1, glm::value_ptr(plain ? m->color : linearColor(m->color)));
-  glUniform1i(u_.lit, lit ? 1 : 0);
-  glUniform1i(u_.blended, m->shader == "transparent" ? 1 : 0);
-  glUniform1f(u_.metallic, m->metallic);
-  glUniform1f(u_.roughness, m->roughness);
-  glUniform3fv(u_.emissive, 1, glm::value_ptr(glm::max(glm::vec3(m->emissive), glm::vec3(0.f))));
+  glUniform4f(u.uvST, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y);
+  glUniform4fv(u.color, 1, glm::value_ptr(plain ? m->color : linearColor(m->color)));
+  glUniform1f(u.metallic, m->metallic);
+  glUniform1f(u.roughness, m->roughness);
+  glUniform3fv(u.emissive, 1, glm::value_ptr(glm::max(glm::vec3(m->emissive), glm::vec3(0.f))));
 }
 
 void SceneRenderer::setPlain(GLuint texture) {
-  glUniform1i(u_.anisoTaps, 1);
+  shaders::MeshVariant v;
+  v.plain = !features_.shading;
+  v.lit = false;
+  useMeshProgram(v);
   glActiveTexture(GL_TEXTURE0 + kColorUnit);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glUniform1i(u_.hasNormalTex, 0);
-  glUniform4f(u_.uvST, 1, 1, 0, 0);
-  glUniform4f(u_.color, 1, 1, 1, 1);
-  glUniform1i(u_.lit, 0);
-  glUniform1i(u_.blended, 0);
+  glUniform4f(meshBound_->u.uvST, 1, 1, 0, 0);
+  glUniform4f(meshBound_->u.color, 1, 1, 1, 1);
 }
 
 void SceneRenderer::drawGroup(const Group& g, GLuint buffer, RenderStats& stats) {
@@ -390,32 +453,21 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, RenderStats& 
   glFrontFace(GL_CW);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  glUseProgram(program_);
-  glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform1i(u_.tex, kColorUnit);
-  glUniform1i(u_.normalTex, kNormalUnit);
-  glUniform1i(u_.sky, kSkyUnit);
-  glUniform1i(u_.shadowMap, kShadowUnit);
-  glUniform3fv(u_.sunDir, 1, glm::value_ptr(lightDir_));
+  CameraUniforms& c = camera_;
+  c.viewProj = viewProj;
+  c.sunDir = lightDir_;
   const glm::vec3 sunColor = features_.shading ? lightColor_ : glm::vec3(sunColorAsGiven_);
-  glUniform3fv(u_.sunColor, 1, glm::value_ptr(hasSun_ ? sunColor : glm::vec3(0.f)));
+  c.sunColor = hasSun_ ? sunColor : glm::vec3(0.f);
   // The plain look lights with the flat ambient as given; the sky's light is scaled to it.
-  const glm::vec3 ambient = features_.shading ? glm::vec3(linearColor(Light::ambientColor)) * kAmbientScale : glm::vec3(Light::ambientColor);
-  glUniform3fv(u_.ambient, 1, glm::value_ptr(ambient));
-  glUniform1f(u_.skyMaxLod, sky_.maxLod());
-  glUniform3fv(u_.cameraPos, 1, glm::value_ptr(glm::vec3(pose[3])));
-  glUniform2f(u_.haze, kHazeStart, kHazeDensity);
-  glUniform3fv(u_.hazeColor, 1, glm::value_ptr(kHazeColor));
-  glUniform1f(u_.exposure, kExposure);
-  glUniform1i(u_.plain, features_.shading ? 0 : 1);
-  glUniform1i(u_.anisoTaps, shaderAnisoTaps_);
-  glUniform1i(u_.shadowOn, shadowOn_ ? 1 : 0);
+  c.ambient = features_.shading ? glm::vec3(linearColor(Light::ambientColor)) * kAmbientScale : glm::vec3(Light::ambientColor);
+  c.skyMaxLod = sky_.maxLod();
+  c.cameraPos = glm::vec3(pose[3]);
   if (shadowOn_) {
-    glUniformMatrix4fv(u_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowFit_.shadowMatrix));
-    glUniform1f(u_.shadowTexel, 1.f / float(shadowMap_.size()));
-    glUniform1i(u_.shadowTaps, features_.shadowTaps);
-    glUniform1f(u_.shadowNormalOffset, shadowFit_.worldPerTexel * 1.5f);
+    c.shadowMatrix = shadowFit_.shadowMatrix;
+    c.shadowTexel = 1.f / float(shadowMap_.size());
+    c.shadowNormalOffset = shadowFit_.worldPerTexel * 1.5f;
   }
+  ++cameraStamp_;
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
   glActiveTexture(GL_TEXTURE0 + kSkyUnit);
@@ -425,7 +477,7 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, RenderStats& 
   cull(viewProj);
   for (const Group& g : visibleGroups_) {
     if (g.pass != Pass::Opaque) continue;
-    setMaterial(g.material, g.lit);
+    setMaterial(g.material, g.lit, g.pass, g.mesh);
     if (g.mesh->doubleSided) glDisable(GL_CULL_FACE);
     drawGroup(g, visibleVbo_, stats);
     countTriangles(g, stats);
@@ -439,7 +491,7 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, RenderStats& 
   glDepthMask(GL_FALSE);
   for (const Group& g : visibleGroups_) {
     if (g.pass != Pass::Faded || probe_.noFaded) continue;
-    setMaterial(g.material, g.lit);
+    setMaterial(g.material, g.lit, g.pass, g.mesh);
     if (g.mesh->doubleSided) glDisable(GL_CULL_FACE);
     drawGroup(g, visibleVbo_, stats);
     countTriangles(g, stats);
@@ -460,7 +512,7 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, RenderStats& 
   }
   for (const Group& g : visibleGroups_) {
     if (g.pass != Pass::Transparent || probe_.noTransparent) continue;
-    setMaterial(g.material, g.lit);
+    setMaterial(g.material, g.lit, g.pass, g.mesh);
     drawGroup(g, visibleVbo_, stats);
     countTriangles(g, stats);
   }
@@ -531,6 +583,7 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, RenderStats& stats) 
     if (area > mainArea) main = c, mainArea = area;
   }
   shadowOn_ = features.shadowMapSize > 0 && hasSun_ && main && glm::length(lightColor_) > 0.f;
+  frameShadowTaps_ = shadowOn_ ? std::max(features.shadowTaps, 1) : 0;
   if (shadowOn_) drawShadowMap(*main, size, stats);
 
   glViewport(0, 0, size.x, size.y);

@@ -5,6 +5,7 @@
 // bursts. Lighting is linear, tone mapped and written as sRGB.
 #include <deque>
 #include <glm/glm.hpp>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -15,6 +16,7 @@
 #include "present/RenderPose.h"
 #include "present/RenderQuality.h"
 #include "present/RenderStats.h"
+#include "present/ShaderSource.h"
 #include "present/ShadowMap.h"
 #include "present/SkyProbe.h"
 
@@ -81,7 +83,28 @@ class SceneRenderer {
   void drawGroup(const Group& g, GLuint buffer, RenderStats& stats);
   static void countTriangles(const Group& g, RenderStats& stats);  // the cameras' passes only
   void bindInstances(GLuint buffer, int first);
-  void setMaterial(const Material* m, bool lit);
+  // The mesh program of one shader variant: made on first use, kept.
+  struct MeshProgram {
+    GLuint id = 0;
+    struct {
+      GLint viewProj, uvST, color, metallic, roughness, emissive;
+      GLint sunDir, sunColor, ambient, skyMaxLod, cameraPos, shadowMatrix, shadowTexel, shadowNormalOffset;
+    } u{};
+    int cameraStamp = -1;  // which camera's values it holds
+  };
+  // What every mesh program of a camera's pass takes; a program is given them when it is first
+  // bound after they changed.
+  struct CameraUniforms {
+    glm::mat4 viewProj{1.f}, shadowMatrix{1.f};
+    glm::vec3 sunDir{0.f, -1.f, 0.f}, sunColor{0.f}, ambient{0.f}, cameraPos{0.f};
+    float skyMaxLod = 0.f, shadowTexel = 0.f, shadowNormalOffset = 0.f;
+  };
+  // The variant a draw of `m` in `pass` takes at the current features (features the variant's
+  // path never reads are left out, so draws that look alike share a program).
+  shaders::MeshVariant variantOf(const Material* m, bool lit, Pass pass, const GpuMesh* mesh);
+  MeshProgram& meshProgram(const shaders::MeshVariant& v);
+  void useMeshProgram(const shaders::MeshVariant& v);
+  void setMaterial(const Material* m, bool lit, Pass pass, const GpuMesh* mesh);
   void setPlain(GLuint texture);  // an unlit textured draw (blobs, particles)
   // Warming a load's draws (SceneWarm.cpp).
   struct WarmDraw {
@@ -104,7 +127,13 @@ class SceneRenderer {
   ShadowMap shadowMap_;
   ShadowFit shadowFit_;
   bool shadowOn_ = false;
-  GLuint program_ = 0, shadowProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0;
+  GLuint shadowProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0;
+  std::map<int, MeshProgram> meshPrograms_;  // by MeshVariant::key
+  MeshProgram* meshBound_ = nullptr;          // the one in use
+  CameraUniforms camera_;
+  int cameraStamp_ = 0;
+  int frameShadowTaps_ = 0;
+  std::string meshProgramError_;  // the last variant that did not build  // the camera passes' PCF taps per side; 0: no shadow map this frame
   GLuint instanceVbo_ = 0, dynamicVbo_ = 0, visibleVbo_ = 0;
   GLuint surfaceSampler_ = 0;  // mipmaps and anisotropy for every colour texture
   float maxAnisotropy_ = 1.f;  // 1: the driver has no anisotropic filtering
@@ -112,11 +141,6 @@ class SceneRenderer {
   // there the shader filters along the footprint instead, with half the taps.
   bool softwareRasteriser_ = false;
   int shaderAnisoTaps_ = 1;
-  struct {
-    GLint viewProj, uvST, tex, normalTex, hasNormalTex, color, lit, blended, metallic, roughness, emissive;
-    GLint sunDir, sunColor, ambient, sky, skyMaxLod, cameraPos;
-    GLint shadowOn, shadowMatrix, shadowMap, shadowTexel, shadowTaps, shadowNormalOffset, haze, exposure, plain, hazeColor, anisoTaps;
-  } u_{};
   struct {
     GLint lightViewProj, uvST, tex, alpha, alphaTest;
   } s_{};

@@ -79,13 +79,9 @@ void SceneRenderer::beginWarmCameraPass() {
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  glUseProgram(program_);
-  glUniform1i(u_.tex, kColorUnit);
-  glUniform1i(u_.normalTex, kNormalUnit);
-  glUniform1i(u_.sky, kSkyUnit);
-  glUniform1i(u_.shadowMap, kShadowUnit);
-  glUniform1i(u_.plain, features_.shading ? 0 : 1);
-  glUniform1i(u_.shadowOn, 0);
+  // The shader variants the frame will take: with the level's shadow map when it has one.
+  frameShadowTaps_ = features_.shadowMapSize > 0 ? std::max(features_.shadowTaps, 1) : 0;
+  ++cameraStamp_;  // each draw below sets its own framing
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
   glActiveTexture(GL_TEXTURE0 + kSkyUnit);
@@ -105,8 +101,8 @@ void SceneRenderer::warmCameraDraw(const WarmDraw& d, RenderStats& scratch) {
   glDepthMask(soft ? GL_FALSE : GL_TRUE);
   if (d.pass == Pass::Transparent || d.mesh->doubleSided) glDisable(GL_CULL_FACE);
   else glEnable(GL_CULL_FACE);
-  glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, glm::value_ptr(framing(*d.mesh)));
-  setMaterial(d.material, d.lit);
+  setMaterial(d.material, d.lit, d.pass, d.mesh);
+  glUniformMatrix4fv(meshBound_->u.viewProj, 1, GL_FALSE, glm::value_ptr(framing(*d.mesh)));
   drawGroup({d.pass, d.lit, d.casts, d.material, d.mesh, 0, 1}, warmVbo_, scratch);
 }
 
@@ -140,9 +136,9 @@ void SceneRenderer::warmSkyAndQuads(RenderStats& scratch) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   const GpuMesh& quad = gpu_.mesh("Quad");
-  glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, glm::value_ptr(framing(quad)));
   Material plain;
   setPlain(gpu_.source("gen:blob").id);
+  glUniformMatrix4fv(meshBound_->u.viewProj, 1, GL_FALSE, glm::value_ptr(framing(quad)));
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.f, -2.f);
   drawGroup({Pass::Transparent, false, false, &plain, &quad, 0, 1}, warmVbo_, scratch);
