@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Two builds of the page side by side: the `web.level_frame` scene (a Parking level at medium,
-1280x720) timed in headless Chromium in two pages of one browser, one per site, taking turns
-round by round, so both see the same machine. For before/after figures of a renderer change
-(e.g. a copy of build/web from before the change against build/web).
+1280x720) timed in headless Chromium, the two sites taking turns round by round in one browser
+(one page open at a time: a second WebGL page in the GPU process slowed the first), so both see
+the same machine. For before/after figures of a renderer change (e.g. a copy of build/web from
+before the change against build/web).
 
 Usage: web_site_ab.py [--rounds N] [--probe NAMES] SITE_A SITE_B
 Prints each round's frames and the medians, and B's median over A's.
@@ -51,10 +52,12 @@ def main():
     load_before = os.getloadavg()[0]
     times = {"A": [], "B": []}
     with Site(args[0]) as a, Site(args[1]) as b, Browser() as browser:
-        pages = {"A": open_level(browser, a, probe), "B": open_level(browser, b, probe)}
+        sites = {"A": a, "B": b}
         for r in range(rounds):
             for name in ("A", "B") if r % 2 == 0 else ("B", "A"):
-                times[name].append(web_budgets.page_frame_ms(pages[name], FRAMES))
+                page = open_level(browser, sites[name], probe)
+                times[name].append(web_budgets.page_frame_ms(page, FRAMES))
+                browser.call("Target.closeTarget", {"targetId": page.target})
             print(f"round {r + 1}: A {times['A'][-1]:.1f} ms, B {times['B'][-1]:.1f} ms", flush=True)
     ma, mb = statistics.median(times["A"]), statistics.median(times["B"])
     print(f"load average {load_before:.1f} at the start, {os.getloadavg()[0]:.1f} at the end; probe '{probe}'")

@@ -60,9 +60,11 @@ MeshData transformed(const MeshData& data, const glm::mat4& m) {
   return out;
 }
 
-// A vertex array of `data` in MeshVertex layout (attributes 0 position, 1 normal, 2 uv,
-// 8 vertex colour, 9 tangent; 3..7 are the instance attributes).
-void uploadBuffers(const MeshData& data, GLuint& vao, GLuint& vbo, GLuint& ebo) {
+}  // namespace
+
+// Attributes 0 position, 1 normal, 2 uv, 8 vertex colour, 9 tangent; 3..7 are the instance
+// attributes.
+void uploadMeshBuffers(const MeshData& data, GLuint& vao, GLuint& vbo, GLuint& ebo) {
   glGenVertexArrays(1, &vao);
   glBindVertexArray(vao);
   glGenBuffers(1, &vbo);
@@ -85,8 +87,6 @@ void uploadBuffers(const MeshData& data, GLuint& vao, GLuint& vbo, GLuint& ebo) 
   glBindVertexArray(0);
 }
 
-}  // namespace
-
 void GpuResources::reportOnce(const std::string& what) {
   if (reported_.insert(what).second) Log::error(what);
 }
@@ -103,17 +103,19 @@ const GpuMesh& GpuResources::mesh(std::string_view primitive) {
 const GpuMesh& GpuResources::upload(const std::string& key, const MeshData& data, bool doubleSided) {
   if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
   GpuMesh m;
-  uploadBuffers(data, m.vao, m.vbo, m.ebo);
-  const MeshData twin = clusterVertices(data, kShadowCell);
+  uploadMeshBuffers(data, m.vao, m.vbo, m.ebo);
+  MeshData twin = clusterVertices(data, kShadowCell);
   if (twin.triangles() < data.triangles()) {
-    uploadBuffers(twin, m.shadowVao, m.shadowVbo, m.shadowEbo);
+    uploadMeshBuffers(twin, m.shadowVao, m.shadowVbo, m.shadowEbo);
     m.shadowIndexCount = GLsizei(twin.indices.size());
     m.shadowTriangles = twin.triangles();
   } else {
     m.shadowVao = m.vao, m.shadowVbo = m.vbo, m.shadowEbo = m.ebo;
+    twin = data;
     m.shadowIndexCount = GLsizei(data.indices.size());
     m.shadowTriangles = data.triangles();
   }
+  m.shadowData = std::make_shared<const MeshData>(std::move(twin));
   m.indexCount = GLsizei(data.indices.size());
   m.triangles = data.triangles();
   m.doubleSided = doubleSided;

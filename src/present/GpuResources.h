@@ -37,7 +37,12 @@ struct GpuMesh {
   GLuint shadowVao = 0, shadowVbo = 0, shadowEbo = 0;
   GLsizei shadowIndexCount = 0;
   int shadowTriangles = 0;
+  // The twin's data on the CPU: still shadow casters are merged from it into one buffer.
+  std::shared_ptr<const MeshData> shadowData;
 };
+
+// A vertex array of `data` in MeshVertex layout, as every mesh has (new names each call).
+void uploadMeshBuffers(const MeshData& data, GLuint& vao, GLuint& vbo, GLuint& ebo);
 
 // One draw of a mesh asset: a primitive is one part; a model's node has a part per glTF
 // primitive, each with the model's own material. `forced` parts (a placeholder for a model that

@@ -12,6 +12,7 @@
 #include "engine/Render.h"
 #include "present/GpuResources.h"
 #include "present/MaterialPass.h"
+#include "present/MeshGen.h"
 #include "present/RenderPose.h"
 #include "present/ShaderSource.h"
 #include "present/Smoothing.h"
@@ -89,6 +90,10 @@ SceneRenderer::~SceneRenderer() {
   glDeleteSamplers(1, &surfaceSampler_);
   glDeleteBuffers(1, &visibleVbo_);
   glDeleteBuffers(1, &warmVbo_);
+  glDeleteVertexArrays(1, &mergedVao_);
+  glDeleteBuffers(1, &mergedVbo_);
+  glDeleteBuffers(1, &mergedEbo_);
+  glDeleteBuffers(1, &identityVbo_);
 }
 
 bool SceneRenderer::init(std::string& error) {
@@ -125,6 +130,10 @@ bool SceneRenderer::init(std::string& error) {
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy_);
   if (const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) softwareRasteriser_ = isSoftwareRasteriser(renderer);
   glGenBuffers(1, &visibleVbo_);
+  const Instance identity{glm::mat4(1.f), glm::vec4(1.f)};
+  glGenBuffers(1, &identityVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, identityVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(Instance)), &identity, GL_STATIC_DRAW);
   return true;
 }
 
@@ -151,14 +160,20 @@ void SceneRenderer::collect(Engine& engine) {
   for (MeshRenderer* r : renderers_)
     if (r->enabled() && r->mesh && !r->mesh->model.empty() && !gpu_.modelKnown(r->mesh->model)) modelsToRead_.push_back(r->mesh->model);
   if (!modelsToRead_.empty()) gpu_.preloadModels(modelsToRead_);  // a new scene's model files are read together
+  ++frameNumber_;
   for (MeshRenderer* r : renderers_) {
     if (!r->enabled() || !r->mesh) continue;
     const glm::mat4 model = poses_.matrix(r->gameObject());
+    StillPose& pose = stillPoses_[&r->gameObject()];
+    pose.frames = pose.seen + 1 == frameNumber_ && pose.matrix == model ? pose.frames + 1 : 0;
+    pose.matrix = model;
+    pose.seen = frameNumber_;
+    const bool still = pose.frames >= kStillFrames;
     const bool floor = r->mesh->model.empty() && r->mesh->primitive == "Plane";
     const std::vector<GpuMeshPart>& parts = gpu_.meshParts(*r->mesh);
     for (std::size_t i = 0; i < parts.size(); ++i) {
       const Material* m = partMaterial(*r, parts, i);
-      Item it{Pass::Opaque, true, m, parts[i].mesh, floor, model, int(items.size()), 1.f};
+      Item it{Pass::Opaque, true, m, parts[i].mesh, floor, model, int(items.size()), 1.f, still};
       classify(*m, it.pass, it.lit);
       if (r->fade < 1.f && it.pass == Pass::Opaque) {
         it.pass = Pass::Faded;
@@ -175,14 +190,23 @@ void SceneRenderer::collect(Engine& engine) {
     if (a.mesh != b.mesh) return std::less<const GpuMesh*>()(a.mesh, b.mesh);
     return a.order < b.order;
   });
+  std::erase_if(stillPoses_, [this](const auto& entry) { return entry.second.seen != frameNumber_; });
   instances_.clear();
   groups_.clear();
+  merged_.clear();
+  mergedNext_.clear();
   for (const Item& it : items) {
     if (groups_.empty() || groups_.back().material != it.material || groups_.back().mesh != it.mesh || groups_.back().pass != it.pass)
       groups_.push_back({it.pass, it.lit, it.pass != Pass::Transparent && !it.floor, it.material, it.mesh, int(instances_.size()), 0});
     groups_.back().count++;
     instances_.push_back({it.model, glm::vec4(1.f, 1.f, 1.f, it.alpha)});
+    // Casters the shadow map draws without a texture (no alpha cut), standing still.
+    const bool textured = it.material->mainTexture && !it.material->mainTexture->source.empty();
+    const bool merge = it.still && groups_.back().casts && it.pass == Pass::Opaque && !textured && it.mesh->shadowData;
+    merged_.push_back(merge ? 1 : 0);
+    if (merge) mergedNext_.push_back({it.mesh, it.model});
   }
+  mergeStillCasters();
   // Blob shadows: a flat quad on the ground under the object, turned with its yaw.
   shadowFirst_ = int(instances_.size());
   for (BlobShadow* s : blobs_) {
@@ -213,7 +237,34 @@ void SceneRenderer::collect(Engine& engine) {
   }
 }
 
-void SceneRenderer::cull(const glm::mat4& viewProj) {
+void SceneRenderer::mergeStillCasters() {
+  if (mergedNext_ == mergedCasters_) return;
+  std::swap(mergedCasters_, mergedNext_);
+  glDeleteVertexArrays(1, &mergedVao_);
+  glDeleteBuffers(1, &mergedVbo_);
+  glDeleteBuffers(1, &mergedEbo_);
+  mergedVao_ = mergedVbo_ = mergedEbo_ = 0;
+  mergedIndexCount_ = 0;
+  mergedTriangles_ = 0;
+  if (mergedCasters_.empty()) return;
+  // Each caster's twin moved into the world as the shadow vertex shader would move it.
+  MeshData all;
+  for (const MergedCaster& c : mergedCasters_) {
+    const MeshData& twin = *c.mesh->shadowData;
+    const auto base = std::uint32_t(all.vertices.size());
+    for (MeshVertex v : twin.vertices) {
+      const glm::vec4 w = c.model * glm::vec4(v.px, v.py, v.pz, 1.f);
+      v.px = w.x, v.py = w.y, v.pz = w.z;
+      all.vertices.push_back(v);
+    }
+    for (std::uint32_t i : twin.indices) all.indices.push_back(base + i);
+  }
+  uploadMeshBuffers(all, mergedVao_, mergedVbo_, mergedEbo_);
+  mergedIndexCount_ = GLsizei(all.indices.size());
+  mergedTriangles_ = all.triangles();
+}
+
+void SceneRenderer::cull(const glm::mat4& viewProj, bool skipMerged) {
   // The frustum's planes from the matrix rows (a point p is inside when dot(plane, p) >= 0).
   const glm::mat4 t = glm::transpose(viewProj);
   glm::vec4 planes[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
@@ -224,6 +275,7 @@ void SceneRenderer::cull(const glm::mat4& viewProj) {
     Group v = g;
     v.first = int(visible_.size());
     for (int i = g.first; i < g.first + g.count; ++i) {
+      if (skipMerged && merged_[std::size_t(i)]) continue;
       const glm::mat4& m = instances_[std::size_t(i)].model;
       const glm::vec3 c(m * glm::vec4(g.mesh->centre, 1.f));
       const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
@@ -379,7 +431,18 @@ void SceneRenderer::drawShadowMap(const Camera& cam, glm::ivec2 size, RenderStat
   glUniform1i(s_.tex, kColorUnit);
   glActiveTexture(GL_TEXTURE0 + kColorUnit);
   glBindSampler(kColorUnit, surfaceSampler_);
-  cull(shadowFit_.lightViewProj);  // only casters inside the map's box
+  // The still casters at once (the map's clipping keeps what is outside its box out), then the
+  // others inside the map's box.
+  if (mergedIndexCount_ > 0) {
+    glUniform1i(s_.alphaTest, 0);
+    glBindVertexArray(mergedVao_);
+    bindInstances(identityVbo_, 0);
+    glDrawElementsInstanced(GL_TRIANGLES, mergedIndexCount_, GL_UNSIGNED_INT, nullptr, 1);
+    stats.drawCalls++;
+    stats.shadowDrawCalls++;
+    stats.shadowTriangles += mergedTriangles_;
+  }
+  cull(shadowFit_.lightViewProj, true);
   for (const Group& g : visibleGroups_) {
     if (!g.casts) continue;
     const Material* m = g.material;

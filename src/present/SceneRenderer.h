@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "present/FrameProbe.h"
@@ -62,6 +63,8 @@ class SceneRenderer {
     glm::mat4 model;
     glm::vec4 color;
   };
+  // Frames a shadow caster's world matrix stays the same before it joins the merged casters.
+  static constexpr int kStillFrames = 30;
   // Faded: an opaque material drawn see-through (MeshRenderer::fade), after the opaque pass.
   enum class Pass { Opaque, Faded, Transparent };
   struct Group {
@@ -78,7 +81,9 @@ class SceneRenderer {
   void drawShadowMap(const Camera& cam, glm::ivec2 size, RenderStats& stats);
   // The groups' instances that can show in a camera of `viewProj` (bounding spheres against its
   // frustum), as groups into visible_, uploaded to visibleVbo_.
-  void cull(const glm::mat4& viewProj);
+  void cull(const glm::mat4& viewProj, bool skipMerged = false);  // skipMerged: the merged casters' instances left out
+  // Rebuilds the merged casters' buffer when the frame's still casters differ from the last.
+  void mergeStillCasters();
   void drawCamera(const Camera& cam, glm::ivec2 size, RenderStats& stats);
   void drawGroup(const Group& g, GLuint buffer, RenderStats& stats);
   static void countTriangles(const Group& g, RenderStats& stats);  // the cameras' passes only
@@ -166,7 +171,30 @@ class SceneRenderer {
     glm::mat4 model;
     int order;  // in the scan: ties keep it
     float alpha;  // a faded renderer's opacity
+    bool still;   // its world matrix has not changed for kStillFrames frames
   };
+  // Still shadow casters: an opaque, untextured caster whose world matrix has stayed the same
+  // for some frames is drawn into the shadow map from one world-space buffer with the others
+  // (one draw), rebuilt whenever that set or a matrix in it changes; a caster that moves leaves
+  // it at once. The merge compares content (mesh and matrix), so a reused object address
+  // cannot keep a stale copy.
+  struct StillPose {
+    glm::mat4 matrix{1.f};
+    int frames = 0;            // frames in a row with this matrix
+    std::uint64_t seen = 0;    // the last frame it was drawn
+  };
+  struct MergedCaster {
+    const GpuMesh* mesh;
+    glm::mat4 model;
+    friend bool operator==(const MergedCaster&, const MergedCaster&) = default;
+  };
+  std::unordered_map<const GameObject*, StillPose> stillPoses_;
+  std::uint64_t frameNumber_ = 0;
+  std::vector<char> merged_;  // per instance of instances_: drawn from the merged buffer instead
+  std::vector<MergedCaster> mergedCasters_, mergedNext_;
+  GLuint mergedVao_ = 0, mergedVbo_ = 0, mergedEbo_ = 0, identityVbo_ = 0;
+  GLsizei mergedIndexCount_ = 0;
+  int mergedTriangles_ = 0;
   std::vector<Item> items_;
   RenderPoseCache poses_;
   std::vector<Instance> instances_;  // meshes, then blob shadows (camera independent)
