@@ -47,6 +47,31 @@ float hash01(unsigned a, unsigned b) {
   return float(h & 0xffffff) / float(0xffffff);
 }
 
+// The frustum's planes from the matrix rows (a point p is inside when dot(plane, p) >= 0).
+struct Frustum {
+  glm::vec4 planes[6];
+  explicit Frustum(const glm::mat4& viewProj) {
+    const glm::mat4 t = glm::transpose(viewProj);
+    const glm::vec4 rows[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (int i = 0; i < 6; ++i) planes[i] = rows[i] / glm::length(glm::vec3(rows[i]));
+  }
+  bool holds(glm::vec3 centre, float radius) const {
+    bool in = true;
+    for (const glm::vec4& p : planes) in = in && glm::dot(glm::vec3(p), centre) + p.w >= -radius;
+    return in;
+  }
+};
+
+// A bounding sphere of an instance of `mesh` (mesh space sphere moved by `model`).
+std::pair<glm::vec3, float> sphereOf(const GpuMesh& mesh, const glm::mat4& m) {
+  const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+  return {glm::vec3(m * glm::vec4(mesh.centre, 1.f)), mesh.radius * scale};
+}
+
+// Still casters are merged per square of this many world units, so the map's culling still
+// leaves the squares outside its box out.
+constexpr float kMergeCell = 24.f;
+
 glm::mat4 cameraPose(const Camera& cam) {
   glm::mat4 camWorld = renderMatrix(cam.gameObject());
   // Drop the scale: a camera's view only follows its position and rotation.
@@ -204,8 +229,16 @@ void SceneRenderer::collect(Engine& engine) {
     const bool textured = it.material->mainTexture && !it.material->mainTexture->source.empty();
     const bool merge = it.still && groups_.back().casts && it.pass == Pass::Opaque && !textured && it.mesh->shadowData;
     merged_.push_back(merge ? 1 : 0);
-    if (merge) mergedNext_.push_back({it.mesh, it.model});
+    if (merge) {
+      const glm::vec3 c = sphereOf(*it.mesh, it.model).first;
+      mergedNext_.push_back(
+          {it.mesh, it.model, {int(std::floor(c.x / kMergeCell)), int(std::floor(c.z / kMergeCell))}, int(mergedNext_.size())});
+    }
   }
+  // By square, ties in list order (the same casters give the same buffer; no merge buffer a frame).
+  std::sort(mergedNext_.begin(), mergedNext_.end(), [](const MergedCaster& a, const MergedCaster& b) {
+    return std::tie(a.cell.x, a.cell.y, a.order) < std::tie(b.cell.x, b.cell.y, b.order);
+  });
   mergeStillCasters();
   // Blob shadows: a flat quad on the ground under the object, turned with its yaw.
   shadowFirst_ = int(instances_.size());
@@ -244,13 +277,31 @@ void SceneRenderer::mergeStillCasters() {
   glDeleteBuffers(1, &mergedVbo_);
   glDeleteBuffers(1, &mergedEbo_);
   mergedVao_ = mergedVbo_ = mergedEbo_ = 0;
-  mergedIndexCount_ = 0;
-  mergedTriangles_ = 0;
+  mergedCells_.clear();
   if (mergedCasters_.empty()) return;
-  // Each caster's twin moved into the world as the shadow vertex shader would move it.
+  // Each caster's twin moved into the world as the shadow vertex shader would move it; a range
+  // of indices per square, with a sphere around its casters' spheres.
   MeshData all;
   for (const MergedCaster& c : mergedCasters_) {
     const MeshData& twin = *c.mesh->shadowData;
+    if (mergedCells_.empty() || mergedCells_.back().cell != c.cell)
+      mergedCells_.push_back({c.cell, GLsizei(all.indices.size()), 0, 0, glm::vec3(0.f), -1.f});
+    MergedCell& cell = mergedCells_.back();
+    const auto [centre, radius] = sphereOf(*c.mesh, c.model);
+    if (cell.radius < 0.f) {
+      cell.centre = centre, cell.radius = radius;
+    } else {  // the smallest sphere around both
+      const float d = glm::length(centre - cell.centre);
+      if (radius >= d + cell.radius) {
+        cell.centre = centre, cell.radius = radius;
+      } else if (d + radius > cell.radius) {
+        const float r = (d + radius + cell.radius) * 0.5f;
+        if (d > 1e-6f) cell.centre += (centre - cell.centre) * ((r - cell.radius) / d);
+        cell.radius = r;
+      }
+    }
+    cell.indexCount += GLsizei(twin.indices.size());
+    cell.triangles += twin.triangles();
     const auto base = std::uint32_t(all.vertices.size());
     for (MeshVertex v : twin.vertices) {
       const glm::vec4 w = c.model * glm::vec4(v.px, v.py, v.pz, 1.f);
@@ -260,15 +311,10 @@ void SceneRenderer::mergeStillCasters() {
     for (std::uint32_t i : twin.indices) all.indices.push_back(base + i);
   }
   uploadMeshBuffers(all, mergedVao_, mergedVbo_, mergedEbo_);
-  mergedIndexCount_ = GLsizei(all.indices.size());
-  mergedTriangles_ = all.triangles();
 }
 
 void SceneRenderer::cull(const glm::mat4& viewProj, bool skipMerged) {
-  // The frustum's planes from the matrix rows (a point p is inside when dot(plane, p) >= 0).
-  const glm::mat4 t = glm::transpose(viewProj);
-  glm::vec4 planes[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-  for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+  const Frustum frustum(viewProj);
   visible_.clear();
   visibleGroups_.clear();
   for (const Group& g : groups_) {
@@ -276,13 +322,8 @@ void SceneRenderer::cull(const glm::mat4& viewProj, bool skipMerged) {
     v.first = int(visible_.size());
     for (int i = g.first; i < g.first + g.count; ++i) {
       if (skipMerged && merged_[std::size_t(i)]) continue;
-      const glm::mat4& m = instances_[std::size_t(i)].model;
-      const glm::vec3 c(m * glm::vec4(g.mesh->centre, 1.f));
-      const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
-      const float r = g.mesh->radius * scale;
-      bool in = true;
-      for (const glm::vec4& p : planes) in = in && glm::dot(glm::vec3(p), c) + p.w >= -r;
-      if (in) visible_.push_back(instances_[std::size_t(i)]);
+      const auto [c, r] = sphereOf(*g.mesh, instances_[std::size_t(i)].model);
+      if (frustum.holds(c, r)) visible_.push_back(instances_[std::size_t(i)]);
     }
     v.count = int(visible_.size()) - v.first;
     if (v.count > 0) visibleGroups_.push_back(v);
@@ -431,16 +472,20 @@ void SceneRenderer::drawShadowMap(const Camera& cam, glm::ivec2 size, RenderStat
   glUniform1i(s_.tex, kColorUnit);
   glActiveTexture(GL_TEXTURE0 + kColorUnit);
   glBindSampler(kColorUnit, surfaceSampler_);
-  // The still casters at once (the map's clipping keeps what is outside its box out), then the
-  // others inside the map's box.
-  if (mergedIndexCount_ > 0) {
+  // The still casters a square at a time, then the others, each inside the map's box.
+  if (!mergedCells_.empty()) {
     glUniform1i(s_.alphaTest, 0);
     glBindVertexArray(mergedVao_);
     bindInstances(identityVbo_, 0);
-    glDrawElementsInstanced(GL_TRIANGLES, mergedIndexCount_, GL_UNSIGNED_INT, nullptr, 1);
-    stats.drawCalls++;
-    stats.shadowDrawCalls++;
-    stats.shadowTriangles += mergedTriangles_;
+    const Frustum box(shadowFit_.lightViewProj);
+    for (const MergedCell& cell : mergedCells_) {
+      if (!box.holds(cell.centre, cell.radius)) continue;
+      const auto offset = std::size_t(cell.firstIndex) * sizeof(std::uint32_t);
+      glDrawElementsInstanced(GL_TRIANGLES, cell.indexCount, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset), 1);
+      stats.drawCalls++;
+      stats.shadowDrawCalls++;
+      stats.shadowTriangles += cell.triangles;
+    }
   }
   cull(shadowFit_.lightViewProj, true);
   for (const Group& g : visibleGroups_) {

@@ -175,8 +175,8 @@ class SceneRenderer {
   };
   // Still shadow casters: an opaque, untextured caster whose world matrix has stayed the same
   // for some frames is drawn into the shadow map from one world-space buffer with the others
-  // (one draw), rebuilt whenever that set or a matrix in it changes; a caster that moves leaves
-  // it at once. The merge compares content (mesh and matrix), so a reused object address
+  // (one draw per square of the world the map's box reaches), rebuilt whenever that set or a
+  // matrix in it changes; a caster that moves leaves it at once. The merge compares content (mesh and matrix), so a reused object address
   // cannot keep a stale copy.
   struct StillPose {
     glm::mat4 matrix{1.f};
@@ -186,15 +186,25 @@ class SceneRenderer {
   struct MergedCaster {
     const GpuMesh* mesh;
     glm::mat4 model;
-    friend bool operator==(const MergedCaster&, const MergedCaster&) = default;
+    glm::ivec2 cell;  // the square of the world (x, z) its sphere's centre is in
+    int order;        // in the frame's list: ties keep it (not part of what is merged)
+    friend bool operator==(const MergedCaster& a, const MergedCaster& b) {
+      return a.mesh == b.mesh && a.model == b.model && a.cell == b.cell;
+    }
+  };
+  struct MergedCell {  // one square's casters: a range of the merged buffer, culled as one
+    glm::ivec2 cell;
+    GLsizei firstIndex, indexCount;
+    int triangles;
+    glm::vec3 centre;
+    float radius;
   };
   std::unordered_map<const GameObject*, StillPose> stillPoses_;
   std::uint64_t frameNumber_ = 0;
   std::vector<char> merged_;  // per instance of instances_: drawn from the merged buffer instead
   std::vector<MergedCaster> mergedCasters_, mergedNext_;
+  std::vector<MergedCell> mergedCells_;
   GLuint mergedVao_ = 0, mergedVbo_ = 0, mergedEbo_ = 0, identityVbo_ = 0;
-  GLsizei mergedIndexCount_ = 0;
-  int mergedTriangles_ = 0;
   std::vector<Item> items_;
   RenderPoseCache poses_;
   std::vector<Instance> instances_;  // meshes, then blob shadows (camera independent)

@@ -82,13 +82,13 @@ int differingPixels(const Frame& a, const Frame& b) {
 // shadow follows it there and after it has joined again.
 TEST_F(Picture, StillCastersShareOneShadowDrawAndMovedOnesFollow) {
   window().setQuality(RenderQuality::Medium);
-  topView(5);
+  topView(5).transform().setPosition({3, 20, 3});  // everything inside one square of the merge
   sun({50, 20, 0});
-  meshObject("Floor", "Plane", {0, 0, 0}, {3, 1, 3}, material({0.7f, 0.7f, 0.7f, 1}, "lit"));
+  meshObject("Floor", "Plane", {3, 0, 3}, {3, 1, 3}, material({0.7f, 0.7f, 0.7f, 1}, "lit"));
   auto red = material({0.7f, 0.2f, 0.2f, 1}, "lit");
-  meshObject("A", "Box", {-2, 0.5f, 0}, {1, 1, 1}, red);
-  meshObject("B", "Box", {2, 0.5f, 0}, {1, 1, 1}, red);
-  GameObject& cone = meshObject("C", "Cone", {0, 1, -2}, {2, 2, 2}, material({0.1f, 0.1f, 0.8f, 1}, "lit"));
+  meshObject("A", "Box", {1, 0.5f, 3}, {1, 1, 1}, red);
+  meshObject("B", "Box", {5, 0.5f, 3}, {1, 1, 1}, red);
+  GameObject& cone = meshObject("C", "Cone", {3, 1, 1}, {2, 2, 2}, material({0.1f, 0.1f, 0.8f, 1}, "lit"));
   const auto settle = [&] {
     Frame f;
     for (int i = 0; i <= SceneRenderer::kStillFrames; ++i) f = draw();
@@ -100,7 +100,7 @@ TEST_F(Picture, StillCastersShareOneShadowDrawAndMovedOnesFollow) {
   EXPECT_EQ(window().stats().shadowDrawCalls, 1);
   EXPECT_EQ(differingPixels(separate, merged), 0);
 
-  cone.transform().setPosition({0, 1, 2});
+  cone.transform().setPosition({3, 1, 5.5f});
   const Frame moved = draw();
   EXPECT_EQ(window().stats().shadowDrawCalls, 2);  // the merged boxes and the cone on its own
   EXPECT_GT(differingPixels(merged, moved), 2000);  // the cone and its shadow went elsewhere
