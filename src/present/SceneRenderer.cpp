@@ -9,6 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/PhysicsData.h"
 #include "engine/Render.h"
 #include "present/GpuResources.h"
 #include "present/MaterialPass.h"
@@ -66,6 +67,14 @@ struct Frustum {
 std::pair<glm::vec3, float> sphereOf(const GpuMesh& mesh, const glm::mat4& m) {
   const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
   return {glm::vec3(m * glm::vec4(mesh.centre, 1.f)), mesh.radius * scale};
+}
+
+// Whether physics may move the object (a body on it or above it): such a caster stays out of the
+// merged still casters even while it rests, so starting to move never rebuilds the merge.
+bool hasBody(const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o->parent())
+    if (o->GetComponent<Rigidbody>()) return true;
+  return false;
 }
 
 // Still casters are merged per square of this many world units, so the map's culling still
@@ -193,7 +202,7 @@ void SceneRenderer::collect(Engine& engine) {
     pose.frames = pose.seen + 1 == frameNumber_ && pose.matrix == model ? pose.frames + 1 : 0;
     pose.matrix = model;
     pose.seen = frameNumber_;
-    const bool still = pose.frames >= kStillFrames;
+    const bool still = pose.frames >= kStillFrames && !hasBody(r->gameObject());
     const bool floor = r->mesh->model.empty() && r->mesh->primitive == "Plane";
     const std::vector<GpuMeshPart>& parts = gpu_.meshParts(*r->mesh);
     for (std::size_t i = 0; i < parts.size(); ++i) {

@@ -173,8 +173,8 @@ class SceneRenderer {
     float alpha;  // a faded renderer's opacity
     bool still;   // its world matrix has not changed for kStillFrames frames
   };
-  // Still shadow casters: an opaque, untextured caster whose world matrix has stayed the same
-  // for some frames is drawn into the shadow map from one world-space buffer with the others
+  // Still shadow casters: an opaque, untextured caster without a physics body whose world
+  // matrix has stayed the same for some frames is drawn into the shadow map from one world-space buffer with the others
   // (one draw per square of the world the map's box reaches), rebuilt whenever that set or a
   // matrix in it changes; a caster that moves leaves it at once. The merge compares content (mesh and matrix), so a reused object address
   // cannot keep a stale copy.
