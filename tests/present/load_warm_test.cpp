@@ -92,10 +92,11 @@ TEST_F(LoadWarm, TheShownFrameAndItsFiguresStayAsTheyWereWhileTheNextSceneIsWarm
     RenderQuality quality;
     int warmDraws;
   };
-  // Ten parts in the camera's pass; seven of them cast (not the floor nor the see-through ones)
-  // where there is a shadow map; the sky, blob and burst quads; the label and the image.
-  for (const Case& c : {Case{RenderQuality::High, 10 + 7 + 3 + 2}, Case{RenderQuality::Medium, 10 + 7 + 3 + 2},
-                        Case{RenderQuality::Low, 10 + 3 + 2}}) {
+  // Ten parts in the camera's pass; the seven solid ones besides the floor once more faded (as
+  // the chase camera draws what it looks through), and they cast where there is a shadow map;
+  // the sky, blob and burst quads; the label and the image.
+  for (const Case& c : {Case{RenderQuality::High, 10 + 7 + 7 + 3 + 2}, Case{RenderQuality::Medium, 10 + 7 + 7 + 3 + 2},
+                        Case{RenderQuality::Low, 10 + 7 + 3 + 2}}) {
     SCOPED_TRACE(int(c.quality));
     window().setQuality(c.quality);
     draw();
