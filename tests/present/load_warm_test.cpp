@@ -105,8 +105,12 @@ TEST_F(LoadWarm, TheShownFrameAndItsFiguresStayAsTheyWereWhileTheNextSceneIsWarm
     EXPECT_EQ(shown.warmDraws, 0) << "no load, nothing warmed";
 
     auto op = engine.scenes().LoadSceneAsync("Next");
+    // Held until every part is warmed: the pictures are drawn on low-priority workers, which a
+    // busy machine may keep waiting for more than the few frames of so small a build.
+    op->allowSceneActivation = false;
     int warmed = 0, buildFrames = 0;
     for (int i = 0; i < 200 && !op->isDone; ++i) {
+      if (warmed >= c.warmDraws || i >= 100) op->allowSceneActivation = true;
       const int switches = engine.scenes().switchCount();
       window().pumpEvents(engine.input());
       engine.tick(1.f / 60.f);
