@@ -695,6 +695,7 @@ def button(name, caption, anchor, pos, size, calls, color=(0.15, 0.55, 0.95, 1),
 
 
 HUD_BUTTON = (0.1, 0.1, 0.15, 0.8)
+AID_PITCH = 114  # between the captioned aid buttons' centres
 
 
 def icon_button(name, icon, anchor, pos, calls, size=(72, 72), color=HUD_BUTTON, caption=None, id_=None):
@@ -702,7 +703,8 @@ def icon_button(name, icon, anchor, pos, calls, size=(72, 72), color=HUD_BUTTON,
     kids = [obj("Icon", components=[rt((0.5, 0.5), (0, 0), (size[0] * 0.62, size[1] * 0.62)),
                                     image(WHITE_ICON, lib.icon_sprite(icon), raycast=False)])]
     if caption:
-        kids.append(label("Caption", caption, (0.5, 0), (0, -14), (size[0] + 8, 24), 16, bold=True))
+        # 26 units: still 13 px on a phone's landscape screen under the banner.
+        kids.append(label("Caption", caption, (0.5, 0), (0, -20), (AID_PITCH - 4, 34), 26, bold=True))
     return obj(name, id_=id_, components=[rt(anchor, pos, size), image(color, "Round"), comp("Button", {"onClick": calls})],
                children=kids)
 
@@ -739,29 +741,35 @@ def tutorial_panel():
     """The typewriter tutorial under the level badges: one tip at a time, NEXT types the next and
     closes the panel after the last; the first drive input or an end screen sends it away."""
     return obj("TutorialPanel", id_="tutorialPanel", components=[
-        rt((0, 1), (20, -104), (460, 100), (0, 1)),
+        # Type a phone's landscape screen still reads (26 units: 14 px at 844x390), up to four lines
+        # of a tip beside NEXT; as wide as the room left of the rear view.
+        rt((0, 1), (20, -104), (460, 150), (0, 1)),
         image((0, 0, 0, 0.55), "Round", False),
         comp("TypingScript", {"delayInTextTyping": 0.035, "chatText": "tutorialText", "Description_Phrases": TIPS}),
         comp("TutorialTips", {"coveringPanels": ["completePanel", "failedPanel", "pausePanel", "ratePanel"]}),
         comp("SceneStartCalls", {"onStart": [{"target": "tutorialPanel", "method": "TypingScript.NextPrahse_Description"}]}),
     ], children=[
-        obj("TutorialText", id_="tutorialText", components=[rt((0, 0), (-52, 0), (-128, -12), anchor_max=(1, 1)),
-                                                            text("", 20, align="MiddleLeft", bold=True)]),
+        obj("TutorialText", id_="tutorialText", components=[rt((0, 0), (-57, 0), (-142, -16), anchor_max=(1, 1)),
+                                                            text("", 26, align="MiddleLeft", bold=True)]),
         obj("NextTip", components=[
-            rt((1, 0.5), (-12, 0), (88, 56), (1, 0.5)),
+            rt((1, 0.5), (-12, 0), (100, 60), (1, 0.5)),
             image((0.15, 0.7, 0.3, 1), "Round"),
             comp("Button", {"onClick": [{"target": "tutorialPanel", "method": "TutorialTips.Next"}]}),
-        ], children=[obj("Label", components=[stretch(), text("NEXT", 22, bold=True)])]),
+        ], children=[obj("Label", components=[stretch(), text("NEXT", 26, bold=True)])]),
     ])
 
 
 DRIVE_HINT_Y = 50  # the drive hint's line above the centre; the first level's swipe arrows flank it
+DRIVE_HINT_SIZE = (540, 60)  # the text with a margin either side: its backing's size
 
 
 def drive_hint():
     """A hint that hides itself a few seconds after each level starts."""
+    # On a dark rounded backing, drawn under the text in the same rect: the gold reads on light
+    # cobbles and concrete as well as on asphalt.
     return obj("DriveHint", id_="driveHint", components=[
-        rt((0.5, 0.5), (0, DRIVE_HINT_Y), (600, 56)),
+        rt((0.5, 0.5), (0, DRIVE_HINT_Y), DRIVE_HINT_SIZE),
+        image((0.04, 0.05, 0.09, 0.72), "Round", False),
         text("Drive into the marked bay", 34, (1, 0.85, 0.2, 1), bold=True),
         comp("HideAfterTime", {"delay": 5}),
     ])
@@ -1092,13 +1100,15 @@ def hud():
                 obj("Handle", id_="gearHandle", components=[rt((0.5, 1), (0, 0), (52, 52)),
                                                             image((1, 1, 1, 0.95), "Circle", raycast=False)])]),
             label("Drive", "D", (0, 1), (-22, -28), (36, 36), 26, bold=True),
-            label("Neutral", "N", (0, 0.5), (-22, 0), (36, 36), 22),
+            label("Neutral", "N", (0, 0.5), (-22, 0), (36, 36), 26, bold=True),
             label("Reverse", "R", (0, 0), (-22, 28), (36, 36), 26, (1, 0.5, 0.4, 1), bold=True),
         ]),
         # The driving aids, under the corner row: icons with a short label.
+        # Spaced for their captions (wider than the icons).
         icon_button("ResetButton", "reset", (1, 1), (-56, -160), gm_call("Reset"), caption="RESET"),
-        icon_button("TorqueResetButton", "power", (1, 1), (-140, -160), gm_call("OnResetEngineTorque"), caption="POWER"),
-        icon_button("DragResetButton", "roll", (1, 1), (-224, -160), gm_call("OnResetDrag"), caption="ROLL"),
+        icon_button("TorqueResetButton", "power", (1, 1), (-56 - AID_PITCH, -160), gm_call("OnResetEngineTorque"),
+                    caption="POWER"),
+        icon_button("DragResetButton", "roll", (1, 1), (-56 - 2 * AID_PITCH, -160), gm_call("OnResetDrag"), caption="ROLL"),
         obj("LeftIndicatorButton", components=[
             rt((0.5, 0), (-230, 40), (90, 70), pivot=(0.5, 0)), image((1, 0.6, 0.05, 0.85), "ArrowLeft"), comp("Button"),
             hold([{"target": "indicators", "method": "LightIndicator.LeftIndicatorBtnDown"}],
