@@ -695,7 +695,14 @@ def button(name, caption, anchor, pos, size, calls, color=(0.15, 0.55, 0.95, 1),
 
 
 HUD_BUTTON = (0.1, 0.1, 0.15, 0.8)
-AID_PITCH = 114  # between the captioned aid buttons' centres
+AID_PITCH = 122  # between the captioned aid buttons' centres: their captions' pills 10 apart
+AID_RIGHT = -20 - (AID_PITCH - 10) // 2  # the first aid button's centre from the right edge
+
+
+def gear_mark(name, letter, anchor, y, color):
+    """A gear's letter left of the lever's track, on a dark disc."""
+    return obj(name, components=[rt(anchor, (-24, y), (38, 38)), image((0, 0, 0, 0.7), "Circle", False),
+                                 text(letter, 26, color, "MiddleCenter", True)])
 
 
 def icon_button(name, icon, anchor, pos, calls, size=(72, 72), color=HUD_BUTTON, caption=None, id_=None):
@@ -703,8 +710,10 @@ def icon_button(name, icon, anchor, pos, calls, size=(72, 72), color=HUD_BUTTON,
     kids = [obj("Icon", components=[rt((0.5, 0.5), (0, 0), (size[0] * 0.62, size[1] * 0.62)),
                                     image(WHITE_ICON, lib.icon_sprite(icon), raycast=False)])]
     if caption:
-        # 26 units: still 13 px on a phone's landscape screen under the banner.
-        kids.append(label("Caption", caption, (0.5, 0), (0, -20), (AID_PITCH - 4, 34), 26, bold=True))
+        # 26 units: still 13 px on a phone's landscape screen under the banner; on a dark pill
+        # like the button's, so it reads over the sky and light walls.
+        kids.append(obj("Caption", components=[rt((0.5, 0), (0, -24), (AID_PITCH - 10, 34)), image(color, "Round", False),
+                                               text(caption, 26, (1, 1, 1, 1), "MiddleCenter", True)]))
     return obj(name, id_=id_, components=[rt(anchor, pos, size), image(color, "Round"), comp("Button", {"onClick": calls})],
                children=kids)
 
@@ -1092,23 +1101,26 @@ def hud():
         # The gear lever: drawn upright (D at the top, R at the bottom), dragged up and down; let go,
         # it rests in the notch of its third. The handle runs inside the track.
         obj("GearLever", id_="gearLever", components=[
-            rt((1, 0.5), (-50, 10), (60, 200), pivot=(1, 0.5)), image((0, 0, 0, 0.45), "Round"),
+            rt((1, 0.5), (-50, 10), (60, 200), pivot=(1, 0.5)), image((0, 0, 0, 0.7), "Round"),
             comp("Slider", {"direction": "TopToBottom", "minValue": 0, "maxValue": 1, "handleRect": "gearHandle",
                             "onValueChanged": [{"method": "GearLever.OnValueChanged"}]}),
             comp("GearLever")], children=[
             obj("HandleArea", components=[rt((0, 0), (0, 0), (0, -56), anchor_max=(1, 1))], children=[
                 obj("Handle", id_="gearHandle", components=[rt((0.5, 1), (0, 0), (52, 52)),
                                                             image((1, 1, 1, 0.95), "Circle", raycast=False)])]),
-            label("Drive", "D", (0, 1), (-22, -28), (36, 36), 26, bold=True),
-            label("Neutral", "N", (0, 0.5), (-22, 0), (36, 36), 26, bold=True),
-            label("Reverse", "R", (0, 0), (-22, 28), (36, 36), 26, (1, 0.5, 0.4, 1), bold=True),
+            # Each letter on a dark disc: beside the track they lie over the ground.
+            gear_mark("Drive", "D", (0, 1), -28, (1, 1, 1, 1)),
+            gear_mark("Neutral", "N", (0, 0.5), 0, (1, 1, 1, 1)),
+            gear_mark("Reverse", "R", (0, 0), 28, (1, 0.5, 0.4, 1)),
         ]),
         # The driving aids, under the corner row: icons with a short label.
         # Spaced for their captions (wider than the icons).
-        icon_button("ResetButton", "reset", (1, 1), (-56, -160), gm_call("Reset"), caption="RESET"),
-        icon_button("TorqueResetButton", "power", (1, 1), (-56 - AID_PITCH, -160), gm_call("OnResetEngineTorque"),
+        # The row's right end (RESET's caption) lines up with the corner row's right edge.
+        icon_button("ResetButton", "reset", (1, 1), (AID_RIGHT, -160), gm_call("Reset"), caption="RESET"),
+        icon_button("TorqueResetButton", "power", (1, 1), (AID_RIGHT - AID_PITCH, -160), gm_call("OnResetEngineTorque"),
                     caption="POWER"),
-        icon_button("DragResetButton", "roll", (1, 1), (-56 - 2 * AID_PITCH, -160), gm_call("OnResetDrag"), caption="ROLL"),
+        icon_button("DragResetButton", "roll", (1, 1), (AID_RIGHT - 2 * AID_PITCH, -160), gm_call("OnResetDrag"),
+                    caption="ROLL"),
         obj("LeftIndicatorButton", components=[
             rt((0.5, 0), (-230, 40), (90, 70), pivot=(0.5, 0)), image((1, 0.6, 0.05, 0.85), "ArrowLeft"), comp("Button"),
             hold([{"target": "indicators", "method": "LightIndicator.LeftIndicatorBtnDown"}],
