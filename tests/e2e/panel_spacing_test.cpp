@@ -144,11 +144,28 @@ TEST_P(PanelSpacing, TheFirstLevelsDriveHintStaysClearOfTheArrows) {
     EXPECT_FALSE(hint.crosses(arrow)) << "the drive hint " << hint << " is drawn across " << path << " " << arrow;
   }
   EXPECT_FALSE(hint.crosses(drawn("/HUD/SwipeTutorial/Hint"))) << "the two hints overlap";
-  // Readable on the lightest ground (white cobbles): the gold sits on a dark backing that holds it.
-  const json backing = game.value({{"cmd", "get"}, {"path", "/HUD/DriveHint.Image.color"}});
-  const json gold = game.value({{"cmd", "get"}, {"path", "/HUD/DriveHint.Text.color"}});
-  EXPECT_GE(contrastOverWhite(gold, backing), 4.5) << "gold " << gold << " on " << backing << " over light ground";
-  EXPECT_TRUE(box("/HUD/DriveHint").holds(hint)) << "the text " << hint << " runs off its backing";
+}
+
+// The HUD's words drawn straight over the level (not inside a button) read on the lightest
+// ground there is (white cobbles, concrete, sky): each sits on a dark backing of its own that
+// holds the text as drawn, at a contrast ratio of 4.5 or more.
+TEST_P(PanelSpacing, TheHudsWordsOverTheGroundSitOnDarkBackings) {
+  passSplash(game);
+  call("MainMenuHandler.BackMenuBtn");
+  ASSERT_TRUE(chooseLevel(game, 0, "ParkinglevelIndex", 0));
+  game.value({{"cmd", "advance"}, {"seconds", 1}});
+  for (const std::string path :
+       {"/HUD/DriveHint", "/HUD/MobileUI/ResetButton/Caption", "/HUD/MobileUI/TorqueResetButton/Caption",
+        "/HUD/MobileUI/DragResetButton/Caption", "/HUD/MobileUI/GearLever/Drive", "/HUD/MobileUI/GearLever/Neutral",
+        "/HUD/MobileUI/GearLever/Reverse"}) {
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(game.value({{"cmd", "active"}, {"path", path}}));
+    const json backing = game.value({{"cmd", "get"}, {"path", path + ".Image.color"}});
+    const json color = game.value({{"cmd", "get"}, {"path", path + ".Text.color"}});
+    EXPECT_GE(contrastOverWhite(color, backing), 4.5) << color << " on " << backing << " over light ground";
+    const Box text = drawn(path);
+    EXPECT_TRUE(box(path).holds(text)) << "the text " << text << " runs off its backing " << box(path);
+  }
 }
 
 // The red video tag on the level after the highest open one sits on that level's button, clear

@@ -701,7 +701,7 @@ AID_RIGHT = -20 - (AID_PITCH - 10) // 2  # the first aid button's centre from th
 
 def gear_mark(name, letter, anchor, y, color):
     """A gear's letter left of the lever's track, on a dark disc."""
-    return obj(name, components=[rt(anchor, (-24, y), (38, 38)), image((0, 0, 0, 0.7), "Circle", False),
+    return obj(name, components=[rt(anchor, (-24, y), (38, 38)), image((0, 0, 0, 0.85), "Circle", False),
                                  text(letter, 26, color, "MiddleCenter", True)])
 
 
