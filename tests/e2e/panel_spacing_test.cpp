@@ -274,6 +274,14 @@ TEST(CompletePanel, ShowsNoEmptyGradeCardWithoutAGrade) {
   ASSERT_TRUE(game.value({{"cmd", "active"}, {"path", "CompleteEndScreen.starsPannel"}}));
   ASSERT_FALSE(game.value({{"cmd", "get"}, {"path", "RunRecorder.graded"}}));
   EXPECT_FALSE(game.value({{"cmd", "active"}, {"path", "GradeDisplay.card"}}));
+  // With no best run kept, its button is refused; it stands over the pedals, which must not show
+  // through its dimmed colour.
+  const std::string best = "/HUD/LevelCompletePanel/Window/ButtonsPanel/BestRunButton";
+  ASSERT_TRUE(game.value({{"cmd", "active"}, {"path", best}}));
+  ASSERT_FALSE(game.value({{"cmd", "get"}, {"path", best + ".Button.interactable"}}));
+  const double alpha = game.value({{"cmd", "get"}, {"path", best + ".Image.color"}})[3].get<double>() *
+                       game.value({{"cmd", "get"}, {"path", best + ".Button.disabledColor"}})[3].get<double>();
+  EXPECT_EQ(alpha, 1.0) << "the refused button is see-through";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PanelSpacing,

@@ -924,6 +924,9 @@ def replay_button(panel, best=False):
     label_id = panel + name + "Label"
     b["children"][0]["id"] = label_id
     b["components"].append(comp("ReplayButton", {"viewer": "replayPanel", "caption": label_id, "bestRun": best}))
+    # Refused ("NO REPLAY"), it dims but stays opaque: it stands over the pedals, which must not
+    # show through it.
+    next(c for c in b["components"] if c["type"] == "Button")["fields"]["disabledColor"] = [0.6, 0.6, 0.6, 1]
     return b
 
 
