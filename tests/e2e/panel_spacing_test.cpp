@@ -212,8 +212,8 @@ TEST_P(PanelSpacing, TheVideoTagCoversNeitherTheLockNorTheNumber) {
 }
 
 // At a phone's landscape size (under the bottom banner) the type of the screens a player meets
-// first is large enough to read: the start screen, the daily reward, a level grid and the first
-// level's HUD with its tips.
+// first is large enough to read: the start screen, the daily reward, a level grid, the first
+// level's HUD with its tips and the complete panel.
 TEST(PhoneType, TextsOnThePlayersFirstScreensAreReadable) {
   constexpr double kMinPx = 12.9;  // 26 canvas units at 844x390 under the banner
   TempDir data;
@@ -256,6 +256,10 @@ TEST(PhoneType, TextsOnThePlayersFirstScreensAreReadable) {
   advance(0.5);
   ASSERT_TRUE(game.value({{"cmd", "active"}, {"path", "/HUD/TutorialPanel"}}));
   check("first level with its tips");
+  const std::string car = game.value({{"cmd", "get"}, {"path", "VehicleController.ActivePlayerVehicle"}})["object"];
+  call(car + ".LevelDecider.EnableCompletePanneInvoke");
+  advance(7);
+  check("complete panel");
 }
 
 // A level finished without a graded park (here the complete panel asked for at once) has no

@@ -920,7 +920,7 @@ def replay_button(panel, best=False):
     them moves); it shows with the buttons and reads "NO REPLAY" ("NO BEST RUN"), taking no
     clicks, when the kept run cannot be read."""
     name, caption, y, method = ("BestRunButton", "BEST RUN", -86, "OpenBest") if best else ("ReplayButton", "REPLAY", 0, "Open")
-    b = button(name, caption, (0.5, 0.5), (430, y), (180, 76), replay_call(method), (0.2, 0.45, 0.85, 1), font=24)
+    b = button(name, caption, (0.5, 0.5), (430, y), (180, 76), replay_call(method), (0.2, 0.45, 0.85, 1), font=26)
     label_id = panel + name + "Label"
     b["children"][0]["id"] = label_id
     b["components"].append(comp("ReplayButton", {"viewer": "replayPanel", "caption": label_id, "bestRun": best}))
