@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "DriverProcess.h"
 #include "LevelStart.h"
@@ -39,18 +40,19 @@ std::ostream& operator<<(std::ostream& out, const Box& b) {
   return out << "(" << b.x << ", " << b.y << " " << b.w << "x" << b.h << ")";
 }
 
-// The contrast ratio (as the web's accessibility guidelines define it) of an opaque text colour
-// over a backing of `back` (RGBA) laid over white ground.
-double contrastOverWhite(const json& text, const json& back) {
+// The contrast ratio (as the web's accessibility guidelines define it) of an opaque colour
+// `front` over a backing `back` (RGBA) laid over the opaque `ground`.
+double contrastOver(const json& front, const json& back, const json& ground) {
   auto luminance = [](double r, double g, double b) {
     auto lin = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
     return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
   };
   const double a = back[3];
-  auto over = [&](int i) { return a * double(back[i]) + (1 - a); };
-  const double lt = luminance(text[0], text[1], text[2]), lb = luminance(over(0), over(1), over(2));
+  auto over = [&](int i) { return a * double(back[i]) + (1 - a) * double(ground[i]); };
+  const double lt = luminance(front[0], front[1], front[2]), lb = luminance(over(0), over(1), over(2));
   return (std::max(lt, lb) + 0.05) / (std::min(lt, lb) + 0.05);
 }
+double contrastOverWhite(const json& front, const json& back) { return contrastOver(front, back, json{1, 1, 1, 1}); }
 
 class PanelSpacing : public ::testing::TestWithParam<WindowSize> {
  protected:
@@ -146,26 +148,44 @@ TEST_P(PanelSpacing, TheFirstLevelsDriveHintStaysClearOfTheArrows) {
   EXPECT_FALSE(hint.crosses(drawn("/HUD/SwipeTutorial/Hint"))) << "the two hints overlap";
 }
 
-// The HUD's words drawn straight over the level (not inside a button) read on the lightest
-// ground there is (white cobbles, concrete, sky): each sits on a dark backing of its own that
-// holds the text as drawn, at a contrast ratio of 4.5 or more.
-TEST_P(PanelSpacing, TheHudsWordsOverTheGroundSitOnDarkBackings) {
+// Words drawn straight over the 3D picture (not inside a button) read on the lightest ground
+// there is (white cobbles, concrete, sky, the garage's wall): each sits on a dark backing of its
+// own that holds the text as drawn, at a contrast ratio of 4.5 or more. The start screen's coin
+// and diamond, drawn in their buttons' own colours, each stand on a disc clearly darker than the
+// button.
+TEST_P(PanelSpacing, WordsOverThePictureSitOnDarkBackings) {
   passSplash(game);
   call("MainMenuHandler.BackMenuBtn");
+  game.value({{"cmd", "advance"}, {"seconds", 0.5}});
+  for (const std::string button : {"/Canvas/StartScreen/FreeCoinsBtn", "/Canvas/StartScreen/FreeDiamondsBtn"}) {
+    SCOPED_TRACE(button);
+    const json kids = game.value({{"cmd", "children"}, {"path", button}});
+    const auto disc = std::find(kids.begin(), kids.end(), "Disc"), icon = std::find(kids.begin(), kids.end(), "Icon");
+    ASSERT_NE(disc, kids.end()) << "no disc under the icon: " << kids.dump();
+    EXPECT_LT(disc - kids.begin(), icon - kids.begin()) << "the disc is drawn over the icon";
+    const json face = game.value({{"cmd", "get"}, {"path", button + ".Image.color"}});
+    const json back = game.value({{"cmd", "get"}, {"path", button + "/Disc.Image.color"}});
+    EXPECT_GE(contrastOver(face, back, face), 3.0) << back << " on " << face;
+  }
+  std::vector<std::string> words = {"/Canvas/StartScreen/Subtitle"};
+  auto checkWords = [&] {
+    for (const std::string& path : words) {
+      SCOPED_TRACE(path);
+      ASSERT_TRUE(game.value({{"cmd", "active"}, {"path", path}}));
+      const json backing = game.value({{"cmd", "get"}, {"path", path + ".Image.color"}});
+      const json color = game.value({{"cmd", "get"}, {"path", path + ".Text.color"}});
+      EXPECT_GE(contrastOverWhite(color, backing), 4.5) << color << " on " << backing << " over light ground";
+      const Box text = drawn(path);
+      EXPECT_TRUE(box(path).holds(text)) << "the text " << text << " runs off its backing " << box(path);
+    }
+  };
+  checkWords();
   ASSERT_TRUE(chooseLevel(game, 0, "ParkinglevelIndex", 0));
   game.value({{"cmd", "advance"}, {"seconds", 1}});
-  for (const std::string path :
-       {"/HUD/DriveHint", "/HUD/MobileUI/ResetButton/Caption", "/HUD/MobileUI/TorqueResetButton/Caption",
+  words = {"/HUD/DriveHint", "/HUD/MobileUI/ResetButton/Caption", "/HUD/MobileUI/TorqueResetButton/Caption",
         "/HUD/MobileUI/DragResetButton/Caption", "/HUD/MobileUI/GearLever/Drive", "/HUD/MobileUI/GearLever/Neutral",
-        "/HUD/MobileUI/GearLever/Reverse"}) {
-    SCOPED_TRACE(path);
-    ASSERT_TRUE(game.value({{"cmd", "active"}, {"path", path}}));
-    const json backing = game.value({{"cmd", "get"}, {"path", path + ".Image.color"}});
-    const json color = game.value({{"cmd", "get"}, {"path", path + ".Text.color"}});
-    EXPECT_GE(contrastOverWhite(color, backing), 4.5) << color << " on " << backing << " over light ground";
-    const Box text = drawn(path);
-    EXPECT_TRUE(box(path).holds(text)) << "the text " << text << " runs off its backing " << box(path);
-  }
+        "/HUD/MobileUI/GearLever/Reverse"};
+  checkWords();
 }
 
 // The red video tag on the level after the highest open one sits on that level's button, clear

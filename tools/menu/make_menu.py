@@ -523,18 +523,25 @@ def top_bar():
     ], id_="topBar")
 
 
+ICON_DISC = [0.05, 0.07, 0.12, 0.75]  # a dark backing for what lies on a light or a like-coloured ground
+
+
 def start_screen():
     side = lambda name, caption, y, onclick, color, sprite_icon, extra=None: button(
         name, "", rt((0, 0.5), (40, y), (250, 72), (0, 0.5)), onclick, color=color,
         children=[icon("Icon", sprite_icon, rt((0, 0.5), (38, 0), (46, 46))),
                   obj("Label", [rt((0, 0), (30, 0), (-60, 0), anchor_max=(1, 1)), text(caption, 26, WHITE, bold=True)])] + (extra or []))
+    # The coin and the diamond keep their own colours, as gold and blue as their buttons: each sits
+    # on a dark disc.
     right = lambda name, caption, y, onclick, color, sprite_icon: button(
         name, "", rt((1, 0.5), (-40, y), (250, 72), (1, 0.5)), onclick, color=color,
-        children=[icon("Icon", sprite_icon, rt((0, 0.5), (38, 0), (46, 46))),
+        children=[icon("Disc", "Circle", rt((0, 0.5), (38, 0), (56, 56)), ICON_DISC),
+                  icon("Icon", sprite_icon, rt((0, 0.5), (38, 0), (46, 46))),
                   obj("Label", [rt((0, 0), (30, 0), (-60, 0), anchor_max=(1, 1)), text(caption, 26, WHITE, bold=True)])])
     return obj("StartScreen", [stretch()], [
         obj("Title", [rt((0.5, 1), (0, -96), (680, 130), (0.5, 1)), text("CAR PARK", 96, GOLD, bold=True)]),
-        obj("Subtitle", [rt((0.5, 1), (0, -232), (680, 44), (0.5, 1)),
+        # On a dark pill: it lies across the garage's light wall and its dark windows.
+        obj("Subtitle", [rt((0.5, 1), (0, -232), (420, 46), (0.5, 1)), image(ICON_DISC, "Round", raycast=False),
                          text("PARKING SIMULATOR", 30, [0.85, 0.9, 1, 1], bold=True)]),
         button("PlayButton", "PLAY", rt((0.5, 0), (0, 50), (340, 100), (0.5, 0)),
                call("MainMenuHandler.NextMenuBtn"), color=GREEN, size=54),
