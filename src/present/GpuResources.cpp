@@ -11,6 +11,7 @@
 
 #include "engine/Asset.h"
 #include "engine/Log.h"
+#include "present/BackgroundThread.h"
 #include "present/MeshGen.h"
 #include "present/MeshSimplify.h"
 #include "present/ModelFile.h"
@@ -162,7 +163,10 @@ bool GpuResources::startReadingModels(const std::vector<std::string>& names) {
     paths.push_back(modelPath(n));
   }
   if (reading_.empty()) return true;
-  readResult_ = std::async(std::launch::async, [paths] { return readModelFiles(paths, std::clamp(std::thread::hardware_concurrency(), 1u, 4u)); });
+  readResult_ = std::async(std::launch::async, [paths] {
+    runInBackground();
+    return readModelFiles(paths, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  });
   return true;
 }
 
@@ -330,6 +334,7 @@ bool GpuResources::startMaking(std::string_view src, glm::vec4 tint, bool srgb) 
   if (textures_.find(key) != textures_.end()) return true;
   if (making_.size() >= kMaxMaking) return false;
   making_.emplace(std::string(src), std::async(std::launch::async, [name = std::string(src.substr(4))] {
+                    runInBackground();
                     Made m;
                     m.pixels = std::make_shared<Pixels>();
                     m.known = generateTexture(name, *m.pixels);  // an unknown one is reported when looked up

@@ -95,7 +95,9 @@ class SceneRenderer {
   void beginWarmCameraPass();
   void warmCameraDraw(const WarmDraw& d, RenderStats& scratch);
   void warmShadowDraw(const WarmDraw& d, RenderStats& scratch);
-  void warmSkyAndQuads(RenderStats& scratch);
+  // The sky, the blob shadows' and the particle bursts' quads: draw `step` (0 - 2) of them.
+  static constexpr int kWarmQuadSteps = 3;
+  void warmSkyOrQuad(int step, RenderStats& scratch);
 
   GpuResources& gpu_;
   QualityFeatures features_ = featuresOf(RenderQuality::High);
@@ -159,7 +161,9 @@ class SceneRenderer {
   int warmLoadId_ = -1;
   std::size_t warmNext_ = 0, warmSeen_ = 0;  // objects drawn / looked at for models and the sun
   std::size_t warmAsset_ = 0;                // the scene's assets made
-  bool warmQuadsDone_ = false, warmSunFound_ = false;
+  int warmQuadStep_ = 0;  // of kWarmQuadSteps
+  bool warmSunFound_ = false;
+  std::set<std::pair<const Material*, bool>> warmedFaded_;  // faded variants drawn: material, both faces
   std::set<std::tuple<Pass, const Material*, const GpuMesh*>> warmed_;
   std::deque<WarmDraw> warmQueue_, warmShadowQueue_;
   std::vector<std::string> warmModels_;
