@@ -72,7 +72,8 @@ json layoutCommand(DriverContext& ctx, const json&) {
     if (item.text) {
       if (item.text->text.empty()) continue;
       json t = {{"kind", "text"}, {"path", item.text->gameObject().path()}, {"text", item.text->text},
-                {"x", item.rect.x}, {"y", item.rect.y}, {"w", item.rect.w}, {"h", item.rect.h}};
+                {"x", item.rect.x}, {"y", item.rect.y}, {"w", item.rect.w}, {"h", item.rect.h},
+                {"fontPx", float(item.text->fontSize) * item.scale}};  // the type's size as drawn
       if (ctx.hooks.measureText) {
         const glm::vec2 size = ctx.hooks.measureText(*item.text, item.rect, item.scale);
         t["textW"] = size.x;

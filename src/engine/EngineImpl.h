@@ -168,9 +168,20 @@ struct Engine::Impl {
   void runRoutines(Engine& e, const Time& t);
 
   // --- destroys (EngineDestroy.cpp) ---
-  // Final callbacks and the freeing of whole objects (`objects`, each with its subtree already
-  // collected and marked dying) and of single components.
-  void destroyNow(Engine& e, std::vector<GameObject*>& objects, std::vector<Component*>& loneComponents);
+  // One destroy: the objects marked dying (each with its subtree), their behaviours, and the
+  // scenes that hold them.
+  struct DestroyBatch {
+    std::vector<GameObject*> objects;
+    std::vector<Behaviour*> behaviours;
+    std::vector<Scene*> scenes;
+    std::vector<GameObject*> sceneless;
+  };
+  // Marks `o` dying and adds it to the batch.
+  static void markDying(GameObject* o, DestroyBatch& batch);
+  // Final callbacks and the freeing of a batch's objects and of single components.
+  void destroyNow(Engine& e, DestroyBatch& batch, std::vector<Component*>& loneComponents);
+  // The systems told of a dying object's components, it and they marked dead, its links cut.
+  void finishDying(Engine& e, GameObject& o);
   void processDestroys(Engine& e);
 };
 

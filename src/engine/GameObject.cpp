@@ -33,12 +33,14 @@ float wrap360(float deg) {
 std::uint64_t g_transformStamp = 0;
 // Global structure stamp: every change of children, components or collider settings.
 std::uint64_t g_structureStamp = 0;
+std::uint64_t g_sceneMoveStamp = 0;  // bumped when objects change scene
 
 }  // namespace
 
 std::uint64_t transformWriteStamp() { return g_transformStamp; }
 std::uint64_t structureStamp() { return g_structureStamp; }
 void detail::noteStructureChange() { ++g_structureStamp; }
+std::uint64_t detail::sceneMoveStamp() { return g_sceneMoveStamp; }
 
 glm::quat quatFromEuler(const glm::vec3& d) {
   return glm::angleAxis(glm::radians(d.y), kY) * glm::angleAxis(glm::radians(d.x), kX) *
@@ -287,6 +289,7 @@ namespace detail {
 // Moves `root` and its descendants to the end of `to`'s objects (from `from`'s), keeping their
 // order: parents stay before children.
 void moveSubtree(GameObject& root, Scene* from, Scene* to) {
+  if (from != to) ++g_sceneMoveStamp;
   std::vector<GameObject*> sub;
   collectSubtree(&root, sub);
   std::vector<std::unique_ptr<GameObject>> moved(sub.size());

@@ -43,6 +43,8 @@ std::uint64_t transformWriteStamp();
 std::uint64_t structureStamp();
 namespace detail {
 void noteStructureChange();  // the engine's and Collider's edits call this
+// Grows each time objects move to another scene (a teardown checks it around its callbacks).
+std::uint64_t sceneMoveStamp();
 }  // namespace detail
 
 // Told when an object's world pose may have changed: its transform or an ancestor's was

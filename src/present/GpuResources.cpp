@@ -11,6 +11,7 @@
 
 #include "engine/Asset.h"
 #include "engine/Log.h"
+#include "present/BackgroundThread.h"
 #include "present/MeshGen.h"
 #include "present/MeshSimplify.h"
 #include "present/ModelFile.h"
@@ -60,9 +61,11 @@ MeshData transformed(const MeshData& data, const glm::mat4& m) {
   return out;
 }
 
-// A vertex array of `data` in MeshVertex layout (attributes 0 position, 1 normal, 2 uv,
-// 8 vertex colour, 9 tangent; 3..7 are the instance attributes).
-void uploadBuffers(const MeshData& data, GLuint& vao, GLuint& vbo, GLuint& ebo) {
+}  // namespace
+
+// Attributes 0 position, 1 normal, 2 uv, 8 vertex colour, 9 tangent; 3..7 are the instance
+// attributes.
+void uploadMeshBuffers(const MeshData& data, GLuint& vao, GLuint& vbo, GLuint& ebo) {
   glGenVertexArrays(1, &vao);
   glBindVertexArray(vao);
   glGenBuffers(1, &vbo);
@@ -85,8 +88,6 @@ void uploadBuffers(const MeshData& data, GLuint& vao, GLuint& vbo, GLuint& ebo) 
   glBindVertexArray(0);
 }
 
-}  // namespace
-
 void GpuResources::reportOnce(const std::string& what) {
   if (reported_.insert(what).second) Log::error(what);
 }
@@ -103,17 +104,19 @@ const GpuMesh& GpuResources::mesh(std::string_view primitive) {
 const GpuMesh& GpuResources::upload(const std::string& key, const MeshData& data, bool doubleSided) {
   if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
   GpuMesh m;
-  uploadBuffers(data, m.vao, m.vbo, m.ebo);
-  const MeshData twin = clusterVertices(data, kShadowCell);
+  uploadMeshBuffers(data, m.vao, m.vbo, m.ebo);
+  MeshData twin = clusterVertices(data, kShadowCell);
   if (twin.triangles() < data.triangles()) {
-    uploadBuffers(twin, m.shadowVao, m.shadowVbo, m.shadowEbo);
+    uploadMeshBuffers(twin, m.shadowVao, m.shadowVbo, m.shadowEbo);
     m.shadowIndexCount = GLsizei(twin.indices.size());
     m.shadowTriangles = twin.triangles();
   } else {
     m.shadowVao = m.vao, m.shadowVbo = m.vbo, m.shadowEbo = m.ebo;
+    twin = data;
     m.shadowIndexCount = GLsizei(data.indices.size());
     m.shadowTriangles = data.triangles();
   }
+  m.shadowData = std::make_shared<const MeshData>(std::move(twin));
   m.indexCount = GLsizei(data.indices.size());
   m.triangles = data.triangles();
   m.doubleSided = doubleSided;
@@ -125,6 +128,7 @@ const GpuMesh& GpuResources::upload(const std::string& key, const MeshData& data
     }
     m.centre = (lo + hi) * 0.5f;
     m.radius = glm::length(hi - lo) * 0.5f;
+    for (const MeshVertex& v : data.vertices) m.minVertexAlpha = std::min(m.minVertexAlpha, v.a);
   }
   return meshes_.emplace(key, m).first->second;
 }
@@ -162,7 +166,10 @@ bool GpuResources::startReadingModels(const std::vector<std::string>& names) {
     paths.push_back(modelPath(n));
   }
   if (reading_.empty()) return true;
-  readResult_ = std::async(std::launch::async, [paths] { return readModelFiles(paths, std::clamp(std::thread::hardware_concurrency(), 1u, 4u)); });
+  readResult_ = std::async(std::launch::async, [paths] {
+    runInBackground();
+    return readModelFiles(paths, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  });
   return true;
 }
 
@@ -330,6 +337,7 @@ bool GpuResources::startMaking(std::string_view src, glm::vec4 tint, bool srgb) 
   if (textures_.find(key) != textures_.end()) return true;
   if (making_.size() >= kMaxMaking) return false;
   making_.emplace(std::string(src), std::async(std::launch::async, [name = std::string(src.substr(4))] {
+                    runInBackground();
                     Made m;
                     m.pixels = std::make_shared<Pixels>();
                     m.known = generateTexture(name, *m.pixels);  // an unknown one is reported when looked up
@@ -383,6 +391,7 @@ GpuTexture GpuResources::load(std::string_view src, glm::vec4 tint, bool srgb) {
   t.id = gl::uploadTexture(px.rgba.data(), px.width, px.height, true, mipmaps, srgb);
   t.width = px.width;
   t.height = px.height;
+  for (std::size_t i = 3; i < px.rgba.size(); i += 4) t.minAlpha = std::min(t.minAlpha, px.rgba[i]);
   return t;
 }
 

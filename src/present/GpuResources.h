@@ -2,6 +2,7 @@
 // GPU copies of meshes and textures, made on first use and kept for the window's life.
 // Textures are keyed by source and tint, so assets that look alike share one.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <glm/glm.hpp>
@@ -30,12 +31,18 @@ struct GpuMesh {
   glm::vec3 centre{0.f};  // a sphere around every vertex (mesh space), for culling
   float radius = 0.f;
   bool doubleSided = false;  // modelled for both faces: drawn without back-face culling
+  float minVertexAlpha = 1.f;  // the least vertex colour alpha
   // The low-detail twin the shadow map draws instead (vertex clustering, same vertex layout);
   // a mesh too small to simplify shares its own buffers here.
   GLuint shadowVao = 0, shadowVbo = 0, shadowEbo = 0;
   GLsizei shadowIndexCount = 0;
   int shadowTriangles = 0;
+  // The twin's data on the CPU: still shadow casters are merged from it into one buffer.
+  std::shared_ptr<const MeshData> shadowData;
 };
+
+// A vertex array of `data` in MeshVertex layout, as every mesh has (new names each call).
+void uploadMeshBuffers(const MeshData& data, GLuint& vao, GLuint& vbo, GLuint& ebo);
 
 // One draw of a mesh asset: a primitive is one part; a model's node has a part per glTF
 // primitive, each with the model's own material. `forced` parts (a placeholder for a model that
@@ -49,6 +56,7 @@ struct GpuMeshPart {
 struct GpuTexture {
   GLuint id = 0;
   int width = 0, height = 0;
+  std::uint8_t minAlpha = 255;  // the least alpha of any texel (filtering never reads less)
 };
 
 class GpuResources {

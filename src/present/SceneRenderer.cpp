@@ -8,9 +8,12 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/PhysicsData.h"
 #include "engine/Render.h"
 #include "present/GpuResources.h"
 #include "present/MaterialPass.h"
+#include "present/MeshGen.h"
 #include "present/RenderPose.h"
 #include "present/ShaderSource.h"
 #include "present/Smoothing.h"
@@ -32,6 +35,8 @@ constexpr float kShadowDistance = 45.f, kShadowBehind = 40.f;
 // Where the sky's sun stands when a scene has no light.
 const glm::vec3 kDefaultSunToward = glm::normalize(glm::vec3(-0.35f, 0.75f, -0.5f));
 
+// An opaque draw whose least alpha is at least this keeps every texel (the shader's cut is 0.02).
+constexpr float kAlphaTestMargin = 0.05f;
 // Texture units of the mesh program.
 enum Unit : GLint { kColorUnit = 0, kNormalUnit = 1, kSkyUnit = 2, kShadowUnit = 3 };
 
@@ -42,6 +47,39 @@ float hash01(unsigned a, unsigned b) {
   h ^= h >> 13;
   return float(h & 0xffffff) / float(0xffffff);
 }
+
+// The frustum's planes from the matrix rows (a point p is inside when dot(plane, p) >= 0).
+struct Frustum {
+  glm::vec4 planes[6];
+  explicit Frustum(const glm::mat4& viewProj) {
+    const glm::mat4 t = glm::transpose(viewProj);
+    const glm::vec4 rows[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (int i = 0; i < 6; ++i) planes[i] = rows[i] / glm::length(glm::vec3(rows[i]));
+  }
+  bool holds(glm::vec3 centre, float radius) const {
+    bool in = true;
+    for (const glm::vec4& p : planes) in = in && glm::dot(glm::vec3(p), centre) + p.w >= -radius;
+    return in;
+  }
+};
+
+// A bounding sphere of an instance of `mesh` (mesh space sphere moved by `model`).
+std::pair<glm::vec3, float> sphereOf(const GpuMesh& mesh, const glm::mat4& m) {
+  const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+  return {glm::vec3(m * glm::vec4(mesh.centre, 1.f)), mesh.radius * scale};
+}
+
+// Whether physics may move the object (a body on it or above it): such a caster stays out of the
+// merged still casters even while it rests, so starting to move never rebuilds the merge.
+bool hasBody(const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o->parent())
+    if (o->GetComponent<Rigidbody>()) return true;
+  return false;
+}
+
+// Still casters are merged per square of this many world units, so the map's culling still
+// leaves the squares outside its box out.
+constexpr float kMergeCell = 24.f;
 
 glm::mat4 cameraPose(const Camera& cam) {
   glm::mat4 camWorld = renderMatrix(cam.gameObject());
@@ -77,7 +115,7 @@ glm::mat4 viewProjOf(const Camera& cam, const Viewport& vp) {
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-  glDeleteProgram(program_);
+  for (auto& [key, p] : meshPrograms_) glDeleteProgram(p.id);
   glDeleteProgram(shadowProgram_);
   glDeleteProgram(skyProgram_);
   glDeleteVertexArrays(1, &emptyVao_);
@@ -86,11 +124,22 @@ SceneRenderer::~SceneRenderer() {
   glDeleteSamplers(1, &surfaceSampler_);
   glDeleteBuffers(1, &visibleVbo_);
   glDeleteBuffers(1, &warmVbo_);
+  glDeleteVertexArrays(1, &mergedVao_);
+  glDeleteBuffers(1, &mergedVbo_);
+  glDeleteBuffers(1, &mergedEbo_);
+  glDeleteBuffers(1, &identityVbo_);
 }
 
 bool SceneRenderer::init(std::string& error) {
-  program_ = gl::buildProgram(shaders::withHeader({shaders::kMeshVs}).c_str(), shaders::withHeader({shaders::kMeshFs}).c_str(), error);
-  if (!program_) return false;
+  // The fullest variant compiles now, so a fault in the mesh shader shows at start.
+  shaders::MeshVariant fullest;
+  fullest.normalMap = true;
+  fullest.anisoTaps = 4;
+  fullest.shadowTaps = 2;
+  if (!meshProgram(fullest).id) {
+    error = meshProgramError_;
+    return false;
+  }
   shadowProgram_ =
       gl::buildProgram(shaders::withHeader({shaders::kShadowVs}).c_str(), shaders::withHeader({shaders::kShadowFs}).c_str(), error);
   if (!shadowProgram_) return false;
@@ -99,16 +148,6 @@ bool SceneRenderer::init(std::string& error) {
   if (!skyProgram_) return false;
   if (!sky_.init(error)) return false;
   auto loc = [](GLuint p, const char* name) { return glGetUniformLocation(p, name); };
-  u_ = {loc(program_, "uViewProj"),   loc(program_, "uUvST"),         loc(program_, "uTex"),
-        loc(program_, "uNormalTex"),  loc(program_, "uHasNormalTex"), loc(program_, "uColor"),
-        loc(program_, "uLit"),        loc(program_, "uBlended"),      loc(program_, "uMetallic"),
-        loc(program_, "uRoughness"),  loc(program_, "uEmissive"),     loc(program_, "uSunDir"),
-        loc(program_, "uSunColor"),   loc(program_, "uAmbient"),      loc(program_, "uSky"),
-        loc(program_, "uSkyMaxLod"),  loc(program_, "uCameraPos"),    loc(program_, "uShadowOn"),
-        loc(program_, "uShadowMatrix"), loc(program_, "uShadowMap"),  loc(program_, "uShadowTexel"),
-        loc(program_, "uShadowTaps"), loc(program_, "uShadowNormalOffset"), loc(program_, "uHaze"),
-        loc(program_, "uExposure"),   loc(program_, "uPlain"),        loc(program_, "uHazeColor"),
-        loc(program_, "uAnisoTaps")};
   s_ = {loc(shadowProgram_, "uLightViewProj"), loc(shadowProgram_, "uUvST"), loc(shadowProgram_, "uTex"),
         loc(shadowProgram_, "uAlpha"), loc(shadowProgram_, "uAlphaTest")};
   b_ = {loc(skyProgram_, "uInvViewProj"), loc(skyProgram_, "uViewport"), loc(skyProgram_, "uExposure"), loc(skyProgram_, "uPlain"),
@@ -125,6 +164,10 @@ bool SceneRenderer::init(std::string& error) {
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy_);
   if (const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) softwareRasteriser_ = isSoftwareRasteriser(renderer);
   glGenBuffers(1, &visibleVbo_);
+  const Instance identity{glm::mat4(1.f), glm::vec4(1.f)};
+  glGenBuffers(1, &identityVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, identityVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(Instance)), &identity, GL_STATIC_DRAW);
   return true;
 }
 
@@ -151,14 +194,20 @@ void SceneRenderer::collect(Engine& engine) {
   for (MeshRenderer* r : renderers_)
     if (r->enabled() && r->mesh && !r->mesh->model.empty() && !gpu_.modelKnown(r->mesh->model)) modelsToRead_.push_back(r->mesh->model);
   if (!modelsToRead_.empty()) gpu_.preloadModels(modelsToRead_);  // a new scene's model files are read together
+  ++frameNumber_;
   for (MeshRenderer* r : renderers_) {
     if (!r->enabled() || !r->mesh) continue;
     const glm::mat4 model = poses_.matrix(r->gameObject());
+    StillPose& pose = stillPoses_[&r->gameObject()];
+    pose.frames = pose.seen + 1 == frameNumber_ && pose.matrix == model ? pose.frames + 1 : 0;
+    pose.matrix = model;
+    pose.seen = frameNumber_;
+    const bool still = pose.frames >= kStillFrames && !hasBody(r->gameObject());
     const bool floor = r->mesh->model.empty() && r->mesh->primitive == "Plane";
     const std::vector<GpuMeshPart>& parts = gpu_.meshParts(*r->mesh);
     for (std::size_t i = 0; i < parts.size(); ++i) {
       const Material* m = partMaterial(*r, parts, i);
-      Item it{Pass::Opaque, true, m, parts[i].mesh, floor, model, int(items.size()), 1.f};
+      Item it{Pass::Opaque, true, m, parts[i].mesh, floor, model, int(items.size()), 1.f, still};
       classify(*m, it.pass, it.lit);
       if (r->fade < 1.f && it.pass == Pass::Opaque) {
         it.pass = Pass::Faded;
@@ -175,14 +224,31 @@ void SceneRenderer::collect(Engine& engine) {
     if (a.mesh != b.mesh) return std::less<const GpuMesh*>()(a.mesh, b.mesh);
     return a.order < b.order;
   });
+  std::erase_if(stillPoses_, [this](const auto& entry) { return entry.second.seen != frameNumber_; });
   instances_.clear();
   groups_.clear();
+  merged_.clear();
+  mergedNext_.clear();
   for (const Item& it : items) {
     if (groups_.empty() || groups_.back().material != it.material || groups_.back().mesh != it.mesh || groups_.back().pass != it.pass)
       groups_.push_back({it.pass, it.lit, it.pass != Pass::Transparent && !it.floor, it.material, it.mesh, int(instances_.size()), 0});
     groups_.back().count++;
     instances_.push_back({it.model, glm::vec4(1.f, 1.f, 1.f, it.alpha)});
+    // Casters the shadow map draws without a texture (no alpha cut), standing still.
+    const bool textured = it.material->mainTexture && !it.material->mainTexture->source.empty();
+    const bool merge = it.still && groups_.back().casts && it.pass == Pass::Opaque && !textured && it.mesh->shadowData;
+    merged_.push_back(merge ? 1 : 0);
+    if (merge) {
+      const glm::vec3 c = sphereOf(*it.mesh, it.model).first;
+      mergedNext_.push_back(
+          {it.mesh, it.model, {int(std::floor(c.x / kMergeCell)), int(std::floor(c.z / kMergeCell))}, int(mergedNext_.size())});
+    }
   }
+  // By square, ties in list order (the same casters give the same buffer; no merge buffer a frame).
+  std::sort(mergedNext_.begin(), mergedNext_.end(), [](const MergedCaster& a, const MergedCaster& b) {
+    return std::tie(a.cell.x, a.cell.y, a.order) < std::tie(b.cell.x, b.cell.y, b.order);
+  });
+  mergeStillCasters();
   // Blob shadows: a flat quad on the ground under the object, turned with its yaw.
   shadowFirst_ = int(instances_.size());
   for (BlobShadow* s : blobs_) {
@@ -213,24 +279,60 @@ void SceneRenderer::collect(Engine& engine) {
   }
 }
 
-void SceneRenderer::cull(const glm::mat4& viewProj) {
-  // The frustum's planes from the matrix rows (a point p is inside when dot(plane, p) >= 0).
-  const glm::mat4 t = glm::transpose(viewProj);
-  glm::vec4 planes[6] = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-  for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+void SceneRenderer::mergeStillCasters() {
+  if (mergedNext_ == mergedCasters_) return;
+  std::swap(mergedCasters_, mergedNext_);
+  glDeleteVertexArrays(1, &mergedVao_);
+  glDeleteBuffers(1, &mergedVbo_);
+  glDeleteBuffers(1, &mergedEbo_);
+  mergedVao_ = mergedVbo_ = mergedEbo_ = 0;
+  mergedCells_.clear();
+  if (mergedCasters_.empty()) return;
+  // Each caster's twin moved into the world as the shadow vertex shader would move it; a range
+  // of indices per square, with a sphere around its casters' spheres.
+  MeshData all;
+  for (const MergedCaster& c : mergedCasters_) {
+    const MeshData& twin = *c.mesh->shadowData;
+    if (mergedCells_.empty() || mergedCells_.back().cell != c.cell)
+      mergedCells_.push_back({c.cell, GLsizei(all.indices.size()), 0, 0, glm::vec3(0.f), -1.f});
+    MergedCell& cell = mergedCells_.back();
+    const auto [centre, radius] = sphereOf(*c.mesh, c.model);
+    if (cell.radius < 0.f) {
+      cell.centre = centre, cell.radius = radius;
+    } else {  // the smallest sphere around both
+      const float d = glm::length(centre - cell.centre);
+      if (radius >= d + cell.radius) {
+        cell.centre = centre, cell.radius = radius;
+      } else if (d + radius > cell.radius) {
+        const float r = (d + radius + cell.radius) * 0.5f;
+        if (d > 1e-6f) cell.centre += (centre - cell.centre) * ((r - cell.radius) / d);
+        cell.radius = r;
+      }
+    }
+    cell.indexCount += GLsizei(twin.indices.size());
+    cell.triangles += twin.triangles();
+    const auto base = std::uint32_t(all.vertices.size());
+    for (MeshVertex v : twin.vertices) {
+      const glm::vec4 w = c.model * glm::vec4(v.px, v.py, v.pz, 1.f);
+      v.px = w.x, v.py = w.y, v.pz = w.z;
+      all.vertices.push_back(v);
+    }
+    for (std::uint32_t i : twin.indices) all.indices.push_back(base + i);
+  }
+  uploadMeshBuffers(all, mergedVao_, mergedVbo_, mergedEbo_);
+}
+
+void SceneRenderer::cull(const glm::mat4& viewProj, bool skipMerged) {
+  const Frustum frustum(viewProj);
   visible_.clear();
   visibleGroups_.clear();
   for (const Group& g : groups_) {
     Group v = g;
     v.first = int(visible_.size());
     for (int i = g.first; i < g.first + g.count; ++i) {
-      const glm::mat4& m = instances_[std::size_t(i)].model;
-      const glm::vec3 c(m * glm::vec4(g.mesh->centre, 1.f));
-      const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
-      const float r = g.mesh->radius * scale;
-      bool in = true;
-      for (const glm::vec4& p : planes) in = in && glm::dot(glm::vec3(p), c) + p.w >= -r;
-      if (in) visible_.push_back(instances_[std::size_t(i)]);
+      if (skipMerged && merged_[std::size_t(i)]) continue;
+      const auto [c, r] = sphereOf(*g.mesh, instances_[std::size_t(i)].model);
+      if (frustum.holds(c, r)) visible_.push_back(instances_[std::size_t(i)]);
     }
     v.count = int(visible_.size()) - v.first;
     if (v.count > 0) visibleGroups_.push_back(v);
@@ -253,37 +355,100 @@ void SceneRenderer::bindInstances(GLuint buffer, int first) {
   glVertexAttribDivisor(7, 1);
 }
 
-void SceneRenderer::setMaterial(const Material* m, bool lit) {
-  glUniform1i(u_.anisoTaps, shaderAnisoTaps_);
+shaders::MeshVariant SceneRenderer::variantOf(const Material* m, bool lit, Pass pass, const GpuMesh* mesh) {
+  shaders::MeshVariant v;
+  v.plain = !features_.shading;
+  v.lit = lit;
+  v.anisoTaps = shaderAnisoTaps_;
+  if (lit && !v.plain) {
+    v.normalMap = m->normalTexture && !m->normalTexture->source.empty();
+    v.blended = m->shader == "transparent";
+    v.shadowTaps = frameShadowTaps_;
+  }
+  // An opaque draw drops no texel when its least alpha (texture, colour, vertices; an opaque
+  // instance's is 1) stays clear of the cut: without the test the rasteriser may skip hidden
+  // pixels before shading them.
+  if (pass == Pass::Opaque && mesh) {
+    const GpuTexture& t = v.plain ? gpu_.texture(m->mainTexture.get()) : gpu_.surface(m->mainTexture.get());
+    v.alphaTest = float(t.minAlpha) / 255.f * m->color.a * mesh->minVertexAlpha < kAlphaTestMargin;
+  }
+  return v;
+}
+
+SceneRenderer::MeshProgram& SceneRenderer::meshProgram(const shaders::MeshVariant& v) {
+  auto [it, added] = meshPrograms_.try_emplace(v.key());
+  MeshProgram& p = it->second;
+  if (!added) return p;
+  std::string error;
+  p.id = gl::buildProgram(shaders::withHeader({shaders::kMeshVs}).c_str(), shaders::meshFragmentSource(v).c_str(), error);
+  if (!p.id) {
+    meshProgramError_ = "mesh shader variant " + std::to_string(v.key()) + ": " + error;
+    Log::error(meshProgramError_);
+    return p;
+  }
+  auto loc = [&p](const char* name) { return glGetUniformLocation(p.id, name); };
+  p.u = {loc("uViewProj"), loc("uUvST"),      loc("uColor"),    loc("uMetallic"),  loc("uRoughness"),    loc("uEmissive"),
+         loc("uSunDir"),   loc("uSunColor"),  loc("uAmbient"),  loc("uSkyMaxLod"), loc("uCameraPos"),    loc("uShadowMatrix"),
+         loc("uShadowTexel"), loc("uShadowNormalOffset")};
+  // What never changes: the texture units and the picture's constants.
+  glUseProgram(p.id);
+  glUniform1i(loc("uTex"), kColorUnit);
+  glUniform1i(loc("uNormalTex"), kNormalUnit);
+  glUniform1i(loc("uSky"), kSkyUnit);
+  glUniform1i(loc("uShadowMap"), kShadowUnit);
+  glUniform2f(loc("uHaze"), kHazeStart, kHazeDensity);
+  glUniform3fv(loc("uHazeColor"), 1, glm::value_ptr(kHazeColor));
+  glUniform1f(loc("uExposure"), kExposure);
+  return p;
+}
+
+void SceneRenderer::useMeshProgram(const shaders::MeshVariant& v) {
+  MeshProgram& p = meshProgram(v);
+  glUseProgram(p.id);  // always: the other passes use programs of their own
+  meshBound_ = &p;
+  if (p.cameraStamp == cameraStamp_) return;
+  p.cameraStamp = cameraStamp_;
+  const CameraUniforms& c = camera_;
+  glUniformMatrix4fv(p.u.viewProj, 1, GL_FALSE, glm::value_ptr(c.viewProj));
+  glUniform3fv(p.u.sunDir, 1, glm::value_ptr(c.sunDir));
+  glUniform3fv(p.u.sunColor, 1, glm::value_ptr(c.sunColor));
+  glUniform3fv(p.u.ambient, 1, glm::value_ptr(c.ambient));
+  glUniform1f(p.u.skyMaxLod, c.skyMaxLod);
+  glUniform3fv(p.u.cameraPos, 1, glm::value_ptr(c.cameraPos));
+  glUniformMatrix4fv(p.u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(c.shadowMatrix));
+  glUniform1f(p.u.shadowTexel, c.shadowTexel);
+  glUniform1f(p.u.shadowNormalOffset, c.shadowNormalOffset);
+}
+
+void SceneRenderer::setMaterial(const Material* m, bool lit, Pass pass, const GpuMesh* mesh) {
+  const shaders::MeshVariant v = variantOf(m, lit, pass, mesh);
+  useMeshProgram(v);
+  const auto& u = meshBound_->u;
   // The plain look works on the stored (sRGB) values directly, as a renderer without linear
   // lighting would.
-  const bool plain = !features_.shading;
+  const bool plain = v.plain;
   glActiveTexture(GL_TEXTURE0 + kColorUnit);
   glBindTexture(GL_TEXTURE_2D, plain ? gpu_.texture(m->mainTexture.get()).id : gpu_.surface(m->mainTexture.get()).id);
-  const bool normalMap = lit && m->normalTexture && !m->normalTexture->source.empty();
-  if (normalMap) {
+  if (v.normalMap) {
     glActiveTexture(GL_TEXTURE0 + kNormalUnit);
     glBindTexture(GL_TEXTURE_2D, gpu_.texture(m->normalTexture.get()).id);
   }
-  glUniform1i(u_.hasNormalTex, normalMap ? 1 : 0);
-  glUniform4f(u_.uvST, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y);
-  glUniform4fv(u_.color, 1, glm::value_ptr(plain ? m->color : linearColor(m->color)));
-  glUniform1i(u_.lit, lit ? 1 : 0);
-  glUniform1i(u_.blended, m->shader == "transparent" ? 1 : 0);
-  glUniform1f(u_.metallic, m->metallic);
-  glUniform1f(u_.roughness, m->roughness);
-  glUniform3fv(u_.emissive, 1, glm::value_ptr(glm::max(glm::vec3(m->emissive), glm::vec3(0.f))));
+  glUniform4f(u.uvST, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y);
+  glUniform4fv(u.color, 1, glm::value_ptr(plain ? m->color : linearColor(m->color)));
+  glUniform1f(u.metallic, m->metallic);
+  glUniform1f(u.roughness, m->roughness);
+  glUniform3fv(u.emissive, 1, glm::value_ptr(glm::max(glm::vec3(m->emissive), glm::vec3(0.f))));
 }
 
 void SceneRenderer::setPlain(GLuint texture) {
-  glUniform1i(u_.anisoTaps, 1);
+  shaders::MeshVariant v;
+  v.plain = !features_.shading;
+  v.lit = false;
+  useMeshProgram(v);
   glActiveTexture(GL_TEXTURE0 + kColorUnit);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glUniform1i(u_.hasNormalTex, 0);
-  glUniform4f(u_.uvST, 1, 1, 0, 0);
-  glUniform4f(u_.color, 1, 1, 1, 1);
-  glUniform1i(u_.lit, 0);
-  glUniform1i(u_.blended, 0);
+  glUniform4f(meshBound_->u.uvST, 1, 1, 0, 0);
+  glUniform4f(meshBound_->u.color, 1, 1, 1, 1);
 }
 
 void SceneRenderer::drawGroup(const Group& g, GLuint buffer, RenderStats& stats) {
@@ -316,7 +481,22 @@ void SceneRenderer::drawShadowMap(const Camera& cam, glm::ivec2 size, RenderStat
   glUniform1i(s_.tex, kColorUnit);
   glActiveTexture(GL_TEXTURE0 + kColorUnit);
   glBindSampler(kColorUnit, surfaceSampler_);
-  cull(shadowFit_.lightViewProj);  // only casters inside the map's box
+  // The still casters a square at a time, then the others, each inside the map's box.
+  if (!mergedCells_.empty()) {
+    glUniform1i(s_.alphaTest, 0);
+    glBindVertexArray(mergedVao_);
+    bindInstances(identityVbo_, 0);
+    const Frustum box(shadowFit_.lightViewProj);
+    for (const MergedCell& cell : mergedCells_) {
+      if (!box.holds(cell.centre, cell.radius)) continue;
+      const auto offset = std::size_t(cell.firstIndex) * sizeof(std::uint32_t);
+      glDrawElementsInstanced(GL_TRIANGLES, cell.indexCount, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset), 1);
+      stats.drawCalls++;
+      stats.shadowDrawCalls++;
+      stats.shadowTriangles += cell.triangles;
+    }
+  }
+  cull(shadowFit_.lightViewProj, true);
   for (const Group& g : visibleGroups_) {
     if (!g.casts) continue;
     const Material* m = g.material;
@@ -390,32 +570,21 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, RenderStats& 
   glFrontFace(GL_CW);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  glUseProgram(program_);
-  glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform1i(u_.tex, kColorUnit);
-  glUniform1i(u_.normalTex, kNormalUnit);
-  glUniform1i(u_.sky, kSkyUnit);
-  glUniform1i(u_.shadowMap, kShadowUnit);
-  glUniform3fv(u_.sunDir, 1, glm::value_ptr(lightDir_));
+  CameraUniforms& c = camera_;
+  c.viewProj = viewProj;
+  c.sunDir = lightDir_;
   const glm::vec3 sunColor = features_.shading ? lightColor_ : glm::vec3(sunColorAsGiven_);
-  glUniform3fv(u_.sunColor, 1, glm::value_ptr(hasSun_ ? sunColor : glm::vec3(0.f)));
+  c.sunColor = hasSun_ ? sunColor : glm::vec3(0.f);
   // The plain look lights with the flat ambient as given; the sky's light is scaled to it.
-  const glm::vec3 ambient = features_.shading ? glm::vec3(linearColor(Light::ambientColor)) * kAmbientScale : glm::vec3(Light::ambientColor);
-  glUniform3fv(u_.ambient, 1, glm::value_ptr(ambient));
-  glUniform1f(u_.skyMaxLod, sky_.maxLod());
-  glUniform3fv(u_.cameraPos, 1, glm::value_ptr(glm::vec3(pose[3])));
-  glUniform2f(u_.haze, kHazeStart, kHazeDensity);
-  glUniform3fv(u_.hazeColor, 1, glm::value_ptr(kHazeColor));
-  glUniform1f(u_.exposure, kExposure);
-  glUniform1i(u_.plain, features_.shading ? 0 : 1);
-  glUniform1i(u_.anisoTaps, shaderAnisoTaps_);
-  glUniform1i(u_.shadowOn, shadowOn_ ? 1 : 0);
+  c.ambient = features_.shading ? glm::vec3(linearColor(Light::ambientColor)) * kAmbientScale : glm::vec3(Light::ambientColor);
+  c.skyMaxLod = sky_.maxLod();
+  c.cameraPos = glm::vec3(pose[3]);
   if (shadowOn_) {
-    glUniformMatrix4fv(u_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowFit_.shadowMatrix));
-    glUniform1f(u_.shadowTexel, 1.f / float(shadowMap_.size()));
-    glUniform1i(u_.shadowTaps, features_.shadowTaps);
-    glUniform1f(u_.shadowNormalOffset, shadowFit_.worldPerTexel * 1.5f);
+    c.shadowMatrix = shadowFit_.shadowMatrix;
+    c.shadowTexel = 1.f / float(shadowMap_.size());
+    c.shadowNormalOffset = shadowFit_.worldPerTexel * 1.5f;
   }
+  ++cameraStamp_;
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
   glActiveTexture(GL_TEXTURE0 + kSkyUnit);
@@ -425,7 +594,7 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, RenderStats& 
   cull(viewProj);
   for (const Group& g : visibleGroups_) {
     if (g.pass != Pass::Opaque) continue;
-    setMaterial(g.material, g.lit);
+    setMaterial(g.material, g.lit, g.pass, g.mesh);
     if (g.mesh->doubleSided) glDisable(GL_CULL_FACE);
     drawGroup(g, visibleVbo_, stats);
     countTriangles(g, stats);
@@ -439,7 +608,7 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, RenderStats& 
   glDepthMask(GL_FALSE);
   for (const Group& g : visibleGroups_) {
     if (g.pass != Pass::Faded || probe_.noFaded) continue;
-    setMaterial(g.material, g.lit);
+    setMaterial(g.material, g.lit, g.pass, g.mesh);
     if (g.mesh->doubleSided) glDisable(GL_CULL_FACE);
     drawGroup(g, visibleVbo_, stats);
     countTriangles(g, stats);
@@ -460,7 +629,7 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, RenderStats& 
   }
   for (const Group& g : visibleGroups_) {
     if (g.pass != Pass::Transparent || probe_.noTransparent) continue;
-    setMaterial(g.material, g.lit);
+    setMaterial(g.material, g.lit, g.pass, g.mesh);
     drawGroup(g, visibleVbo_, stats);
     countTriangles(g, stats);
   }
@@ -531,6 +700,7 @@ void SceneRenderer::render(Engine& engine, glm::ivec2 size, RenderStats& stats) 
     if (area > mainArea) main = c, mainArea = area;
   }
   shadowOn_ = features.shadowMapSize > 0 && hasSun_ && main && glm::length(lightColor_) > 0.f;
+  frameShadowTaps_ = shadowOn_ ? std::max(features.shadowTaps, 1) : 0;
   if (shadowOn_) drawShadowMap(*main, size, stats);
 
   glViewport(0, 0, size.x, size.y);

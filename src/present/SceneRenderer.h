@@ -5,9 +5,11 @@
 // bursts. Lighting is linear, tone mapped and written as sRGB.
 #include <deque>
 #include <glm/glm.hpp>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "present/FrameProbe.h"
@@ -15,6 +17,7 @@
 #include "present/RenderPose.h"
 #include "present/RenderQuality.h"
 #include "present/RenderStats.h"
+#include "present/ShaderSource.h"
 #include "present/ShadowMap.h"
 #include "present/SkyProbe.h"
 
@@ -60,6 +63,8 @@ class SceneRenderer {
     glm::mat4 model;
     glm::vec4 color;
   };
+  // Frames a shadow caster's world matrix stays the same before it joins the merged casters.
+  static constexpr int kStillFrames = 30;
   // Faded: an opaque material drawn see-through (MeshRenderer::fade), after the opaque pass.
   enum class Pass { Opaque, Faded, Transparent };
   struct Group {
@@ -76,12 +81,35 @@ class SceneRenderer {
   void drawShadowMap(const Camera& cam, glm::ivec2 size, RenderStats& stats);
   // The groups' instances that can show in a camera of `viewProj` (bounding spheres against its
   // frustum), as groups into visible_, uploaded to visibleVbo_.
-  void cull(const glm::mat4& viewProj);
+  void cull(const glm::mat4& viewProj, bool skipMerged = false);  // skipMerged: the merged casters' instances left out
+  // Rebuilds the merged casters' buffer when the frame's still casters differ from the last.
+  void mergeStillCasters();
   void drawCamera(const Camera& cam, glm::ivec2 size, RenderStats& stats);
   void drawGroup(const Group& g, GLuint buffer, RenderStats& stats);
   static void countTriangles(const Group& g, RenderStats& stats);  // the cameras' passes only
   void bindInstances(GLuint buffer, int first);
-  void setMaterial(const Material* m, bool lit);
+  // The mesh program of one shader variant: made on first use, kept.
+  struct MeshProgram {
+    GLuint id = 0;
+    struct {
+      GLint viewProj, uvST, color, metallic, roughness, emissive;
+      GLint sunDir, sunColor, ambient, skyMaxLod, cameraPos, shadowMatrix, shadowTexel, shadowNormalOffset;
+    } u{};
+    int cameraStamp = -1;  // which camera's values it holds
+  };
+  // What every mesh program of a camera's pass takes; a program is given them when it is first
+  // bound after they changed.
+  struct CameraUniforms {
+    glm::mat4 viewProj{1.f}, shadowMatrix{1.f};
+    glm::vec3 sunDir{0.f, -1.f, 0.f}, sunColor{0.f}, ambient{0.f}, cameraPos{0.f};
+    float skyMaxLod = 0.f, shadowTexel = 0.f, shadowNormalOffset = 0.f;
+  };
+  // The variant a draw of `m` in `pass` takes at the current features (features the variant's
+  // path never reads are left out, so draws that look alike share a program).
+  shaders::MeshVariant variantOf(const Material* m, bool lit, Pass pass, const GpuMesh* mesh);
+  MeshProgram& meshProgram(const shaders::MeshVariant& v);
+  void useMeshProgram(const shaders::MeshVariant& v);
+  void setMaterial(const Material* m, bool lit, Pass pass, const GpuMesh* mesh);
   void setPlain(GLuint texture);  // an unlit textured draw (blobs, particles)
   // Warming a load's draws (SceneWarm.cpp).
   struct WarmDraw {
@@ -95,7 +123,9 @@ class SceneRenderer {
   void beginWarmCameraPass();
   void warmCameraDraw(const WarmDraw& d, RenderStats& scratch);
   void warmShadowDraw(const WarmDraw& d, RenderStats& scratch);
-  void warmSkyAndQuads(RenderStats& scratch);
+  // The sky, the blob shadows' and the particle bursts' quads: draw `step` (0 - 2) of them.
+  static constexpr int kWarmQuadSteps = 3;
+  void warmSkyOrQuad(int step, RenderStats& scratch);
 
   GpuResources& gpu_;
   QualityFeatures features_ = featuresOf(RenderQuality::High);
@@ -104,7 +134,13 @@ class SceneRenderer {
   ShadowMap shadowMap_;
   ShadowFit shadowFit_;
   bool shadowOn_ = false;
-  GLuint program_ = 0, shadowProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0;
+  GLuint shadowProgram_ = 0, skyProgram_ = 0, emptyVao_ = 0;
+  std::map<int, MeshProgram> meshPrograms_;  // by MeshVariant::key
+  MeshProgram* meshBound_ = nullptr;          // the one in use
+  CameraUniforms camera_;
+  int cameraStamp_ = 0;
+  int frameShadowTaps_ = 0;
+  std::string meshProgramError_;  // the last variant that did not build  // the camera passes' PCF taps per side; 0: no shadow map this frame
   GLuint instanceVbo_ = 0, dynamicVbo_ = 0, visibleVbo_ = 0;
   GLuint surfaceSampler_ = 0;  // mipmaps and anisotropy for every colour texture
   float maxAnisotropy_ = 1.f;  // 1: the driver has no anisotropic filtering
@@ -112,11 +148,6 @@ class SceneRenderer {
   // there the shader filters along the footprint instead, with half the taps.
   bool softwareRasteriser_ = false;
   int shaderAnisoTaps_ = 1;
-  struct {
-    GLint viewProj, uvST, tex, normalTex, hasNormalTex, color, lit, blended, metallic, roughness, emissive;
-    GLint sunDir, sunColor, ambient, sky, skyMaxLod, cameraPos;
-    GLint shadowOn, shadowMatrix, shadowMap, shadowTexel, shadowTaps, shadowNormalOffset, haze, exposure, plain, hazeColor, anisoTaps;
-  } u_{};
   struct {
     GLint lightViewProj, uvST, tex, alpha, alphaTest;
   } s_{};
@@ -142,7 +173,40 @@ class SceneRenderer {
     glm::mat4 model;
     int order;  // in the scan: ties keep it
     float alpha;  // a faded renderer's opacity
+    bool still;   // its world matrix has not changed for kStillFrames frames
   };
+  // Still shadow casters: an opaque, untextured caster without a physics body whose world
+  // matrix has stayed the same for some frames is drawn into the shadow map from one world-space buffer with the others
+  // (one draw per square of the world the map's box reaches), rebuilt whenever that set or a
+  // matrix in it changes; a caster that moves leaves it at once. The merge compares content (mesh and matrix), so a reused object address
+  // cannot keep a stale copy.
+  struct StillPose {
+    glm::mat4 matrix{1.f};
+    int frames = 0;            // frames in a row with this matrix
+    std::uint64_t seen = 0;    // the last frame it was drawn
+  };
+  struct MergedCaster {
+    const GpuMesh* mesh;
+    glm::mat4 model;
+    glm::ivec2 cell;  // the square of the world (x, z) its sphere's centre is in
+    int order;        // in the frame's list: ties keep it (not part of what is merged)
+    friend bool operator==(const MergedCaster& a, const MergedCaster& b) {
+      return a.mesh == b.mesh && a.model == b.model && a.cell == b.cell;
+    }
+  };
+  struct MergedCell {  // one square's casters: a range of the merged buffer, culled as one
+    glm::ivec2 cell;
+    GLsizei firstIndex, indexCount;
+    int triangles;
+    glm::vec3 centre;
+    float radius;
+  };
+  std::unordered_map<const GameObject*, StillPose> stillPoses_;
+  std::uint64_t frameNumber_ = 0;
+  std::vector<char> merged_;  // per instance of instances_: drawn from the merged buffer instead
+  std::vector<MergedCaster> mergedCasters_, mergedNext_;
+  std::vector<MergedCell> mergedCells_;
+  GLuint mergedVao_ = 0, mergedVbo_ = 0, mergedEbo_ = 0, identityVbo_ = 0;
   std::vector<Item> items_;
   RenderPoseCache poses_;
   std::vector<Instance> instances_;  // meshes, then blob shadows (camera independent)
@@ -159,7 +223,9 @@ class SceneRenderer {
   int warmLoadId_ = -1;
   std::size_t warmNext_ = 0, warmSeen_ = 0;  // objects drawn / looked at for models and the sun
   std::size_t warmAsset_ = 0;                // the scene's assets made
-  bool warmQuadsDone_ = false, warmSunFound_ = false;
+  int warmQuadStep_ = 0;  // of kWarmQuadSteps
+  bool warmSunFound_ = false;
+  std::set<std::pair<const Material*, bool>> warmedFaded_;  // faded variants drawn: material, both faces
   std::set<std::tuple<Pass, const Material*, const GpuMesh*>> warmed_;
   std::deque<WarmDraw> warmQueue_, warmShadowQueue_;
   std::vector<std::string> warmModels_;

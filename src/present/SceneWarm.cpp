@@ -65,8 +65,11 @@ void SceneRenderer::queueWarmDraws(const GameObject& object) {
       WarmDraw d{Pass::Opaque, true, false, m, parts[i].mesh};
       classify(*m, d.pass, d.lit);
       d.casts = d.pass != Pass::Transparent && !floor;
-      if (!warmed_.insert({d.pass, d.material, d.mesh}).second) continue;
-      warmQueue_.push_back(d);
+      if (warmed_.insert({d.pass, d.material, d.mesh}).second) warmQueue_.push_back(d);
+      // A solid the chase camera looks through is drawn faded (blended, no depth writes): that
+      // variant too, once per material and culling.
+      if (d.pass == Pass::Opaque && !floor && warmedFaded_.insert({d.material, d.mesh->doubleSided}).second)
+        warmQueue_.push_back({Pass::Faded, d.lit, false, d.material, d.mesh});
     }
   }
 }
@@ -79,13 +82,9 @@ void SceneRenderer::beginWarmCameraPass() {
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  glUseProgram(program_);
-  glUniform1i(u_.tex, kColorUnit);
-  glUniform1i(u_.normalTex, kNormalUnit);
-  glUniform1i(u_.sky, kSkyUnit);
-  glUniform1i(u_.shadowMap, kShadowUnit);
-  glUniform1i(u_.plain, features_.shading ? 0 : 1);
-  glUniform1i(u_.shadowOn, 0);
+  // The shader variants the frame will take: with the level's shadow map when it has one.
+  frameShadowTaps_ = features_.shadowMapSize > 0 ? std::max(features_.shadowTaps, 1) : 0;
+  ++cameraStamp_;  // each draw below sets its own framing
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
   glActiveTexture(GL_TEXTURE0 + kSkyUnit);
@@ -105,8 +104,8 @@ void SceneRenderer::warmCameraDraw(const WarmDraw& d, RenderStats& scratch) {
   glDepthMask(soft ? GL_FALSE : GL_TRUE);
   if (d.pass == Pass::Transparent || d.mesh->doubleSided) glDisable(GL_CULL_FACE);
   else glEnable(GL_CULL_FACE);
-  glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, glm::value_ptr(framing(*d.mesh)));
-  setMaterial(d.material, d.lit);
+  setMaterial(d.material, d.lit, d.pass, d.mesh);
+  glUniformMatrix4fv(meshBound_->u.viewProj, 1, GL_FALSE, glm::value_ptr(framing(*d.mesh)));
   drawGroup({d.pass, d.lit, d.casts, d.material, d.mesh, 0, 1}, warmVbo_, scratch);
 }
 
@@ -122,33 +121,38 @@ void SceneRenderer::warmShadowDraw(const WarmDraw& d, RenderStats& scratch) {
   scratch.drawCalls++;
 }
 
-void SceneRenderer::warmSkyAndQuads(RenderStats& scratch) {
-  // The sky behind the cameras, and the quads of blob shadows and particle bursts.
+void SceneRenderer::warmSkyOrQuad(int step, RenderStats& scratch) {
+  // The sky behind the cameras, or the quad of blob shadows or of particle bursts: one a call,
+  // each its own variant to compile.
   beginWarmCameraPass();
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glUseProgram(skyProgram_);
-  glUniform1i(b_.sky, kSkyUnit);
-  glActiveTexture(GL_TEXTURE0 + kSkyUnit);
-  glBindTexture(GL_TEXTURE_CUBE_MAP, sky_.cube());
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  scratch.drawCalls++;
-  beginWarmCameraPass();
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  const GpuMesh& quad = gpu_.mesh("Quad");
-  glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, glm::value_ptr(framing(quad)));
-  Material plain;
-  setPlain(gpu_.source("gen:blob").id);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(-1.f, -2.f);
-  drawGroup({Pass::Transparent, false, false, &plain, &quad, 0, 1}, warmVbo_, scratch);
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  setPlain(gpu_.source("gen:particle").id);
-  drawGroup({Pass::Transparent, false, false, &plain, &quad, 0, 1}, warmVbo_, scratch);
+  if (step == 0) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(skyProgram_);
+    glUniform1i(b_.sky, kSkyUnit);
+    glActiveTexture(GL_TEXTURE0 + kSkyUnit);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, sky_.cube());
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    scratch.drawCalls++;
+  } else {
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    const GpuMesh& quad = gpu_.mesh("Quad");
+    Material plain;
+    const bool blob = step == 1;
+    setPlain(gpu_.source(blob ? "gen:blob" : "gen:particle").id);
+    glUniformMatrix4fv(meshBound_->u.viewProj, 1, GL_FALSE, glm::value_ptr(framing(quad)));
+    if (blob) {
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(-1.f, -2.f);
+    }
+    drawGroup({Pass::Transparent, false, false, &plain, &quad, 0, 1}, warmVbo_, scratch);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+  beginWarmCameraPass();  // the states the scene's draws start from
 }
 
 namespace {
@@ -172,8 +176,10 @@ int SceneRenderer::warm(const Scene& scene, int loadId, double budgetMs) {
     warmScene_ = &scene;
     warmLoadId_ = loadId;
     warmNext_ = warmSeen_ = warmAsset_ = 0;
-    warmQuadsDone_ = warmSunFound_ = false;
+    warmQuadStep_ = 0;
+    warmSunFound_ = false;
     warmed_.clear();
+    warmedFaded_.clear();
     warmQueue_.clear();
     warmShadowQueue_.clear();
   }
@@ -249,11 +255,9 @@ int SceneRenderer::warm(const Scene& scene, int loadId, double budgetMs) {
   GLint target = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
   const bool shadows = features_.shadowMapSize > 0;
-  if (!warmQuadsDone_) {
-    warmSkyAndQuads(scratch);
-    warmQuadsDone_ = true;
-  }
   beginWarmCameraPass();
+  // Within the budget (the assets are made first; then each call has its whole budget).
+  while (warmQuadStep_ < kWarmQuadSteps && !spent()) warmSkyOrQuad(warmQuadStep_++, scratch);
   while (!spent()) {
     if (warmQueue_.empty()) {
       if (warmNext_ >= scene.objects.size() || !modelsRead(*scene.objects[warmNext_])) break;
@@ -266,7 +270,10 @@ int SceneRenderer::warm(const Scene& scene, int loadId, double budgetMs) {
     warmCameraDraw(d, scratch);
     if (d.casts && shadows) warmShadowQueue_.push_back(d);
   }
-  if (shadows && !warmShadowQueue_.empty()) {
+  // The shadow casters within the budget; past it, one a call once the camera's draws are all
+  // made, so the queue always drains.
+  const bool cameraDone = warmQueue_.empty() && warmNext_ >= scene.objects.size();
+  if (shadows && !warmShadowQueue_.empty() && (cameraDone || !spent())) {
     // The shadow map's own states (drawShadowMap); its next frame clears it.
     shadowMap_.begin(features_.shadowMapSize);
     glViewport(0, 0, kWarmPixels, kWarmPixels);
@@ -280,11 +287,10 @@ int SceneRenderer::warm(const Scene& scene, int loadId, double budgetMs) {
     glUniform1i(s_.tex, kColorUnit);
     glActiveTexture(GL_TEXTURE0 + kColorUnit);
     glBindSampler(kColorUnit, surfaceSampler_);
-    // At least one a call, so the queue always drains.
-    do {
+    for (bool first = true; !warmShadowQueue_.empty() && (!spent() || (first && cameraDone)); first = false) {
       warmShadowDraw(warmShadowQueue_.front(), scratch);
       warmShadowQueue_.pop_front();
-    } while (!warmShadowQueue_.empty() && !spent());
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
   // Leave the states render() starts from.

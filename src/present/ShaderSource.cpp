@@ -1,5 +1,7 @@
 #include "present/ShaderSource.h"
 
+#include <algorithm>
+
 namespace cp::shaders {
 
 namespace {
@@ -52,14 +54,23 @@ void main() {
   vec4 w = aModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
   gl_Position = uViewProj * w;
-  vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+  // The normal matrix as the model's cofactors (its inverse transpose times the determinant):
+  // the same directions as inverse() at a few cross products, with the sign that keeps a
+  // mirroring instance's normals outward. The fragment shader normalises them.
+  mat3 m = mat3(aModel);
+  float mirror = sign(determinant(m));
+  mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  vNormal = cofactors * aNormal * mirror;
   // A mirroring instance turns cross(normal, tangent): the sign follows the determinant.
-  vTangent = vec4(mat3(aModel) * aTangent.xyz, aTangent.w * sign(determinant(mat3(aModel))));
+  vTangent = vec4(m * aTangent.xyz, aTangent.w * mirror);
   vUv = aUv * uUvST.xy + uUvST.zw;
   vColor = aColor * aVertexColor;
 }
 )";
 
+// The features are compile-time switches (meshFragmentSource's #define lines): a software
+// rasteriser runs both sides of a branch with lanes masked, so an uber-shader picking its
+// features by uniforms would pay for every feature on every pixel.
 const std::string kMeshFsText = std::string(R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -68,10 +79,7 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;         // sRGB: sampled as linear
 uniform sampler2D uNormalTex;   // tangent space, linear
-uniform int uHasNormalTex;
 uniform vec4 uColor;            // linear
-uniform int uLit;               // 0: unlit and emissive kinds, colour passes through
-uniform int uBlended;           // the transparent kind: reflections keep their strength
 uniform float uMetallic;
 uniform float uRoughness;
 uniform vec3 uEmissive;         // linear
@@ -81,17 +89,13 @@ uniform vec3 uAmbient;          // scales the sky's diffuse light
 uniform samplerCube uSky;       // prefiltered: level = roughness * uSkyMaxLod
 uniform float uSkyMaxLod;
 uniform vec3 uCameraPos;
-uniform int uShadowOn;
 uniform mat4 uShadowMatrix;     // world -> shadow map [0, 1]^3
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;     // 1 / map size
-uniform int uShadowTaps;        // taps per side
 uniform float uShadowNormalOffset;
 uniform vec2 uHaze;             // start distance, density per world unit
 uniform vec3 uHazeColor;        // linear: the sky at the horizon
 uniform float uExposure;
-uniform int uPlain;             // the plain look: diffuse light, flat ambient, colours as stored
-uniform int uAnisoTaps;         // > 1: anisotropic filtering in the shader (software rasterisers)
 out vec4 fragColor;
 
 const float PI = 3.14159265;
@@ -99,22 +103,26 @@ const float PI = 3.14159265;
 // Anisotropic filtering by hand: taps spread along the footprint's long axis, each read at the
 // level its short axis asks for. Where the driver's own filtering is too slow to use.
 vec4 surfaceTexel(vec2 uv) {
-  if (uAnisoTaps <= 1) return texture(uTex, uv);
+#if ANISO_TAPS <= 1
+  return texture(uTex, uv);
+#else
   vec2 size = vec2(textureSize(uTex, 0));
   vec2 du = dFdx(uv), dv = dFdy(uv);
   float lu = length(du * size), lv = length(dv * size);
   vec2 major = lu > lv ? du : dv;
   float lMajor = max(lu, lv), lMinor = max(min(lu, lv), 1e-6);
-  float taps = float(uAnisoTaps);
+  float taps = float(ANISO_TAPS);
   float ratio = clamp(lMajor / lMinor, 1.0, taps);
   float lod = log2(max(lMajor / ratio, 1e-6));
   vec4 sum = vec4(0.0);
-  for (int i = 0; i < uAnisoTaps; ++i)
+  for (int i = 0; i < ANISO_TAPS; ++i)
     sum += textureLod(uTex, uv + major * ((float(i) + 0.5) / taps - 0.5) * (ratio / taps), lod);
   return sum / taps;
+#endif
 }
 
 )") + kColourOutput + R"(
+#if NORMAL_MAP
 // The normal map's normal in the vertex tangent frame, or (no tangents in the vertex data) in a
 // frame from the screen-space derivatives.
 vec3 mappedNormal(vec3 n) {
@@ -135,21 +143,25 @@ vec3 mappedNormal(vec3 n) {
   vec3 m = texture(uNormalTex, vUv).xyz * 2.0 - 1.0;
   return normalize(mat3(t * inv, b * inv, n) * m);
 }
+#endif
 
 float sunShadow(vec3 n) {
-  if (uShadowOn == 0) return 1.0;
+#if SHADOW_TAPS == 0
+  return 1.0;
+#else
   vec4 s = uShadowMatrix * vec4(vWorld + n * uShadowNormalOffset, 1.0);
   vec3 c = s.xyz / s.w;
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
   float sum = 0.0;
-  float half_ = float(uShadowTaps - 1) * 0.5;
-  for (int j = 0; j < uShadowTaps; ++j)
-    for (int i = 0; i < uShadowTaps; ++i)
+  float half_ = float(SHADOW_TAPS - 1) * 0.5;
+  for (int j = 0; j < SHADOW_TAPS; ++j)
+    for (int i = 0; i < SHADOW_TAPS; ++i)
       sum += textureLod(uShadowMap, vec3(c.xy + (vec2(float(i), float(j)) - half_) * uShadowTexel, c.z), 0.0);
-  float lit = sum / float(uShadowTaps * uShadowTaps);
+  float lit = sum / float(SHADOW_TAPS * SHADOW_TAPS);
   // Fade out towards the edge of the map's area, so its border never shows as a line.
   vec2 edge = min(c.xy, 1.0 - c.xy);
   return mix(1.0, lit, clamp(min(edge.x, edge.y) * 20.0, 0.0, 1.0));
+#endif
 }
 
 // Split-sum environment term (an analytic fit), as scale and bias of F0.
@@ -163,30 +175,32 @@ vec2 envBrdf(float roughness, float nv) {
 
 void main() {
   vec4 base = surfaceTexel(vUv) * uColor * vColor;
+#if ALPHA_TEST
   if (base.a < 0.02) discard;
-  if (uPlain == 1) {
-    vec3 c = base.rgb;
-    if (uLit == 1) {
-      vec3 n = normalize(vNormal);
-      if (!gl_FrontFacing) n = -n;
-      c *= uAmbient * (0.8 + 0.2 * n.y) + uSunColor * max(dot(n, -uSunDir), 0.0);
-    }
-    fragColor = vec4(c, base.a);  // colours and textures were given as stored: no encoding
-    return;
-  }
+#endif
+#if PLAIN
+  vec3 c = base.rgb;
+#if LIT
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  c *= uAmbient * (0.8 + 0.2 * n.y) + uSunColor * max(dot(n, -uSunDir), 0.0);
+#endif
+  fragColor = vec4(c, base.a);  // colours and textures were given as stored: no encoding
+#else
   vec3 toEye = uCameraPos - vWorld;
   float dist = length(toEye);
   vec3 v = toEye / max(dist, 1e-4);
   float hazeAmount = 1.0 - exp(-max(dist - uHaze.x, 0.0) * uHaze.y);
   vec3 hazeColor = uHazeColor;
-  if (uLit == 0) {
-    vec3 c = mix(base.rgb, toneMap(hazeColor), hazeAmount);
-    fragColor = vec4(toSrgb(c), base.a);
-    return;
-  }
+#if !LIT
+  vec3 c = mix(base.rgb, toneMap(hazeColor), hazeAmount);
+  fragColor = vec4(toSrgb(c), base.a);
+#else
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  if (uHasNormalTex == 1) n = mappedNormal(n);
+#if NORMAL_MAP
+  n = mappedNormal(n);
+#endif
   float metallic = clamp(uMetallic, 0.0, 1.0);
   float roughness = clamp(uRoughness, 0.03, 1.0);
   vec3 albedo = base.rgb;
@@ -222,20 +236,39 @@ void main() {
   vec3 specular = specSky * (f0 * ab.x + ab.y) * mix(0.45, 1.0, shadow);
   vec3 lit = sun + diffuseSky * albedo * (1.0 - metallic) + uEmissive;
   float alpha = base.a;
-  if (uBlended == 1) {
-    // Glass: the reflection is not thinned by the transparency.
-    float s = clamp(dot(specular, vec3(0.2126, 0.7152, 0.0722)), 0.0, 1.0);
-    float a = clamp(alpha + s * (1.0 - alpha), 0.0, 1.0);
-    lit = (lit * alpha + specular) / max(a, 1e-3);
-    alpha = a;
-  } else {
-    lit += specular;
-  }
+#if BLENDED
+  // Glass: the reflection is not thinned by the transparency.
+  float s = clamp(dot(specular, vec3(0.2126, 0.7152, 0.0722)), 0.0, 1.0);
+  float a = clamp(alpha + s * (1.0 - alpha), 0.0, 1.0);
+  lit = (lit * alpha + specular) / max(a, 1e-3);
+  alpha = a;
+#else
+  lit += specular;
+#endif
   lit = mix(lit, hazeColor, hazeAmount);
   fragColor = vec4(toSrgb(toneMap(lit)), alpha);
+#endif
+#endif
 }
 )";
-const char* const kMeshFs = kMeshFsText.c_str();
+
+std::string meshFragmentSource(const MeshVariant& v) {
+  std::string defines;
+  auto define = [&defines](const char* name, int value) { defines += std::string("#define ") + name + " " + std::to_string(value) + "\n"; };
+  define("PLAIN", v.plain ? 1 : 0);
+  define("LIT", v.lit ? 1 : 0);
+  define("NORMAL_MAP", v.lit && v.normalMap ? 1 : 0);
+  define("BLENDED", v.blended ? 1 : 0);
+  define("ALPHA_TEST", v.alphaTest ? 1 : 0);
+  define("ANISO_TAPS", std::max(v.anisoTaps, 1));
+  define("SHADOW_TAPS", std::max(v.shadowTaps, 0));
+  return withHeader({defines.c_str(), kMeshFsText.c_str()});
+}
+
+int MeshVariant::key() const {
+  return (plain ? 1 : 0) | (lit ? 2 : 0) | (normalMap ? 4 : 0) | (blended ? 8 : 0) | (alphaTest ? 16 : 0) |
+         (std::clamp(anisoTaps, 0, 63) << 5) | (std::clamp(shadowTaps, 0, 63) << 11);
+}
 
 const char* const kShadowVs = R"(
 layout(location = 0) in vec3 aPos;

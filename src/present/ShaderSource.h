@@ -12,7 +12,21 @@ std::string withHeader(std::initializer_list<const char*> parts);
 // Meshes: metallic-roughness shading under the sun (shadow mapped) and the sky's light, haze,
 // tone map, sRGB output. Unlit and emissive kinds pass their colour straight through.
 extern const char* const kMeshVs;
-extern const char* const kMeshFs;
+// The mesh fragment shader's features, each compiled in or out (one program per combination a
+// frame uses).
+struct MeshVariant {
+  bool plain = false;      // the plain look: diffuse light, flat ambient, colours as stored
+  bool lit = true;         // false: unlit and emissive kinds, colour passes through
+  bool normalMap = false;  // lit kinds with a normal texture
+  bool blended = false;    // the transparent kind: reflections keep their strength
+  bool alphaTest = true;   // texels of almost no alpha are dropped (false: none can occur)
+  int anisoTaps = 1;       // > 1: anisotropic filtering in the shader (software rasterisers)
+  int shadowTaps = 0;      // PCF taps per side of the sun's shadow map; 0: no map
+  int key() const;         // one number per combination
+  friend bool operator==(const MeshVariant&, const MeshVariant&) = default;
+};
+// The whole fragment shader of `variant`, version line included.
+std::string meshFragmentSource(const MeshVariant& variant);
 // Depth from the sun; texels with little alpha cast no shadow.
 extern const char* const kShadowVs;
 extern const char* const kShadowFs;

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "present/BackgroundThread.h"
 #include "present/SkyCube.h"
 
 namespace cp {
@@ -49,7 +50,10 @@ void SkyProbe::prepare(glm::vec3 sunToward, glm::vec3 sunLight) {
   if (coming_.valid() && sameSun(sunToward, sunLight, comingToward_, comingLight_)) return;
   comingToward_ = sunToward;
   comingLight_ = sunLight;
-  coming_ = std::async(std::launch::async, [sunToward, sunLight] { return sky::makeProbe(sunToward, sunLight, kSize, kLevels, probeThreads()); });
+  coming_ = std::async(std::launch::async, [sunToward, sunLight] {
+    runInBackground();
+    return sky::makeProbe(sunToward, sunLight, kSize, kLevels, probeThreads());
+  });
 }
 
 bool SkyProbe::update(glm::vec3 sunToward, glm::vec3 sunLight) {

@@ -1,11 +1,16 @@
 // Screens a player meets first, through the real binary headless at a desktop window and at two
 // phone-landscape sizes: the daily reward panel stacks its rows without an empty band, and the
 // first level's drive hint is not drawn across the swipe tutorial's arrows or the steering
-// controls. Texts are measured as the renderer draws them (the driver's textW / textH). Also:
-// the complete panel shows no empty grade card.
+// controls and reads on light ground; the level grid's video tag leaves the padlock and the number
+// in view; a phone's landscape screen gets type it can read. Texts are measured as the renderer
+// draws them (the driver's textW / textH / fontPx). Also: the complete panel shows no empty grade
+// card.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "DriverProcess.h"
 #include "LevelStart.h"
@@ -34,6 +39,20 @@ struct Box {
 std::ostream& operator<<(std::ostream& out, const Box& b) {
   return out << "(" << b.x << ", " << b.y << " " << b.w << "x" << b.h << ")";
 }
+
+// The contrast ratio (as the web's accessibility guidelines define it) of an opaque colour
+// `front` over a backing `back` (RGBA) laid over the opaque `ground`.
+double contrastOver(const json& front, const json& back, const json& ground) {
+  auto luminance = [](double r, double g, double b) {
+    auto lin = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+  };
+  const double a = back[3];
+  auto over = [&](int i) { return a * double(back[i]) + (1 - a) * double(ground[i]); };
+  const double lt = luminance(front[0], front[1], front[2]), lb = luminance(over(0), over(1), over(2));
+  return (std::max(lt, lb) + 0.05) / (std::min(lt, lb) + 0.05);
+}
+double contrastOverWhite(const json& front, const json& back) { return contrastOver(front, back, json{1, 1, 1, 1}); }
 
 class PanelSpacing : public ::testing::TestWithParam<WindowSize> {
  protected:
@@ -87,12 +106,22 @@ TEST_P(PanelSpacing, TheDailyRewardStacksTitleCellsAndClaimWithoutAnEmptyBand) {
     EXPECT_LT(g.gap, 0.3 * cell) << g.what << ": an empty band of " << g.gap << " px under cells " << cell << " px tall";
   }
 
+  // The next prize's glow (the cell's third child) is drawn under its prize, not over it.
+  const json day1 = game.value({{"cmd", "children"}, {"path", panel + "/Cells/Day1"}});
+  ASSERT_GE(day1.size(), 4u);
+  EXPECT_EQ(day1[2], "Highlight");
+  const auto prize = std::find(day1.begin(), day1.end(), "Prize");
+  EXPECT_GT(prize - day1.begin(), 2) << "the glow is drawn over the prize: " << day1.dump();
+  EXPECT_TRUE(game.value({{"cmd", "active"}, {"path", panel + "/Cells/Day1/Highlight"}}));
+
   // Claimed: the time to the next prize takes CLAIM's place, its short clock under it, both
-  // inside the panel and clear of the cells.
+  // inside the panel and clear of the cells; only the next day glows.
   call("DailyRewardsInterface.OnClaimClick");
   call("DailyRewardsInterface.OnCloseRewardsClick");
   game.value({{"cmd", "advance"}, {"seconds", 0.5}});
   ASSERT_FALSE(game.value({{"cmd", "active"}, {"path", panel + "/ClaimBtn"}}));
+  EXPECT_FALSE(game.value({{"cmd", "active"}, {"path", panel + "/Cells/Day1/Highlight"}})) << "the claimed day still glows";
+  EXPECT_TRUE(game.value({{"cmd", "active"}, {"path", panel + "/Cells/Day2/Highlight"}}));
   const Box due = drawn(panel + "/TimeDue"), clock = drawn(panel + "/PanelTime");
   EXPECT_TRUE(whole.holds(due)) << "the time due " << due << " outside the panel " << whole;
   EXPECT_TRUE(whole.holds(clock)) << "the clock " << clock << " outside the panel " << whole;
@@ -119,6 +148,140 @@ TEST_P(PanelSpacing, TheFirstLevelsDriveHintStaysClearOfTheArrows) {
   EXPECT_FALSE(hint.crosses(drawn("/HUD/SwipeTutorial/Hint"))) << "the two hints overlap";
 }
 
+// Words drawn straight over the 3D picture (not inside a button) read on the lightest ground
+// there is (white cobbles, concrete, sky, the garage's wall): each sits on a dark backing of its
+// own that holds the text as drawn, at a contrast ratio of 4.5 or more. The start screen's coin
+// and diamond, drawn in their buttons' own colours, each stand on a disc clearly darker than the
+// button.
+TEST_P(PanelSpacing, WordsOverThePictureSitOnDarkBackings) {
+  passSplash(game);
+  call("MainMenuHandler.BackMenuBtn");
+  game.value({{"cmd", "advance"}, {"seconds", 0.5}});
+  for (const std::string button : {"/Canvas/StartScreen/FreeCoinsBtn", "/Canvas/StartScreen/FreeDiamondsBtn"}) {
+    SCOPED_TRACE(button);
+    const json kids = game.value({{"cmd", "children"}, {"path", button}});
+    const auto disc = std::find(kids.begin(), kids.end(), "Disc"), icon = std::find(kids.begin(), kids.end(), "Icon");
+    ASSERT_NE(disc, kids.end()) << "no disc under the icon: " << kids.dump();
+    EXPECT_LT(disc - kids.begin(), icon - kids.begin()) << "the disc is drawn over the icon";
+    const json face = game.value({{"cmd", "get"}, {"path", button + ".Image.color"}});
+    const json back = game.value({{"cmd", "get"}, {"path", button + "/Disc.Image.color"}});
+    EXPECT_GE(contrastOver(face, back, face), 3.0) << back << " on " << face;
+  }
+  std::vector<std::string> words = {"/Canvas/StartScreen/Subtitle"};
+  auto checkWords = [&] {
+    for (const std::string& path : words) {
+      SCOPED_TRACE(path);
+      ASSERT_TRUE(game.value({{"cmd", "active"}, {"path", path}}));
+      const json backing = game.value({{"cmd", "get"}, {"path", path + ".Image.color"}});
+      const json color = game.value({{"cmd", "get"}, {"path", path + ".Text.color"}});
+      EXPECT_GE(contrastOverWhite(color, backing), 4.5) << color << " on " << backing << " over light ground";
+      const Box text = drawn(path);
+      EXPECT_TRUE(box(path).holds(text)) << "the text " << text << " runs off its backing " << box(path);
+    }
+  };
+  checkWords();
+  ASSERT_TRUE(chooseLevel(game, 0, "ParkinglevelIndex", 0));
+  game.value({{"cmd", "advance"}, {"seconds", 1}});
+  words = {"/HUD/DriveHint", "/HUD/MobileUI/ResetButton/Caption", "/HUD/MobileUI/TorqueResetButton/Caption",
+        "/HUD/MobileUI/DragResetButton/Caption", "/HUD/MobileUI/GearLever/Drive", "/HUD/MobileUI/GearLever/Neutral",
+        "/HUD/MobileUI/GearLever/Reverse"};
+  checkWords();
+}
+
+// The red video tag on the level after the highest open one sits on that level's button, clear
+// of the padlock drawn at the button's right end and of the level's number, in each mode's grid.
+TEST_P(PanelSpacing, TheVideoTagCoversNeitherTheLockNorTheNumber) {
+  passSplash(game);
+  call("MainMenuHandler.BackMenuBtn");  // closes the daily reward
+  call("MainMenuHandler.NextMenuBtn");  // the garage
+  game.value({{"cmd", "advance"}, {"seconds", 1.5}});
+  call("MainMenuHandler.NextMenuBtn");  // the mode panel
+  game.value({{"cmd", "advance"}, {"seconds", 1.0}});
+  const struct {
+    int mode;
+    const char* grid;
+  } grids[] = {{0, "/Canvas/ParkingLevelSelection"}, {1, "/Canvas/ReverseParkingLevelSelection"},
+               {3, "/Canvas/VerticalParkingLevelSelection"}};
+  for (const auto& g : grids) {
+    SCOPED_TRACE(g.grid);
+    game.value({{"cmd", "call"}, {"target", "ModeSelection.selectMode"}, {"arg", g.mode}});
+    call("MainMenuHandler.OnModeSelectionNext");
+    game.value({{"cmd", "advance"}, {"seconds", 0.8}});
+    const std::string levels = std::string(g.grid) + "/Levels";
+    // A first visit: level 1 is open, the tag Video1 sits on level 2.
+    const std::string tagPath = levels + "/Video1", level = levels + "/Level2";
+    ASSERT_TRUE(game.value({{"cmd", "active"}, {"path", tagPath}}));
+    const Box tag = box(tagPath), button = box(level);
+    // The padlock of a locked tile as its picture draws it: a square from 73 % to 94 % of the
+    // width, 27 % to 73 % of the height.
+    const Box lock{button.x + 0.727 * button.w, button.y + 0.271 * button.h, 0.213 * button.w, 0.457 * button.h};
+    EXPECT_TRUE(button.holds(tag)) << "the tag " << tag << " is off its button " << button;
+    EXPECT_FALSE(tag.crosses(lock)) << "the tag " << tag << " covers the lock " << lock;
+    EXPECT_FALSE(tag.crosses(drawn(level + "/Label"))) << "the tag " << tag << " covers the number";
+    // The widest number of the grid, at the same place on its own button.
+    const json last = game.value({{"cmd", "children"}, {"path", levels}});
+    const std::string widest = levels + "/Level" + std::to_string(std::count_if(last.begin(), last.end(), [](const json& n) {
+                                 return n.get<std::string>().rfind("Level", 0) == 0;
+                               }));
+    const Box far = box(widest), number = drawn(widest + "/Label");
+    const Box moved{tag.x - button.x + far.x, tag.y - button.y + far.y, tag.w, tag.h};
+    EXPECT_FALSE(moved.crosses(number)) << "a tag on " << widest << " would cover its number " << number;
+    call("MainMenuHandler.BackMenuBtn");
+    game.value({{"cmd", "advance"}, {"seconds", 0.5}});
+  }
+}
+
+// At a phone's landscape size (under the bottom banner) the type of the screens a player meets
+// first is large enough to read: the start screen, the daily reward, a level grid, the first
+// level's HUD with its tips and the complete panel.
+TEST(PhoneType, TextsOnThePlayersFirstScreensAreReadable) {
+  constexpr double kMinPx = 12.9;  // 26 canvas units at 844x390 under the banner
+  TempDir data;
+  DriverProcess game({"--data-dir", data.path().string(), "--seed", "11", "--clock", "2026-12-23T09:00:00+01:00",
+                      "--window", "844x390"});
+  game.value({{"cmd", "setpref"}, {"key", "GameQuality"}, {"value", 2}});
+  auto call = [&](const std::string& target, int arg = -1) {
+    json c = {{"cmd", "call"}, {"target", target}};
+    if (arg >= 0) c["arg"] = arg;
+    game.value(c);
+  };
+  auto advance = [&](double s) { game.value({{"cmd", "advance"}, {"seconds", s}}); };
+  auto check = [&](const std::string& screen) {
+    int texts = 0;
+    for (const json& item : game.value({{"cmd", "layout"}})) {
+      if (item["kind"] != "text") continue;
+      ++texts;
+      EXPECT_GE(item["fontPx"].get<double>(), kMinPx)
+          << screen << ": \"" << item["text"].get<std::string>() << "\" (" << item["path"].get<std::string>() << ") is "
+          << item["fontPx"] << " px";
+    }
+    EXPECT_GE(texts, 3) << screen << ": did it open?";
+  };
+  passSplash(game);
+  check("daily reward");
+  call("MainMenuHandler.BackMenuBtn");
+  advance(0.5);
+  check("start screen");
+  call("MainMenuHandler.NextMenuBtn");
+  advance(1.5);
+  call("MainMenuHandler.NextMenuBtn");
+  advance(1.0);
+  call("ModeSelection.selectMode", 0);
+  call("MainMenuHandler.OnModeSelectionNext");
+  advance(0.8);
+  check("level grid");
+  ASSERT_TRUE(chooseLevel(game, 0, "ParkinglevelIndex", 0));
+  advance(1.0);
+  game.value({{"cmd", "click"}, {"path", "/HUD/SwipeTutorial"}});
+  advance(0.5);
+  ASSERT_TRUE(game.value({{"cmd", "active"}, {"path", "/HUD/TutorialPanel"}}));
+  check("first level with its tips");
+  const std::string car = game.value({{"cmd", "get"}, {"path", "VehicleController.ActivePlayerVehicle"}})["object"];
+  call(car + ".LevelDecider.EnableCompletePanneInvoke");
+  advance(7);
+  check("complete panel");
+}
+
 // A level finished without a graded park (here the complete panel asked for at once) has no
 // breakdown to show: its card stays away instead of standing empty beside the panel.
 TEST(CompletePanel, ShowsNoEmptyGradeCardWithoutAGrade) {
@@ -135,6 +298,14 @@ TEST(CompletePanel, ShowsNoEmptyGradeCardWithoutAGrade) {
   ASSERT_TRUE(game.value({{"cmd", "active"}, {"path", "CompleteEndScreen.starsPannel"}}));
   ASSERT_FALSE(game.value({{"cmd", "get"}, {"path", "RunRecorder.graded"}}));
   EXPECT_FALSE(game.value({{"cmd", "active"}, {"path", "GradeDisplay.card"}}));
+  // With no best run kept, its button is refused; it stands over the pedals, which must not show
+  // through its dimmed colour.
+  const std::string best = "/HUD/LevelCompletePanel/Window/ButtonsPanel/BestRunButton";
+  ASSERT_TRUE(game.value({{"cmd", "active"}, {"path", best}}));
+  ASSERT_FALSE(game.value({{"cmd", "get"}, {"path", best + ".Button.interactable"}}));
+  const double alpha = game.value({{"cmd", "get"}, {"path", best + ".Image.color"}})[3].get<double>() *
+                       game.value({{"cmd", "get"}, {"path", best + ".Button.disabledColor"}})[3].get<double>();
+  EXPECT_EQ(alpha, 1.0) << "the refused button is see-through";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PanelSpacing,

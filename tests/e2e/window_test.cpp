@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sys/wait.h>
 
 #include "DriverProcess.h"
+#include "RunOnce.h"
 
 namespace cp::test {
 namespace {
@@ -48,13 +48,13 @@ TEST_F(Window, TheDriverTakesAScreenshotOfTheWindow) {
   EXPECT_EQ(game.wait(), 0);
 }
 
+// The game's standard error is shown with a failure: the sanitizer build's retry of the leak
+// checker's crash at exit (tools/ctest_sanitized.py) recognises that crash only by its words.
 TEST_F(Window, TheCommandLineScreenshotWritesThePictureAndExits) {
   const auto file = out.path() / "shot.png";
-  const std::string cmd = std::string(CARPARK_BINARY) + " --data-dir " + data.path().string() + " --screenshot " +
-                          file.string() + " --screenshot-after 0.5 >/dev/null 2>&1";
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const RunResult run =
+      runCarparkOnce({"--data-dir", data.path().string(), "--screenshot", file.string(), "--screenshot-after", "0.5"});
+  EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(pngSize(file), std::make_pair(1280, 720));
 }
 

@@ -290,6 +290,69 @@ TEST_F(Lifecycle, SceneReplacedBeforeItsFirstFrameStartsOnlyWhatSurvives) {
   EXPECT_EQ(withoutFrames(log()), Lines{});
 }
 
+// A teardown tells the systems of each object's components children first, while the parent is
+// still there to be looked at (a system or a component's last look up the tree), and an object
+// that a final callback parents under a dying one goes too. Both the whole scene's teardown and
+// a destroyed subtree; run under the sanitizers, a freed parent read here is a failure.
+TEST_F(Lifecycle, TeardownsTellTheSystemsChildrenFirstWhileTheParentIsThere) {
+  struct Spy : System {
+    Lines* out;
+    void componentRemoved(Engine&, Component& c) override {
+      const GameObject* p = c.gameObject().parent();
+      out->push_back("removed:" + c.gameObject().name + "<" + (p ? p->name + "," + std::to_string(p->components().size()) : ""));
+    }
+  } spy;
+  spy.out = &probeLog();
+  engine->addSystem(&spy);
+  struct Case {
+    const char* what;
+    bool wholeScene;
+    Lines removed;
+  };
+  const Case cases[] = {
+      // A moved under Late (made after it) at run time: the scene keeps parents first.
+      {"scene switch", true,
+       {"removed:A2<A,1", "removed:A1<A,1", "removed:A<Late,1", "removed:Late<", "removed:B<Root,1", "removed:Root<"}},
+      {"destroyed subtree", false, {"removed:A2<A,1", "removed:A1<A,1", "removed:A<Late,1", "removed:Late<"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestScenes ts;
+    ts.scenes = {{"Tree", {{"Root", -1, true, 1}, {"A", 0, true, 1}, {"A1", 1, true, 1}, {"A2", 1, true, 1},
+                           {"B", 0, true, 1}, {"Late", -1, true, 1}}},
+                 {"Empty", {}}};
+    ts.install(*engine);
+    ASSERT_TRUE(engine->scenes().LoadSceneNow(0));
+    find("A").SetParent(&find("Late"));
+    GameObject& late = find("Late");
+    std::vector<Ref<GameObject>> all;
+    for (auto& o : engine->scenes().activeScene().objects) all.emplace_back(o.get());
+    Ref<GameObject> adopted;
+    probeOn(find("A1")).hook = [&](Probe&, std::string_view cb) {
+      if (cb == "OnDestroy") adopted = Ref<GameObject>(&engine->CreateObject("Adopted", &late));
+    };
+    clearLog();
+    if (c.wholeScene) {
+      ASSERT_TRUE(engine->scenes().LoadSceneNow(1));
+    } else {
+      engine->Destroy(late);
+      engine->tick(0.f);
+    }
+    Lines removed;
+    for (auto& l : log())
+      if (l.starts_with("removed:")) removed.push_back(l);
+    EXPECT_EQ(removed, c.removed);
+    EXPECT_FALSE(adopted);
+    if (c.wholeScene) {
+      for (auto& r : all) EXPECT_FALSE(r);
+    } else {
+      EXPECT_EQ(find("Root").children().size(), 1u);
+      EXPECT_EQ(engine->scenes().activeScene().objects.size(), 2u);
+    }
+  }
+  engine->removeSystem(&spy);
+}
+
 TEST_F(Lifecycle, TimeAdvancesScaledAndUnscaled) {
   loadScene({});
   Time& t = engine->time();

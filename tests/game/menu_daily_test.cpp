@@ -64,6 +64,9 @@ TEST_F(DailyReward, ClaimDayOnePaysRecordsAndMarksIt) {
   EXPECT_FALSE(m.btnClaim->activeSelf());
   EXPECT_TRUE(m.txtTimeDue->gameObject().activeSelf());
   EXPECT_FALSE(m.cells[0]->GetComponent<PanelAnimator>()->enabled());
+  // The glow moves on to the next day: the claimed day's goes.
+  EXPECT_FALSE(m.cells[0]->children()[2]->activeSelf());
+  EXPECT_TRUE(m.cells[1]->children()[2]->activeSelf());
   // The saved time reads back as the very moment of the claim.
   EXPECT_EQ(formatRoundTrip(rewards().lastRewardTime), claimTime);
   // The countdown starts at a full day, never at a zero that reads as ready.

@@ -92,10 +92,11 @@ TEST_F(LoadWarm, TheShownFrameAndItsFiguresStayAsTheyWereWhileTheNextSceneIsWarm
     RenderQuality quality;
     int warmDraws;
   };
-  // Ten parts in the camera's pass; seven of them cast (not the floor nor the see-through ones)
-  // where there is a shadow map; the sky, blob and burst quads; the label and the image.
-  for (const Case& c : {Case{RenderQuality::High, 10 + 7 + 3 + 2}, Case{RenderQuality::Medium, 10 + 7 + 3 + 2},
-                        Case{RenderQuality::Low, 10 + 3 + 2}}) {
+  // Ten parts in the camera's pass; the seven solid ones besides the floor once more faded (as
+  // the chase camera draws what it looks through), and they cast where there is a shadow map;
+  // the sky, blob and burst quads; the label and the image.
+  for (const Case& c : {Case{RenderQuality::High, 10 + 7 + 7 + 3 + 2}, Case{RenderQuality::Medium, 10 + 7 + 7 + 3 + 2},
+                        Case{RenderQuality::Low, 10 + 7 + 3 + 2}}) {
     SCOPED_TRACE(int(c.quality));
     window().setQuality(c.quality);
     draw();
@@ -104,8 +105,12 @@ TEST_F(LoadWarm, TheShownFrameAndItsFiguresStayAsTheyWereWhileTheNextSceneIsWarm
     EXPECT_EQ(shown.warmDraws, 0) << "no load, nothing warmed";
 
     auto op = engine.scenes().LoadSceneAsync("Next");
+    // Held until every part is warmed: the pictures are drawn on low-priority workers, which a
+    // busy machine may keep waiting for more than the few frames of so small a build.
+    op->allowSceneActivation = false;
     int warmed = 0, buildFrames = 0;
     for (int i = 0; i < 200 && !op->isDone; ++i) {
+      if (warmed >= c.warmDraws || i >= 100) op->allowSceneActivation = true;
       const int switches = engine.scenes().switchCount();
       window().pumpEvents(engine.input());
       engine.tick(1.f / 60.f);

@@ -2,7 +2,10 @@
 // textures' brightness, anti-aliased edges, and what the quality levels switch.
 #include "PresentFixture.h"
 
+#include <algorithm>
+
 #include "present/RenderQuality.h"
+#include "present/SceneRenderer.h"
 
 namespace cp::presenttest {
 namespace {
@@ -61,6 +64,49 @@ TEST_F(Picture, ALitBoxCastsItsShadowOnThePlane) {
     else
       EXPECT_LT(shadowed, beside * 0.75f);
   }
+}
+
+// Pixels of `a` and `b` that differ by more than one level in any channel.
+int differingPixels(const Frame& a, const Frame& b) {
+  int n = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const glm::ivec3 d = glm::abs(a.at(x, y) - b.at(x, y));
+      n += std::max({d.x, d.y, d.z}) > 1;
+    }
+  return n;
+}
+
+// Casters that stand still are drawn into the shadow map from one merged buffer: the picture
+// stays what the separate draws gave; a caster that moves leaves the merge at once, and its
+// shadow follows it there and after it has joined again.
+TEST_F(Picture, StillCastersShareOneShadowDrawAndMovedOnesFollow) {
+  window().setQuality(RenderQuality::Medium);
+  topView(5).transform().setPosition({3, 20, 3});  // everything inside one square of the merge
+  sun({50, 20, 0});
+  meshObject("Floor", "Plane", {3, 0, 3}, {3, 1, 3}, material({0.7f, 0.7f, 0.7f, 1}, "lit"));
+  auto red = material({0.7f, 0.2f, 0.2f, 1}, "lit");
+  meshObject("A", "Box", {1, 0.5f, 3}, {1, 1, 1}, red);
+  meshObject("B", "Box", {5, 0.5f, 3}, {1, 1, 1}, red);
+  GameObject& cone = meshObject("C", "Cone", {3, 1, 1}, {2, 2, 2}, material({0.1f, 0.1f, 0.8f, 1}, "lit"));
+  const auto settle = [&] {
+    Frame f;
+    for (int i = 0; i <= SceneRenderer::kStillFrames; ++i) f = draw();
+    return f;
+  };
+  const Frame separate = draw();
+  EXPECT_EQ(window().stats().shadowDrawCalls, 2);  // the boxes' group and the cone
+  const Frame merged = settle();
+  EXPECT_EQ(window().stats().shadowDrawCalls, 1);
+  EXPECT_EQ(differingPixels(separate, merged), 0);
+
+  cone.transform().setPosition({3, 1, 5.5f});
+  const Frame moved = draw();
+  EXPECT_EQ(window().stats().shadowDrawCalls, 2);  // the merged boxes and the cone on its own
+  EXPECT_GT(differingPixels(merged, moved), 2000);  // the cone and its shadow went elsewhere
+  const Frame mergedAgain = settle();
+  EXPECT_EQ(window().stats().shadowDrawCalls, 1);
+  EXPECT_EQ(differingPixels(moved, mergedAgain), 0);
 }
 
 // A mirror-like metal ball in front of a black background still shows the sky: blue where it

@@ -695,6 +695,14 @@ def button(name, caption, anchor, pos, size, calls, color=(0.15, 0.55, 0.95, 1),
 
 
 HUD_BUTTON = (0.1, 0.1, 0.15, 0.8)
+AID_PITCH = 122  # between the captioned aid buttons' centres: their captions' pills 10 apart
+AID_RIGHT = -20 - (AID_PITCH - 10) // 2  # the first aid button's centre from the right edge
+
+
+def gear_mark(name, letter, anchor, y, color):
+    """A gear's letter left of the lever's track, on a dark disc."""
+    return obj(name, components=[rt(anchor, (-24, y), (38, 38)), image((0, 0, 0, 0.85), "Circle", False),
+                                 text(letter, 26, color, "MiddleCenter", True)])
 
 
 def icon_button(name, icon, anchor, pos, calls, size=(72, 72), color=HUD_BUTTON, caption=None, id_=None):
@@ -702,7 +710,10 @@ def icon_button(name, icon, anchor, pos, calls, size=(72, 72), color=HUD_BUTTON,
     kids = [obj("Icon", components=[rt((0.5, 0.5), (0, 0), (size[0] * 0.62, size[1] * 0.62)),
                                     image(WHITE_ICON, lib.icon_sprite(icon), raycast=False)])]
     if caption:
-        kids.append(label("Caption", caption, (0.5, 0), (0, -14), (size[0] + 8, 24), 16, bold=True))
+        # 26 units: still 13 px on a phone's landscape screen under the banner; on a dark pill
+        # like the button's, so it reads over the sky and light walls.
+        kids.append(obj("Caption", components=[rt((0.5, 0), (0, -24), (AID_PITCH - 10, 34)), image(color, "Round", False),
+                                               text(caption, 26, (1, 1, 1, 1), "MiddleCenter", True)]))
     return obj(name, id_=id_, components=[rt(anchor, pos, size), image(color, "Round"), comp("Button", {"onClick": calls})],
                children=kids)
 
@@ -739,29 +750,35 @@ def tutorial_panel():
     """The typewriter tutorial under the level badges: one tip at a time, NEXT types the next and
     closes the panel after the last; the first drive input or an end screen sends it away."""
     return obj("TutorialPanel", id_="tutorialPanel", components=[
-        rt((0, 1), (20, -104), (460, 100), (0, 1)),
+        # Type a phone's landscape screen still reads (26 units: 14 px at 844x390), up to four lines
+        # of a tip beside NEXT; as wide as the room left of the rear view.
+        rt((0, 1), (20, -104), (460, 150), (0, 1)),
         image((0, 0, 0, 0.55), "Round", False),
         comp("TypingScript", {"delayInTextTyping": 0.035, "chatText": "tutorialText", "Description_Phrases": TIPS}),
         comp("TutorialTips", {"coveringPanels": ["completePanel", "failedPanel", "pausePanel", "ratePanel"]}),
         comp("SceneStartCalls", {"onStart": [{"target": "tutorialPanel", "method": "TypingScript.NextPrahse_Description"}]}),
     ], children=[
-        obj("TutorialText", id_="tutorialText", components=[rt((0, 0), (-52, 0), (-128, -12), anchor_max=(1, 1)),
-                                                            text("", 20, align="MiddleLeft", bold=True)]),
+        obj("TutorialText", id_="tutorialText", components=[rt((0, 0), (-57, 0), (-142, -16), anchor_max=(1, 1)),
+                                                            text("", 26, align="MiddleLeft", bold=True)]),
         obj("NextTip", components=[
-            rt((1, 0.5), (-12, 0), (88, 56), (1, 0.5)),
+            rt((1, 0.5), (-12, 0), (100, 60), (1, 0.5)),
             image((0.15, 0.7, 0.3, 1), "Round"),
             comp("Button", {"onClick": [{"target": "tutorialPanel", "method": "TutorialTips.Next"}]}),
-        ], children=[obj("Label", components=[stretch(), text("NEXT", 22, bold=True)])]),
+        ], children=[obj("Label", components=[stretch(), text("NEXT", 26, bold=True)])]),
     ])
 
 
 DRIVE_HINT_Y = 50  # the drive hint's line above the centre; the first level's swipe arrows flank it
+DRIVE_HINT_SIZE = (540, 60)  # the text with a margin either side: its backing's size
 
 
 def drive_hint():
     """A hint that hides itself a few seconds after each level starts."""
+    # On a dark rounded backing, drawn under the text in the same rect: the gold reads on light
+    # cobbles and concrete as well as on asphalt.
     return obj("DriveHint", id_="driveHint", components=[
-        rt((0.5, 0.5), (0, DRIVE_HINT_Y), (600, 56)),
+        rt((0.5, 0.5), (0, DRIVE_HINT_Y), DRIVE_HINT_SIZE),
+        image((0.04, 0.05, 0.09, 0.72), "Round", False),
         text("Drive into the marked bay", 34, (1, 0.85, 0.2, 1), bold=True),
         comp("HideAfterTime", {"delay": 5}),
     ])
@@ -903,10 +920,13 @@ def replay_button(panel, best=False):
     them moves); it shows with the buttons and reads "NO REPLAY" ("NO BEST RUN"), taking no
     clicks, when the kept run cannot be read."""
     name, caption, y, method = ("BestRunButton", "BEST RUN", -86, "OpenBest") if best else ("ReplayButton", "REPLAY", 0, "Open")
-    b = button(name, caption, (0.5, 0.5), (430, y), (180, 76), replay_call(method), (0.2, 0.45, 0.85, 1), font=24)
+    b = button(name, caption, (0.5, 0.5), (430, y), (180, 76), replay_call(method), (0.2, 0.45, 0.85, 1), font=26)
     label_id = panel + name + "Label"
     b["children"][0]["id"] = label_id
     b["components"].append(comp("ReplayButton", {"viewer": "replayPanel", "caption": label_id, "bestRun": best}))
+    # Refused ("NO REPLAY"), it dims but stays opaque: it stands over the pedals, which must not
+    # show through it.
+    next(c for c in b["components"] if c["type"] == "Button")["fields"]["disabledColor"] = [0.6, 0.6, 0.6, 1]
     return b
 
 
@@ -1084,21 +1104,26 @@ def hud():
         # The gear lever: drawn upright (D at the top, R at the bottom), dragged up and down; let go,
         # it rests in the notch of its third. The handle runs inside the track.
         obj("GearLever", id_="gearLever", components=[
-            rt((1, 0.5), (-50, 10), (60, 200), pivot=(1, 0.5)), image((0, 0, 0, 0.45), "Round"),
+            rt((1, 0.5), (-50, 10), (60, 200), pivot=(1, 0.5)), image((0, 0, 0, 0.7), "Round"),
             comp("Slider", {"direction": "TopToBottom", "minValue": 0, "maxValue": 1, "handleRect": "gearHandle",
                             "onValueChanged": [{"method": "GearLever.OnValueChanged"}]}),
             comp("GearLever")], children=[
             obj("HandleArea", components=[rt((0, 0), (0, 0), (0, -56), anchor_max=(1, 1))], children=[
                 obj("Handle", id_="gearHandle", components=[rt((0.5, 1), (0, 0), (52, 52)),
                                                             image((1, 1, 1, 0.95), "Circle", raycast=False)])]),
-            label("Drive", "D", (0, 1), (-22, -28), (36, 36), 26, bold=True),
-            label("Neutral", "N", (0, 0.5), (-22, 0), (36, 36), 22),
-            label("Reverse", "R", (0, 0), (-22, 28), (36, 36), 26, (1, 0.5, 0.4, 1), bold=True),
+            # Each letter on a dark disc: beside the track they lie over the ground.
+            gear_mark("Drive", "D", (0, 1), -28, (1, 1, 1, 1)),
+            gear_mark("Neutral", "N", (0, 0.5), 0, (1, 1, 1, 1)),
+            gear_mark("Reverse", "R", (0, 0), 28, (1, 0.5, 0.4, 1)),
         ]),
         # The driving aids, under the corner row: icons with a short label.
-        icon_button("ResetButton", "reset", (1, 1), (-56, -160), gm_call("Reset"), caption="RESET"),
-        icon_button("TorqueResetButton", "power", (1, 1), (-140, -160), gm_call("OnResetEngineTorque"), caption="POWER"),
-        icon_button("DragResetButton", "roll", (1, 1), (-224, -160), gm_call("OnResetDrag"), caption="ROLL"),
+        # Spaced for their captions (wider than the icons).
+        # The row's right end (RESET's caption) lines up with the corner row's right edge.
+        icon_button("ResetButton", "reset", (1, 1), (AID_RIGHT, -160), gm_call("Reset"), caption="RESET"),
+        icon_button("TorqueResetButton", "power", (1, 1), (AID_RIGHT - AID_PITCH, -160), gm_call("OnResetEngineTorque"),
+                    caption="POWER"),
+        icon_button("DragResetButton", "roll", (1, 1), (AID_RIGHT - 2 * AID_PITCH, -160), gm_call("OnResetDrag"),
+                    caption="ROLL"),
         obj("LeftIndicatorButton", components=[
             rt((0.5, 0), (-230, 40), (90, 70), pivot=(0.5, 0)), image((1, 0.6, 0.05, 0.85), "ArrowLeft"), comp("Button"),
             hold([{"target": "indicators", "method": "LightIndicator.LeftIndicatorBtnDown"}],

@@ -523,23 +523,30 @@ def top_bar():
     ], id_="topBar")
 
 
+ICON_DISC = [0.05, 0.07, 0.12, 0.75]  # a dark backing for what lies on a light or a like-coloured ground
+
+
 def start_screen():
     side = lambda name, caption, y, onclick, color, sprite_icon, extra=None: button(
         name, "", rt((0, 0.5), (40, y), (250, 72), (0, 0.5)), onclick, color=color,
         children=[icon("Icon", sprite_icon, rt((0, 0.5), (38, 0), (46, 46))),
                   obj("Label", [rt((0, 0), (30, 0), (-60, 0), anchor_max=(1, 1)), text(caption, 26, WHITE, bold=True)])] + (extra or []))
+    # The coin and the diamond keep their own colours, as gold and blue as their buttons: each sits
+    # on a dark disc.
     right = lambda name, caption, y, onclick, color, sprite_icon: button(
         name, "", rt((1, 0.5), (-40, y), (250, 72), (1, 0.5)), onclick, color=color,
-        children=[icon("Icon", sprite_icon, rt((0, 0.5), (38, 0), (46, 46))),
-                  obj("Label", [rt((0, 0), (30, 0), (-60, 0), anchor_max=(1, 1)), text(caption, 24, WHITE, bold=True)])])
+        children=[icon("Disc", "Circle", rt((0, 0.5), (38, 0), (56, 56)), ICON_DISC),
+                  icon("Icon", sprite_icon, rt((0, 0.5), (38, 0), (46, 46))),
+                  obj("Label", [rt((0, 0), (30, 0), (-60, 0), anchor_max=(1, 1)), text(caption, 26, WHITE, bold=True)])])
     return obj("StartScreen", [stretch()], [
         obj("Title", [rt((0.5, 1), (0, -96), (680, 130), (0.5, 1)), text("CAR PARK", 96, GOLD, bold=True)]),
-        obj("Subtitle", [rt((0.5, 1), (0, -232), (680, 44), (0.5, 1)),
+        # On a dark pill: it lies across the garage's light wall and its dark windows.
+        obj("Subtitle", [rt((0.5, 1), (0, -232), (420, 46), (0.5, 1)), image(ICON_DISC, "Round", raycast=False),
                          text("PARKING SIMULATOR", 30, [0.85, 0.9, 1, 1], bold=True)]),
         button("PlayButton", "PLAY", rt((0.5, 0), (0, 50), (340, 100), (0.5, 0)),
                call("MainMenuHandler.NextMenuBtn"), color=GREEN, size=54),
         side("DailyRewardBtn", "DAILY REWARD", 170, call("MainMenuHandler.DailyRewardBtnPress"), ORANGE, "Star",
-             [obj("Countdown", [rt((0.5, 0), (0, -17), (250, 30)), text("", 22, GOLD, bold=True)],
+             [obj("Countdown", [rt((0.5, 0), (0, -19), (250, 34)), text("", 26, GOLD, bold=True)],
                   id_="dailyButtonTime")]),
         side("RateBtn", "RATE US", 50, call("MainMenuHandler.RateUsPress"), BLUE, "Heart"),
         side("MoreGamesBtn", "MORE GAMES", -50, call("MainMenuHandler.MoreGamesBtnPress"), [0.55, 0.3, 0.9, 1], "Triangle"),
@@ -579,7 +586,11 @@ MODE_TIPS = {0: "Tip: brake early, then creep into the bay.",
 LEVEL_COLS = 5
 LEVEL_BUTTON = (150, 70)  # size
 LEVEL_PITCH = (175, 84)   # between neighbouring buttons
-VIDEO_TAG_OFFSET = (40, 15)  # from the centre of the button it sits on: inside its top right corner
+# From the centre of the button it sits on: the video tag left of the number (a locked tile's
+# padlock is at its right end); the "all levels open" tick in the last button's top right corner.
+VIDEO_TAG_OFFSET = (-47, 0)
+VIDEO_TAG_SIZE = (40, 30)
+ALL_OPEN_OFFSET = (40, 15)
 GRADE_BADGE_AT = (-38, 21)   # the best grade's stars: inside the top left corner
 
 
@@ -600,9 +611,9 @@ def grid_templates():
     return {
         "LevelButton": button("Level${i+1}", "${i+1}", rt((0.5, 0.5), (0, 0), LEVEL_BUTTON), [], color=WHITE,
                               sprite="LevelLocked", size=34, interactable=False, children=[grade_badge()]),
-        "VideoTag": button("Video${i+1}", "", rt((0.5, 0.5), (0, 0), (52, 34)),
+        "VideoTag": button("Video${i+1}", "", rt((0.5, 0.5), (0, 0), VIDEO_TAG_SIZE),
                            call("MainMenuHandler.ShowRewardedAd_unlockLevel"), color=RED, active=False,
-                           children=[icon("Play", "Triangle", rt((0.5, 0.5), (0, 0), (26, 26)))]),
+                           children=[icon("Play", "Triangle", rt((0.5, 0.5), (0, 0), (20, 20)))]),
     }
 
 
@@ -630,16 +641,16 @@ def grid_panel(m):
     # At full progress the grid shows the last video object: it reads "all levels open" (a tick on
     # the last button) and offers no video.
     last = count - 1
-    all_open = obj("AllOpen", [rt((0.5, 0.5), ((last % cols) * gx + left + VIDEO_TAG_OFFSET[0],
-                                               top + VIDEO_TAG_OFFSET[1] - (last // cols) * gy), (34, 34)),
+    all_open = obj("AllOpen", [rt((0.5, 0.5), ((last % cols) * gx + left + ALL_OPEN_OFFSET[0],
+                                               top + ALL_OPEN_OFFSET[1] - (last // cols) * gy), (34, 34)),
                                image(GREEN, "Circle", raycast=False)],
                    [icon("Tick", "Check", rt((0.5, 0.5), (0, 0), (24, 24)))], id_=prefix + "v%d" % last, active=False)
     return panel(name, "grid%d" % mode, [
         title(caption),
         # Between the title and the hint line; the hint stops short of PLAY.
         obj("Levels", [rt((0.5, 0.5), (0, -30), (900, 440))], [buttons, videos, all_open]),
-        obj("Hint", [rt((0.5, 0), (-10, 58), (660, 36)),
-                     text("Pick a level. The red tag opens the next one.", 22, [0.8, 0.85, 0.95, 1])]),
+        obj("Hint", [rt((0.5, 0), (-50, 56), (740, 40)),
+                     text("Pick a level. The red tag opens the next one.", 26, [0.8, 0.85, 0.95, 1])]),
         button("PlayButton", "PLAY", rt((1, 0), (-40, 40), (260, 90), (1, 0)), call("MainMenuHandler.OnlevelNext"),
                color=GREEN, size=44),
     ], color=[0.05, 0.07, 0.13, 0.93],
@@ -730,9 +741,11 @@ def day_templates():
                                comp("DailyRewardUI", {"claimedSprit": "claimed${i}"}),
                                comp("PanelAnimator", enabled=False)], [
             obj("Label", [rt((0.5, 1), (0, -10), (130, 36), (0.5, 1)), text("DAY ${i}", 26, GOLD, bold=True)]),
-            icon("Prize", prize, rt((0.5, 0.5), (0, 6), (64, 64)), color),
-            # A warm glow over the whole cell marks the prize that is ready.
+            # The prize sits in a soft disc; the glow (the third child, which the daily reward shows
+            # on the cell of the next prize) lies under the prize, so the prize keeps its colours.
+            icon("Disc", "Circle", rt((0.5, 0.5), (0, 6), (92, 92)), [0.1, 0.12, 0.2, 0.6]),
             icon("Highlight", "Round", rt((0.5, 0.5), (0, 0), (134, 190)), [1, 0.55, 0.12, 0.35], active=False),
+            icon("Prize", prize, rt((0.5, 0.5), (0, 6), (64, 64)), color),
         ], id_="day${i}")
     return {"CoinDay": cell("Coin", GOLD), "DiamondDay": cell("Diamond", [0.45, 0.85, 1, 1])}
 
@@ -759,7 +772,7 @@ def daily_panel():
                    call("DailyRewardsInterface.OnClaimClick", "dailySystem"), color=GREEN, size=40, id_="claimBtn"),
             obj("TimeDue", [rt((0.5, 0), (0, 70), (900, 44), (0.5, 0)), text("", 30, WHITE, bold=True)],
                 id_="timeDue", active=False),
-            obj("PanelTime", [rt((0.5, 0), (0, 30), (300, 32), (0.5, 0)), text("", 24, GOLD, bold=True)],
+            obj("PanelTime", [rt((0.5, 0), (0, 28), (300, 34), (0.5, 0)), text("", 26, GOLD, bold=True)],
                 id_="panelTime"),
             button("CloseBtn", "", rt((1, 1), (-12, -12), (56, 56), (1, 1)), call("MainMenuHandler.DailyRewardBack"),
                    color=RED, sprite="Cross"),

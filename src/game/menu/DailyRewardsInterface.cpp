@@ -108,8 +108,9 @@ void DailyRewardsInterface::UpdateUI() {
         pop->setEnabled(true);
         pop->PlayIn();
       }
-      if (cell.children().size() > 2) cell.children()[2]->SetActive(true);
     }
+    // Only the next day's cell glows: a claimed day's glow goes (it stayed beside the new one).
+    if (cell.children().size() > 2) cell.children()[2]->SetActive(i == rewards.lastReward);
     if (btnClaim) btnClaim->gameObject().SetActive(ready);
     if (txtTimeDue) txtTimeDue->gameObject().SetActive(!ready);
     if (ui) ui->Refresh();
