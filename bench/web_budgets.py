@@ -54,6 +54,17 @@ def download(site):
     return line("web.download", mb / 20.0, 1.0, f"{mb:.1f} MB compressed")
 
 
+def open_level_page(browser, served):
+    """A driven 1280x720 page of `served` at the measured level (LEVEL_COMMANDS played)."""
+    page = browser.open("about:blank")
+    page.call("Emulation.setDeviceMetricsOverride", {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
+    page.navigate(served.url("?drive&seed=11"))
+    page.wait_ready()
+    for c in LEVEL_COMMANDS:
+        page.value(c)
+    return page
+
+
 def page_frame_ms(page, frames):
     """The mean drawn frame of a driven page, in ms (see FRAMES)."""
     return page.evaluate(f"""(() => {{
@@ -85,13 +96,7 @@ def web_figures(site):
                     ? resolve(performance.now()) : requestAnimationFrame(poll);
                 poll(); })""", timeout=300)
 
-        page = browser.open("about:blank")
-        page.call("Emulation.setDeviceMetricsOverride", {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
-        page.navigate(served.url("?drive&seed=11"))
-        page.wait_ready()
-        for c in LEVEL_COMMANDS:
-            page.value(c)
-        frame_ms = page_frame_ms(page, FRAMES)
+        frame_ms = page_frame_ms(open_level_page(browser, served), FRAMES)
     return ready_s, menu_ms / 1000.0, frame_ms
 
 

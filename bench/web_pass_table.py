@@ -26,12 +26,7 @@ PROBES = ["", "shadow", "shadow512", "taps1", "smooth", "sky", "shading", "aniso
 def browser_frames(site, probes, rounds):
     out = {}
     with Site(site) as served, Browser() as browser:
-        page = browser.open("about:blank")
-        page.call("Emulation.setDeviceMetricsOverride", {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
-        page.navigate(served.url("?drive&seed=11"))
-        page.wait_ready()
-        for c in web_budgets.LEVEL_COMMANDS:
-            page.value(c)
+        page = web_budgets.open_level_page(browser, served)
         for _ in range(rounds):
             for probe in probes:
                 wrong = page.evaluate(f"carpark.frameProbe({probe!r})")

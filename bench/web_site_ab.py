@@ -22,12 +22,7 @@ FRAMES = 20
 
 
 def open_level(browser, served, probe):
-    page = browser.open("about:blank")
-    page.call("Emulation.setDeviceMetricsOverride", {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
-    page.navigate(served.url("?drive&seed=11"))
-    page.wait_ready()
-    for c in web_budgets.LEVEL_COMMANDS:
-        page.value(c)
+    page = web_budgets.open_level_page(browser, served)
     if probe:
         wrong = page.evaluate(f"carpark.frameProbe({probe!r})")
         if wrong:
