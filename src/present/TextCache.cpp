@@ -12,6 +12,16 @@ TextCache::~TextCache() {
 }
 
 const TextTexture* TextCache::get(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align) {
+  return lookUp(text, pixelSize, bold, wrapWidth, align);
+}
+
+const TextTexture* TextCache::getForNextScene(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align) {
+  TextTexture* t = lookUp(text, pixelSize, bold, wrapWidth, align);
+  if (t) t->warmedForNextScene = true;
+  return t;
+}
+
+TextTexture* TextCache::lookUp(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align) {
   if (text.empty() || !ready()) return nullptr;
   pixelSize = TextMetrics::clampedSize(pixelSize);
   wrapWidth = std::max(wrapWidth, 0);
@@ -30,6 +40,24 @@ const TextTexture* TextCache::get(const std::string& text, int pixelSize, bool b
   t.lastUsed = frame_;
   return &entries_.emplace(TextKey(key), t).first->second;
 }
+
+void TextCache::dropUnusedBefore(std::int64_t frame) {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.lastUsed < frame && !it->second.warmedForNextScene) {
+      atlas_.release(it->second.slot);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TextCache::dropAtSwitch() {
+  dropUnusedBefore(frame_);
+  for (auto& [k, e] : entries_) e.warmedForNextScene = false;
+}
+
+void TextCache::dropAtWarmStart() { dropUnusedBefore(frame_ - 1); }
 
 void TextCache::endFrame(int maxAge) {
   ++frame_;

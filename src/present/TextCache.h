@@ -21,6 +21,7 @@ struct TextTexture {
   AtlasSlot slot;  // its page (or texture) and where on it
   int width = 0, height = 0;
   std::int64_t lastUsed = 0;
+  bool warmedForNextScene = false;  // made or found for a scene being built (kept at its switch)
 };
 
 // What a text texture is cached by. Looking one up builds no string: the map is searched with
@@ -75,6 +76,17 @@ class TextCache {
   // White text (tint it when drawing); nullptr when the text is empty or fonts are missing.
   // `align`: 0 left, 1 centre, 2 right (for the lines of a wrapped block).
   const TextTexture* get(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align);
+  // get() for a scene being built: the text is kept at that scene's switch (dropAtSwitch).
+  const TextTexture* getForNextScene(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align);
+  // In the first frame after a scene switch, once it has drawn (before endFrame): drops every
+  // text neither drawn in this frame nor got for the new scene, so the screen left behind gives
+  // its places back at once instead of holding them for `maxAge` frames. What the new screen
+  // draws, and what objects kept across the switch show, was drawn in this frame and stays.
+  void dropAtSwitch();
+  // When a load's warming begins (before this frame draws): drops every text the last frame did
+  // not draw, so the screen being left keeps only what it shows and the new scene's pictures go
+  // on the pages it frees rather than onto a page of their own.
+  void dropAtWarmStart();
   // Drops what has not been used for `maxAge` frames.
   void endFrame(int maxAge = 240);
   std::size_t size() const { return entries_.size(); }
@@ -84,6 +96,9 @@ class TextCache {
   UiAtlas atlas_;         // before the entries: their slots go back before the pages go
   std::unordered_map<TextKey, TextTexture, TextKeyHash, TextKeyEqual> entries_;
   std::int64_t frame_ = 0;
+  // Drops the texts last used before `frame` and not got for the next scene.
+  void dropUnusedBefore(std::int64_t frame);
+  TextTexture* lookUp(const std::string& text, int pixelSize, bool bold, int wrapWidth, int align);
 };
 
 }  // namespace cp

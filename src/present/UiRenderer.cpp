@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/Scene.h"
 #include "engine/UI.h"
 #include "present/GpuResources.h"
 #include "present/TextCache.h"
@@ -264,6 +265,11 @@ void UiRenderer::render(Engine& engine, glm::ivec2 size, RenderStats& stats) {
     int clip[4] = {x0, size.y - y1, x1 - x0, y1 - y0};
     if (item.image) image(item, clip);
     else if (item.text) text(item, clip);
+  }
+  // The first frame of a new scene: what the screen left behind drew gives its places back now.
+  if (engine.scenes().switchCount() != switchesSeen_) {
+    switchesSeen_ = engine.scenes().switchCount();
+    text_.dropAtSwitch();
   }
   text_.endFrame();
   UiAtlas& atlas = text_.atlas();

@@ -122,6 +122,7 @@ class UiRenderer {
   std::vector<TypedLines> typedLines_;
   std::string typedShown_;  // the prefix on its lines, rebuilt for each such text drawn
   glm::ivec2 size_{0};
+  int switchesSeen_ = -1;  // the scene switches when the last frame was drawn
   // The load being warmed: its scene, the next object to look at, the pictures drawn already
   // (by texture and place on it).
   const Scene* warmScene_ = nullptr;

@@ -36,6 +36,7 @@ int UiRenderer::warm(const Scene& scene, int loadId, glm::ivec2 size, double bud
     warmLoadId_ = loadId;
     warmNext_ = warmAsset_ = 0;
     warmed_.clear();
+    text_.dropAtWarmStart();
   }
   if ((warmNext_ >= scene.objects.size() && warmAsset_ >= scene.assets.all().size()) || size.x <= 0 || size.y <= 0) return 0;
   int draws = 0;
@@ -85,7 +86,7 @@ int UiRenderer::warm(const Scene& scene, int loadId, glm::ivec2 size, double bud
         const std::string& shown = t.drawnText.empty() ? t.text : t.drawnText;
         const int pixelSize = uiTextPixelSize(t, canvasScale(o, window));
         const int wrapWidth = uiTextWrapWidth(rectInWindow(*rt, window));
-        if (const TextTexture* tt = text_.get(shown, pixelSize, t.bold, wrapWidth, int(t.alignment) % 3)) drawWith(tt->slot);
+        if (const TextTexture* tt = text_.getForNextScene(shown, pixelSize, t.bold, wrapWidth, int(t.alignment) % 3)) drawWith(tt->slot);
       }
     }
   }
