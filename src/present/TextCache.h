@@ -90,6 +90,8 @@ class TextCache {
   // Drops what has not been used for `maxAge` frames.
   void endFrame(int maxAge = 240);
   std::size_t size() const { return entries_.size(); }
+  // Frames ended so far (what lastUsed counts in).
+  std::int64_t frame() const { return frame_; }
 
  private:
   TextMetrics metrics_;  // the fonts

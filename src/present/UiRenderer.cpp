@@ -118,7 +118,11 @@ bool UiRenderer::hasSpritePicture(std::string_view source, glm::vec4 tint) const
 
 const UiRenderer::Picture& UiRenderer::spritePicture(std::string_view source, glm::vec4 tint) {
   const PictureKeyView key = pictureKey(source, tint);
-  if (auto it = pictures_.find(key); it != pictures_.end()) return it->second;
+  if (auto it = pictures_.find(key); it != pictures_.end()) {
+    it->second.lastUsed = text_.frame();
+    it->second.warmedForNextScene |= warming_;
+    return it->second;
+  }
   Pixels px;
   gpu_.picture(source, tint, px);
   Picture made;
@@ -132,7 +136,21 @@ const UiRenderer::Picture& UiRenderer::spritePicture(std::string_view source, gl
     made.width = own.width;
     made.height = own.height;
   }
+  made.lastUsed = text_.frame();
+  made.warmedForNextScene = warming_;
   return pictures_.emplace(PictureKey{std::string(source), key.tint}, made).first->second;
+}
+
+void UiRenderer::dropPicturesUnusedBefore(std::int64_t frame) {
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    // A picture drawn as its own texture is the GPU resources' (not the atlas's) and stays.
+    if (it->second.slot.page >= 0 && it->second.lastUsed < frame && !it->second.warmedForNextScene) {
+      text_.atlas().release(it->second.slot);
+      it = pictures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 UiRenderer::Picture UiRenderer::picture(const Sprite* sp, GLuint near) {
@@ -270,6 +288,8 @@ void UiRenderer::render(Engine& engine, glm::ivec2 size, RenderStats& stats) {
   if (engine.scenes().switchCount() != switchesSeen_) {
     switchesSeen_ = engine.scenes().switchCount();
     text_.dropAtSwitch();
+    dropPicturesUnusedBefore(text_.frame());
+    for (auto& [key, pic] : pictures_) pic.warmedForNextScene = false;
   }
   text_.endFrame();
   UiAtlas& atlas = text_.atlas();

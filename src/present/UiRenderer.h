@@ -61,9 +61,15 @@ class UiRenderer {
   struct Picture {
     AtlasSlot slot;
     int width = 0, height = 0;  // the picture's texels
+    std::int64_t lastUsed = 0;        // the text cache's frame it was last drawn or warmed in
+    bool warmedForNextScene = false;  // kept at the switch to the scene being built
   };
+  // As TextCache's dropAtWarmStart / dropAtSwitch, for the sprites' pictures on the atlas:
+  // drops those last used before `frame` and not warmed for the next scene.
+  void dropPicturesUnusedBefore(std::int64_t frame);
   Picture picture(const Sprite* sprite, GLuint near);
-  // A picture by source and tint, put on the atlas on first use and kept for the renderer's life.
+  // A picture by source and tint, put on the atlas on first use and kept until a scene switch
+  // (or a load's warming) finds it unused.
   const Picture& spritePicture(std::string_view source, glm::vec4 tint);
   bool hasSpritePicture(std::string_view source, glm::vec4 tint) const;
   void image(const UiDrawItem& item, int clip[4]);
@@ -129,6 +135,7 @@ class UiRenderer {
   int warmLoadId_ = -1;
   std::size_t warmNext_ = 0, warmAsset_ = 0;
   std::unordered_set<std::uint64_t> warmed_;
+  bool warming_ = false;  // in warm(): the pictures looked up are for the scene being built
 };
 
 }  // namespace cp

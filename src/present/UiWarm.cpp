@@ -37,9 +37,11 @@ int UiRenderer::warm(const Scene& scene, int loadId, glm::ivec2 size, double bud
     warmNext_ = warmAsset_ = 0;
     warmed_.clear();
     text_.dropAtWarmStart();
+    dropPicturesUnusedBefore(text_.frame() - 1);
   }
   if ((warmNext_ >= scene.objects.size() && warmAsset_ >= scene.assets.all().size()) || size.x <= 0 || size.y <= 0) return 0;
   int draws = 0;
+  warming_ = true;
   // The UI pass's states (render), clipped to the corner.
   bindPassState(size);
   glScissor(0, 0, int(kWarmPixels), int(kWarmPixels));
@@ -90,6 +92,7 @@ int UiRenderer::warm(const Scene& scene, int loadId, glm::ivec2 size, double bud
       }
     }
   }
+  warming_ = false;
   glBindSampler(0, 0);
   glBindVertexArray(0);
   glDisable(GL_SCISSOR_TEST);
