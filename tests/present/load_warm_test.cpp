@@ -140,5 +140,42 @@ TEST_F(LoadWarm, TheShownFrameAndItsFiguresStayAsTheyWereWhileTheNextSceneIsWarm
   window().setWarmBudget(-1);
 }
 
+// At the switch the screen left behind gives its texts' places on the atlas back at once (not
+// 240 frames on), while what the new scene draws and what kept objects show stays: the atlas's
+// use in the new scene's first frame is already what it settles at.
+TEST_F(LoadWarm, TheScreenLeftBehindGivesItsAtlasPlacesBackAtTheSwitch) {
+  window().setWarmBudget(1e9);
+  GameObject& left = canvas();
+  auto& big = uiBox("LeftBehind", left, {0.f, -100.f}, {1000.f, 200.f}).AddComponent<Text>();
+  big.text = "LEFT BEHIND";
+  big.fontSize = 90;
+  draw();
+  draw();
+  const long long shownTexels = window().stats().uiAtlasTexels;
+
+  auto op = engine.scenes().LoadSceneAsync("Next");
+  op->allowSceneActivation = false;
+  int warmed = 0;
+  for (int i = 0; i < 200 && !op->isDone; ++i) {
+    if (warmed >= 2 || i >= 100) op->allowSceneActivation = true;
+    const int switches = engine.scenes().switchCount();
+    window().pumpEvents(engine.input());
+    engine.tick(1.f / 60.f);
+    if (engine.scenes().switchCount() != switches) break;
+    window().render(engine);
+    warmed += window().stats().warmDraws;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(op->isDone);
+  draw();
+  const long long atSwitch = window().stats().uiAtlasTexels;
+  for (int i = 0; i < 300; ++i) window().render(engine);
+  const long long settled = window().stats().uiAtlasTexels;
+  EXPECT_GT(shownTexels, 0);
+  EXPECT_EQ(atSwitch, settled) << "the left screen's text still held its place, or the switch dropped something still drawn";
+  EXPECT_GT(settled, 0);
+  window().setWarmBudget(-1);
+}
+
 }  // namespace
 }  // namespace cp::presenttest
