@@ -10,6 +10,7 @@ failed expectation) fails at once, as does a tracer failure that repeats.
 Usage: ctest_sanitized.py BUILD_DIR [ctest arguments...]
 """
 import os
+import re
 import subprocess
 import sys
 import xml.etree.ElementTree as ET
@@ -30,6 +31,13 @@ def failures(junit):
             text = "".join((e.text or "") for e in case.iter() if e.tag in ("system-out", "failure"))
             out.append((case.get("name"), text))
     return out
+
+
+def name_regex(names):
+    """A ctest -R pattern matching exactly these test names. Parameterised tests' names carry
+    a comment with brackets and quotes (`Suite/Test.Case/x  # GetParam() = "x"`), so every
+    character the pattern language reads specially is escaped."""
+    return "^(" + "|".join(re.sub(r"([\\^$.|?*+()\[\]{}])", r"\\\1", n) for n in names) + ")$"
 
 
 def main():
@@ -53,9 +61,15 @@ def main():
         return 1
     names = [name for name, _ in failed]
     print("ctest_sanitized: the leak checker's tracer died in %s; running those once more" % ", ".join(names), flush=True)
-    regex = "^(" + "|".join(n.replace(".", r"\.") for n in names) + ")$"
     rerun = [a for a in args if not a.startswith("-R")]
-    return 1 if run_ctest(build, rerun + ["-R", regex], junit) else 0
+    # No test matched is a failure, not a pass: the retry must run every test it names.
+    if run_ctest(build, rerun + ["--no-tests=error", "-R", name_regex(names)], junit):
+        return 1
+    ran = sorted(case.get("name") for case in ET.parse(junit).getroot().iter("testcase"))
+    if ran != sorted(names):
+        print("ctest_sanitized: the second run ran %s instead of %s" % (ran, sorted(names)), flush=True)
+        return 1
+    return 0
 
 
 if __name__ == "__main__":
