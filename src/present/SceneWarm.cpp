@@ -8,7 +8,6 @@
 // states the frame will use, so the variants, meshes and textures are all made before the
 // switch. The frame clears both targets before it draws, so nothing of it shows.
 #include <algorithm>
-#include <chrono>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -18,6 +17,7 @@
 #include "present/GpuResources.h"
 #include "present/MaterialPass.h"
 #include "present/SceneRenderer.h"
+#include "present/WarmBudget.h"
 
 namespace cp {
 namespace {
@@ -169,9 +169,7 @@ bool spriteTexture(const Scene& scene, const Asset* texture) {
 }  // namespace
 
 int SceneRenderer::warm(const Scene& scene, int loadId, double budgetMs) {
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  const auto spent = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs; };
+  const WarmBudget spent(budgetMs);
   if (&scene != warmScene_ || loadId != warmLoadId_ || scene.objects.size() < warmNext_) {
     warmScene_ = &scene;
     warmLoadId_ = loadId;

@@ -3,7 +3,6 @@
 // once into an 8 x 8 pixel corner of the window's back buffer with the UI pass's states, so the
 // scene's first frame finds them made and the rasteriser's shader variants compiled. The frame
 // covers the whole back buffer before its UI pass, so nothing of it shows.
-#include <chrono>
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -11,6 +10,7 @@
 #include "present/GpuResources.h"
 #include "present/TextCache.h"
 #include "present/UiRenderer.h"
+#include "present/WarmBudget.h"
 
 namespace cp {
 namespace {
@@ -28,9 +28,7 @@ const std::string* untintedSource(const Asset& a) {
 }  // namespace
 
 int UiRenderer::warm(const Scene& scene, int loadId, glm::ivec2 size, double budgetMs) {
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  const auto spent = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs; };
+  const WarmBudget spent(budgetMs);
   if (&scene != warmScene_ || loadId != warmLoadId_ || scene.objects.size() < warmNext_) {
     warmScene_ = &scene;
     warmLoadId_ = loadId;
