@@ -6,7 +6,8 @@
 //
 // Each frame is the game's tick and the window's render, GPU finished. Until the switch a load
 // frame shows the old screen, afterwards the new one; each is held against that screen's steady
-// frame (the median of 20 frames once its load settled). One run per quality level; the printed
+// frame (the median of 20 frames once its load settled: a level's camera and HUD take about two
+// seconds to come in, and its frame grows by half meanwhile). One run per quality level; the printed
 // figure is the worst level's. CARPARK_HITCH_LOG=1 prints every load frame on stderr.
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@ namespace cp {
 namespace {
 
 constexpr double kAllowedMs = 20.0;
+constexpr int kSettleFrames = 240;  // 4 s of play before a screen's steady frame is taken
 
 struct LoadFrame {
   double ms = 0;
@@ -89,7 +91,7 @@ Run measureLoads(RenderQuality quality, std::string& error) {
   };
   auto steady = [&] {
     bool switched = false;
-    for (int i = 0; i < 20; ++i) frame(switched);
+    for (int i = 0; i < kSettleFrames; ++i) frame(switched);
     std::vector<double> ms;
     for (int i = 0; i < 20; ++i) ms.push_back(frame(switched));
     return median(ms);

@@ -232,6 +232,11 @@ void SceneManager::processEndOfFrame() {
     // switch comes at the end of frame N+2.
     if (!p.built) {
       p.built = p.prepared->buildSome(engine_, *p.scene, kAsyncObjectsPerFrame);
+      // The free-running game's frames are not counted: more batches while they fit.
+      const auto start = std::chrono::steady_clock::now();
+      while (!waitForPreparation_ && !p.built &&
+             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() < kFreeBuildMs)
+        p.built = p.prepared->buildSome(engine_, *p.scene, kAsyncObjectsPerFrame);
       int total = p.prepared->objectCount();
       int built = p.prepared->builtCount();
       float frac = p.built ? 1.f : (total > 0 ? float(built) / float(total) : 0.f);
@@ -240,7 +245,9 @@ void SceneManager::processEndOfFrame() {
     } else {
       ++p.framesHeld;
     }
-    if (p.built && p.framesHeld >= 2 && p.op->allowSceneActivation) {
+    const bool warmed = waitForPreparation_ || !presenterWarming_ || p.framesHeld >= kMaxWarmHoldFrames;
+    if (p.built && p.framesHeld >= 2 && p.op->allowSceneActivation && warmed) {
+      presenterWarming_ = false;  // said of this scene
       switchTo(std::move(p.scene));
       retire(std::move(p.prepared));
       p.op->progress = 1.f;

@@ -4,7 +4,9 @@
 // The build list names the scenes (0 splash, 1 "MainMenu", 2 gameplay). Loading by index or
 // name takes effect at the end of the frame: the old scene's objects are disabled and destroyed
 // before the new scene's Awake runs. The asynchronous load builds the scene a few objects per
-// frame (inert and invisible to every lookup), reports progress 0 to 0.9, then switches.
+// frame (inert and invisible to every lookup), reports progress 0 to 0.9, then switches. The
+// free-running game builds a few batches a frame, as many as fit in a couple of milliseconds,
+// and switches once the window has drawn the new scene's parts ahead (setPresenterWarming).
 // Objects marked with Engine::DontDestroyOnLoad survive loads.
 //
 // An asynchronous load reads and checks its file on a worker thread from the call on. By
@@ -94,8 +96,16 @@ class SceneManager {
   // A window draws its parts off screen meanwhile, so their first use is not the first frame's.
   const Scene* sceneBeingBuilt() const;
 
-  // False: asynchronous loads do not hold a frame for their file (see above). Default true.
+  // False: asynchronous loads do not hold a frame for their file, build as many objects a frame
+  // as fit in kFreeBuildMs and wait for the window's warming (see above). Default true.
   void setWaitForPreparation(bool wait) { waitForPreparation_ = wait; }
+  // A window drawing the scene being built ahead says each frame whether parts of it are still
+  // to be drawn. Without waiting for preparation the finished build switches only once none are
+  // (at most kMaxWarmHoldFrames frames late: a minimised window draws nothing); a frame-exact run
+  // ignores it.
+  void setPresenterWarming(bool warming) { presenterWarming_ = warming; }
+  static constexpr double kFreeBuildMs = 2.0;
+  static constexpr int kMaxWarmHoldFrames = 240;
   // Waits for every worker (files being read, documents being freed).
   void waitForWorkers();
 
@@ -140,6 +150,7 @@ class SceneManager {
   std::vector<Pending> pending_;
   std::vector<std::future<void>> retiring_;
   bool waitForPreparation_ = true;
+  bool presenterWarming_ = false;
   std::string refusal_;
   friend class Engine;
 };

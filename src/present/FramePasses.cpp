@@ -54,14 +54,20 @@ int FramePasses::warm(Engine& engine, glm::ivec2 size, const QualityFeatures& fe
   const int loadId = engine.scenes().switchCount();
   glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget(size, smoothing.samples, smoothing.fxaa));
   scene_->setFeatures(features);
-  // One clock for both: the UI's share ends half a budget later, and a shader variant compiled
-  // for the scene leaves the frame to that alone.
-  WarmBudget budget(budgetMs);
-  int draws = scene_->warm(*building, loadId, budget);
+  // The UI has a share of its own: a frame that compiles a shader variant for the scene still
+  // makes a few texts, or a build whose last frames bring new draw states and the interface
+  // together would leave the interface's texts to the new scene's first frame.
+  WarmBudget sceneBudget(budgetMs);
+  int draws = scene_->warm(*building, loadId, sceneBudget);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  budget.extendTo(budgetMs * 1.5);
-  draws += ui_->warm(*building, loadId, size, budget);
+  const WarmBudget uiBudget(budgetMs / 2);
+  draws += ui_->warm(*building, loadId, size, uiBudget);
   return draws;
+}
+
+bool FramePasses::stillWarming(Engine& engine) const {
+  const Scene* building = engine.scenes().sceneBeingBuilt();
+  return building && (!scene_->warmed(*building) || !ui_->warmed(*building));
 }
 
 void FramePasses::draw(Engine& engine, glm::ivec2 size, const QualityFeatures& asked, RenderStats& stats) {

@@ -44,6 +44,8 @@ class FramePasses {
   // into a corner of the buffers draw() then clears (SceneRenderer::warm, UiRenderer::warm),
   // spending about `budgetMs`. Returns the draws made (0 when no load is building).
   int warm(Engine& engine, glm::ivec2 size, const QualityFeatures& features, double budgetMs);
+  // Whether parts of the scene being built are still to be warmed (false when none is built).
+  bool stillWarming(Engine& engine) const;
 
  private:
   // The framebuffer the 3D picture is drawn into (0: the target itself).

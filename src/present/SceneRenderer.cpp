@@ -420,9 +420,12 @@ void SceneRenderer::useMeshProgram(const shaders::MeshVariant& v) {
   glUniform1f(p.u.shadowNormalOffset, c.shadowNormalOffset);
 }
 
+bool SceneRenderer::textured(const Material& m) { return m.mainTexture && !m.mainTexture->source.empty(); }
+
 void SceneRenderer::setMaterial(const Material* m, bool lit, Pass pass, const GpuMesh* mesh) {
   const shaders::MeshVariant v = variantOf(m, lit, pass, mesh);
   useMeshProgram(v);
+  compiledStates_.insert({drawTarget_, drawSamples_, v.key(), int(pass)});
   const auto& u = meshBound_->u;
   // The plain look works on the stored (sRGB) values directly, as a renderer without linear
   // lighting would.
@@ -500,9 +503,10 @@ void SceneRenderer::drawShadowMap(const Camera& cam, glm::ivec2 size, RenderStat
   for (const Group& g : visibleGroups_) {
     if (!g.casts) continue;
     const Material* m = g.material;
-    const bool textured = m->mainTexture && !m->mainTexture->source.empty();
-    glUniform1i(s_.alphaTest, textured ? 1 : 0);
-    if (textured) glBindTexture(GL_TEXTURE_2D, gpu_.surface(m->mainTexture.get()).id);
+    const bool withTexture = textured(*m);
+    compiledStates_.insert(shadowState(withTexture));
+    glUniform1i(s_.alphaTest, withTexture ? 1 : 0);
+    if (withTexture) glBindTexture(GL_TEXTURE_2D, gpu_.surface(m->mainTexture.get()).id);
     glUniform1f(s_.alpha, m->color.a);
     glUniform4f(s_.uvST, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y);
     // The mesh's low-detail twin: the map needs the outline, not the curves.
@@ -675,6 +679,8 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, RenderStats& 
 
 void SceneRenderer::render(Engine& engine, glm::ivec2 size, RenderStats& stats) {
   collect(engine);
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &drawTarget_);
+  glGetIntegerv(GL_SAMPLES, &drawSamples_);
   const QualityFeatures& features = features_;
   const float hardwareAnisotropy = softwareRasteriser_ ? 1.f : std::clamp(features.anisotropy, 1.f, maxAnisotropy_);
   glSamplerParameterf(surfaceSampler_, GL_TEXTURE_MAX_ANISOTROPY_EXT, hardwareAnisotropy);

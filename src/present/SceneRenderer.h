@@ -59,6 +59,8 @@ class SceneRenderer {
   // first frame, one variant a frame. render() clears all it drew; no figure of the frame counts
   // it. Returns the draws it made.
   int warm(const Scene& scene, int loadId, WarmBudget& budget);
+  // Every part of `scene`, as far as it is built, drawn ahead.
+  bool warmed(const Scene& scene) const;
 
   struct Instance {
     glm::mat4 model;
@@ -121,10 +123,12 @@ class SceneRenderer {
   };
   // A draw state the rasteriser has a shader variant for once it drew with it: the camera
   // target and its samples (or the shadow map's size), the program's variant (-1: the shadow
-  // program), the pass (textured or not for the shadow program).
+  // program), the pass (textured or not for the shadow program). The frames' draws and the
+  // warming's note each one they use.
   using DrawState = std::tuple<GLint, GLint, int, int>;
   DrawState cameraState(const WarmDraw& d);
-  DrawState shadowState(const WarmDraw& d) const;
+  DrawState shadowState(bool textured) const { return {-1, features_.shadowMapSize, -1, textured ? 1 : 0}; }
+  static bool textured(const Material& m);  // the shadow program's texture-cut state
   bool modelsRead(const GameObject& object);
   void queueWarmDraws(const GameObject& object);
   void beginWarmCameraPass();
@@ -235,8 +239,8 @@ class SceneRenderer {
   std::set<std::pair<const Material*, bool>> warmedFaded_;  // faded variants drawn: material, both faces
   std::set<std::tuple<Pass, const Material*, const GpuMesh*>> warmed_;
   std::deque<WarmDraw> warmQueue_, warmShadowQueue_;
-  std::set<DrawState> compiledStates_;  // drawn by some warming: kept across loads, like the variants
-  GLint warmTarget_ = 0, warmSamples_ = 0;  // the camera target this call draws into
+  std::set<DrawState> compiledStates_;  // drawn with: kept across loads, like the variants
+  GLint drawTarget_ = 0, drawSamples_ = 0;  // the camera target a frame or a warming draws into
   std::vector<std::string> warmModels_;
   GLuint warmVbo_ = 0;  // one instance where the mesh sits
 };

@@ -111,9 +111,9 @@ void SceneRenderer::warmCameraDraw(const WarmDraw& d, RenderStats& scratch) {
 
 void SceneRenderer::warmShadowDraw(const WarmDraw& d, RenderStats& scratch) {
   const Material* m = d.material;
-  const bool textured = m->mainTexture && !m->mainTexture->source.empty();
-  glUniform1i(s_.alphaTest, textured ? 1 : 0);
-  if (textured) glBindTexture(GL_TEXTURE_2D, gpu_.surface(m->mainTexture.get()).id);
+  const bool withTexture = textured(*m);
+  glUniform1i(s_.alphaTest, withTexture ? 1 : 0);
+  if (withTexture) glBindTexture(GL_TEXTURE_2D, gpu_.surface(m->mainTexture.get()).id);
   glUniformMatrix4fv(s_.lightViewProj, 1, GL_FALSE, glm::value_ptr(framing(*d.mesh)));
   glBindVertexArray(d.mesh->shadowVao);
   bindInstances(warmVbo_, 0);
@@ -169,12 +169,12 @@ bool spriteTexture(const Scene& scene, const Asset* texture) {
 }  // namespace
 
 SceneRenderer::DrawState SceneRenderer::cameraState(const WarmDraw& d) {
-  return {warmTarget_, warmSamples_, variantOf(d.material, d.lit, d.pass, d.mesh).key(), int(d.pass)};
+  return {drawTarget_, drawSamples_, variantOf(d.material, d.lit, d.pass, d.mesh).key(), int(d.pass)};
 }
 
-SceneRenderer::DrawState SceneRenderer::shadowState(const WarmDraw& d) const {
-  const bool textured = d.material->mainTexture && !d.material->mainTexture->source.empty();
-  return {-1, features_.shadowMapSize, -1, textured ? 1 : 0};
+bool SceneRenderer::warmed(const Scene& scene) const {
+  return &scene == warmScene_ && warmAsset_ >= scene.assets.all().size() && warmNext_ >= scene.objects.size() && warmQueue_.empty() &&
+         warmShadowQueue_.empty() && warmQuadStep_ >= kWarmQuadSteps;
 }
 
 int SceneRenderer::warm(const Scene& scene, int loadId, WarmBudget& spent) {
@@ -261,8 +261,8 @@ int SceneRenderer::warm(const Scene& scene, int loadId, WarmBudget& spent) {
   RenderStats scratch;  // warm draws are no part of any frame's figures
   GLint target = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
-  warmTarget_ = target;
-  glGetIntegerv(GL_SAMPLES, &warmSamples_);
+  drawTarget_ = target;
+  glGetIntegerv(GL_SAMPLES, &drawSamples_);
   const bool shadows = features_.shadowMapSize > 0;
   beginWarmCameraPass();
   // Each quad compiles its own variant: one a frame.
@@ -307,7 +307,7 @@ int SceneRenderer::warm(const Scene& scene, int loadId, WarmBudget& spent) {
     glActiveTexture(GL_TEXTURE0 + kColorUnit);
     glBindSampler(kColorUnit, surfaceSampler_);
     for (bool first = true; !warmShadowQueue_.empty(); first = false) {
-      const DrawState state = shadowState(warmShadowQueue_.front());
+      const DrawState state = shadowState(textured(*warmShadowQueue_.front().material));
       const bool compiles = !compiledStates_.count(state);
       if (compiles ? !spent.roomForCompile() : spent() && !(first && cameraDone)) break;
       warmShadowDraw(warmShadowQueue_.front(), scratch);

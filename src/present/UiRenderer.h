@@ -44,6 +44,8 @@ class UiRenderer {
   // a corner of the bound framebuffer, until `budget` is spent; the next call goes on from
   // there. The frame draws over all of it (UiWarm.cpp). Returns the draws it made.
   int warm(const Scene& scene, int loadId, glm::ivec2 size, const WarmBudget& budget);
+  // Every image and text of `scene`, as far as it is built, made and drawn ahead.
+  bool warmed(const Scene& scene) const;
 
   struct Vertex {
     float x, y, u, v;

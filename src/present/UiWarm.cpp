@@ -46,6 +46,10 @@ bool UiRenderer::picturesMade(const GameObject& object) {
   return made;
 }
 
+bool UiRenderer::warmed(const Scene& scene) const {
+  return &scene == warmScene_ && warmNext_ >= scene.objects.size() && warmAsset_ >= scene.assets.all().size();
+}
+
 int UiRenderer::warm(const Scene& scene, int loadId, glm::ivec2 size, const WarmBudget& spent) {
   if (&scene != warmScene_ || loadId != warmLoadId_ || scene.objects.size() < warmNext_) {
     warmScene_ = &scene;

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <algorithm>
 #include <chrono>
 
 namespace cp {
 
-// A load warming's share of one frame, on one clock for the scene's and the UI's warming (the
-// UI's share ends later: `extendTo`). Each checks `spent()` before every item.
+// A load warming's share of one frame (the scene's, the UI's), started when made. The warming
+// checks `spent()` before every item.
 //
 // Most items take well under a millisecond; a few take several times the whole budget (a shader
 // variant the software rasteriser compiles on its first draw: 10 - 15 ms). Such an item is the
@@ -28,9 +27,6 @@ class WarmBudget {
 
   bool roomForCompile() const { return !spentPart(0.5); }
   void compiled() { over_ = true; }
-
-  // A later share on the same clock (the first share's long item still ends it).
-  void extendTo(double ms) { ms_ = std::max(ms_, ms); }
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -83,7 +83,12 @@ struct Window::Impl {
 
   // While a load builds its scene: a few milliseconds of its parts drawn ahead into the targets
   // this frame draws into (FramePasses::warm); draw() then clears them.
-  int warmLoad(Engine& engine, glm::ivec2 size) { return passes->warm(engine, size, features(), warmBudgetMs); }
+  // The scene manager hears whether parts are left, so the free-running game switches once none are.
+  int warmLoad(Engine& engine, glm::ivec2 size) {
+    const int draws = passes->warm(engine, size, features(), warmBudgetMs);
+    engine.scenes().setPresenterWarming(passes->stillWarming(engine));
+    return draws;
+  }
 
   // One frame into the window's back buffer (not presented).
   void draw(Engine& engine, glm::ivec2 size) {

@@ -168,6 +168,46 @@ TEST_F(SceneFlow, AsyncLoadBuildsOverSeveralFramesInvisiblyThenSwitches) {
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.ends_with(".Awake"); }), 4);
 }
 
+TEST_F(SceneFlow, AFreeRunningLoadBuildsWhatFitsAFrameAndSwitchesOnceTheWindowHasWarmedIt) {
+  // A frame-exact run keeps its pace and ignores a window still warming: the sixth frame
+  // switches, as above.
+  ASSERT_TRUE(engine->scenes().LoadSceneNow(0));
+  engine->scenes().setPresenterWarming(true);
+  auto exact = engine->scenes().LoadSceneAsync("Big");
+  for (int frame = 0; frame < 6; ++frame) {
+    EXPECT_FALSE(exact->isDone) << frame;
+    engine->tick(kDt);
+  }
+  EXPECT_TRUE(exact->isDone);
+
+  engine->scenes().setWaitForPreparation(false);
+  for (bool windowDone : {true, false}) {
+    SCOPED_TRACE(windowDone ? "the window says when it is done" : "the window never says so");
+    auto op = engine->scenes().LoadSceneAsync(windowDone ? "One" : "Big");
+    // Building: batches of 64 while they fit in a couple of milliseconds (at least two: the
+    // time is counted from the end of the first), once the worker has read the file.
+    std::size_t firstBuilt = 0;
+    for (int frame = 0; frame < 200 && op->progress < 0.9f; ++frame) {
+      engine->scenes().setPresenterWarming(true);
+      engine->tick(kDt);
+      if (const Scene* building = engine->scenes().sceneBeingBuilt(); building && !firstBuilt) firstBuilt = building->objects.size();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FLOAT_EQ(op->progress, 0.9f);
+    EXPECT_GT(firstBuilt, windowDone ? 0u : 64u) << "more than one batch of 64 in the build's first frame";
+    // Held while the window still has parts to draw ahead: a minimised window that never says
+    // it is done holds it for at most kMaxWarmHoldFrames frames.
+    int held = 0;
+    for (; held < SceneManager::kMaxWarmHoldFrames + 5 && !op->isDone; ++held) {
+      if (windowDone && held == 10) engine->scenes().setPresenterWarming(false);
+      engine->tick(kDt);
+    }
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(held, windowDone ? 11 : SceneManager::kMaxWarmHoldFrames) << "frames from the built scene to the switch";
+    EXPECT_EQ(engine->scenes().activeScene().name, windowDone ? "One" : "Big");
+  }
+}
+
 TEST_F(SceneFlow, AsyncLoadWaitsForActivationAtNinetyPercent) {
   ASSERT_TRUE(engine->scenes().LoadSceneNow(0));
   auto op = engine->scenes().LoadSceneAsync(1);
