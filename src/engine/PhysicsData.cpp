@@ -1,5 +1,6 @@
 #include "engine/PhysicsData.h"
 
+#include <bit>
 #include <cmath>
 
 #include "engine/EngineTypes.h"
@@ -92,6 +93,19 @@ glm::vec3 Rigidbody::interpolatedPosition(float alpha) const {
 
 glm::quat Rigidbody::interpolatedRotation(float alpha) const {
   return quatFromYaw(lerpAngle(previous_.yaw, current_.yaw, glm::clamp(alpha, 0.f, 1.f))) * tilt;
+}
+
+float Rigidbody::interpolatedYaw(float alpha) const {
+  const std::array<std::uint32_t, 7> key{std::bit_cast<std::uint32_t>(alpha), std::bit_cast<std::uint32_t>(previous_.yaw),
+                                         std::bit_cast<std::uint32_t>(current_.yaw),  std::bit_cast<std::uint32_t>(tilt.w),
+                                         std::bit_cast<std::uint32_t>(tilt.x),        std::bit_cast<std::uint32_t>(tilt.y),
+                                         std::bit_cast<std::uint32_t>(tilt.z)};
+  if (!keptYaw_.valid || key != keptYaw_.key) {
+    keptYaw_.key = key;
+    keptYaw_.yaw = yawOf(interpolatedRotation(alpha));
+    keptYaw_.valid = true;
+  }
+  return keptYaw_.yaw;
 }
 
 void Rigidbody::OnEnable() {

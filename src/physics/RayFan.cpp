@@ -76,6 +76,7 @@ void PlanarWorld::castRays(std::span<const PhysicsRay> rays, const GameObject* i
     GameObject* hit = nullptr;
     float nearest = 1.f;
     for (const RayCandidate& c : rayCandidates_) {
+      if (!plane::segmentMayMeet(c.fixture->GetAABB(c.childIndex), input.p1, input.p2)) continue;
       b2RayCastOutput out;
       // On an exact tie the world's cast keeps the last one it met; so does this loop.
       if (c.fixture->RayCast(&out, input, c.childIndex) && (!hit || out.fraction <= nearest)) {

@@ -88,7 +88,15 @@ void ParkingSensors::measure(const VehicleController& car) {
   if (!physics) return;
   const AidMarks::Footprint f = footprint_.of(car);
   const Transform& t = car.gameObject().transform();
-  const glm::vec3 right = t.rotation() * glm::vec3(1.f, 0.f, 0.f), nose = t.rotation() * glm::vec3(0.f, 0.f, 1.f);
+  // The same fans cast into the same world give the same gaps: a frame without a physics step
+  // (nothing moved, nothing changed) reads what the last one read.
+  const MeasuredFor now{physics, physics->revision(), structureStamp(), t.version(), &car, f};
+  if (now.revision != 0 && measuredValid_ && now == measuredFor_) {
+    front_ = measuredFront_, rear_ = measuredRear_;
+    return;
+  }
+  const glm::quat turn = t.rotation();
+  const glm::vec3 right = turn * glm::vec3(1.f, 0.f, 0.f), nose = turn * glm::vec3(0.f, 0.f, 1.f);
   const glm::vec3 at = t.position();
   const auto world = [&](glm::vec2 p) { return at + right * p.x + nose * p.y; };
   if (!fansMade_ || !(f == fansFor_)) {
@@ -113,6 +121,8 @@ void ParkingSensors::measure(const VehicleController& car) {
       if (hits[i]) gaps[i] = std::clamp(hits[i]->fraction * length - rays[i].inset, 0.f, SensorFan::kRange);
     }
   }
+  measuredFor_ = now, measuredValid_ = true;
+  measuredFront_ = front_, measuredRear_ = rear_;
 }
 
 void ParkingSensors::sound(float gap) {
