@@ -163,6 +163,14 @@ class PlanarWorld final : public PhysicsSystem {
     GameObject* object = nullptr;
   };
   mutable std::vector<RayCandidate> rayCandidates_;
+  // castRays' rays as Box2D asks them, with each one's nearest hit so far.
+  struct FanRay {
+    b2RayCastInput input{};
+    GameObject* hit = nullptr;
+    float nearest = 1.f;
+    bool cast = false;  // long enough to cast
+  };
+  mutable std::vector<FanRay> fanRays_;
 };
 
 }  // namespace cp
