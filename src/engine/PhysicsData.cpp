@@ -1,7 +1,7 @@
 #include "engine/PhysicsData.h"
 
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/EngineTypes.h"
 #include "engine/GameObject.h"
@@ -96,10 +96,11 @@ glm::quat Rigidbody::interpolatedRotation(float alpha) const {
 }
 
 float Rigidbody::interpolatedYaw(float alpha) const {
-  const std::array<std::uint32_t, 7> key{std::bit_cast<std::uint32_t>(alpha), std::bit_cast<std::uint32_t>(previous_.yaw),
-                                         std::bit_cast<std::uint32_t>(current_.yaw),  std::bit_cast<std::uint32_t>(tilt.w),
-                                         std::bit_cast<std::uint32_t>(tilt.x),        std::bit_cast<std::uint32_t>(tilt.y),
-                                         std::bit_cast<std::uint32_t>(tilt.z)};
+  // The inputs' bits (memcpy: the browser build's library has no std::bit_cast).
+  const float in[7] = {alpha, previous_.yaw, current_.yaw, tilt.w, tilt.x, tilt.y, tilt.z};
+  std::array<std::uint32_t, 7> key;
+  static_assert(sizeof in == sizeof key);
+  std::memcpy(key.data(), in, sizeof in);
   if (!keptYaw_.valid || key != keptYaw_.key) {
     keptYaw_.key = key;
     keptYaw_.yaw = yawOf(interpolatedRotation(alpha));

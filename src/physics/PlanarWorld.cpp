@@ -25,8 +25,15 @@ glm::vec2 planeScale(const GameObject& o) {
 
 }  // namespace
 
+namespace {
+std::uint64_t g_lastRevision = 0;  // main thread only, as the worlds
+}  // namespace
+
+void PlanarWorld::changed() { revision_ = ++g_lastRevision; }
+
 PlanarWorld::PlanarWorld(Engine& engine) : engine_(&engine), world_(b2Vec2(0.f, 0.f)) {
   world_.SetContactListener(&contacts_);
+  changed();
 }
 
 PlanarWorld::~PlanarWorld() {

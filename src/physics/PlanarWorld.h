@@ -145,11 +145,13 @@ class PlanarWorld final : public PhysicsSystem {
   static constexpr std::size_t kFlushAfterMoves = 256;
   void flushBufferedMoves();
 
-  void changed() { ++revision_; }
+  // Revisions are unique across worlds: one made later at the same address never repeats an
+  // answer kept from an earlier one.
+  void changed();
 
   Engine* engine_;
   b2World world_;
-  std::uint64_t revision_ = 1;
+  std::uint64_t revision_ = 0;  // set by the constructor
   ContactQueue contacts_;
   std::vector<std::unique_ptr<BodyRecord>> moving_;        // one per Rigidbody (any order)
   std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // one per Collider (any order)

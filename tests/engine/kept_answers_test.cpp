@@ -3,8 +3,8 @@
 // Each must always be what asking afresh gives.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -75,8 +75,11 @@ TEST_F(KeptAnswers, AKeptDrawnYawIsAlwaysTheYawOfTheDrawnRotation) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     r.change();
-    const float fresh = yawOf(rb.interpolatedRotation(r.alpha));
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(rb.interpolatedYaw(r.alpha)), std::bit_cast<std::uint32_t>(fresh)) << fresh;
+    const float fresh = yawOf(rb.interpolatedRotation(r.alpha)), kept = rb.interpolatedYaw(r.alpha);
+    std::uint32_t freshBits, keptBits;  // bit for bit: minus zero is not zero here
+    std::memcpy(&freshBits, &fresh, sizeof fresh);
+    std::memcpy(&keptBits, &kept, sizeof kept);
+    EXPECT_EQ(keptBits, freshBits) << fresh;
   }
 }
 
