@@ -4,6 +4,7 @@
 // The world is left-handed: x right, y up, z forward. Yaw is degrees about +y, 0 facing +z and
 // 90 facing +x (seen from above, yaw grows clockwise). Euler angles are degrees, applied z, then
 // x, then y (so rotation = Ry * Rx * Rz).
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -287,5 +288,28 @@ T* componentAs(Component* c) {
   }
 }
 }  // namespace detail
+
+// `o.GetComponent<T>()` for a caller that asks about the same object every frame: the answer is
+// kept while the object and the scene's structure (structureStamp: components added or removed,
+// objects destroyed) stay the same, so it is always GetComponent's.
+template <class T>
+class KeptComponent {
+ public:
+  T* of(const GameObject& o) {
+    if (!known_ || &o != object_ || structureStamp() != stamp_) {
+      object_ = &o;
+      found_ = o.GetComponent<T>();
+      stamp_ = structureStamp();
+      known_ = true;
+    }
+    return found_;
+  }
+
+ private:
+  const GameObject* object_ = nullptr;
+  T* found_ = nullptr;
+  std::uint64_t stamp_ = 0;
+  bool known_ = false;
+};
 
 }  // namespace cp

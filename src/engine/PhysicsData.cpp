@@ -1,6 +1,7 @@
 #include "engine/PhysicsData.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/EngineTypes.h"
 #include "engine/GameObject.h"
@@ -92,6 +93,20 @@ glm::vec3 Rigidbody::interpolatedPosition(float alpha) const {
 
 glm::quat Rigidbody::interpolatedRotation(float alpha) const {
   return quatFromYaw(lerpAngle(previous_.yaw, current_.yaw, glm::clamp(alpha, 0.f, 1.f))) * tilt;
+}
+
+float Rigidbody::interpolatedYaw(float alpha) const {
+  // The inputs' bits (memcpy: the browser build's library has no std::bit_cast).
+  const float in[7] = {alpha, previous_.yaw, current_.yaw, tilt.w, tilt.x, tilt.y, tilt.z};
+  std::array<std::uint32_t, 7> key;
+  static_assert(sizeof in == sizeof key);
+  std::memcpy(key.data(), in, sizeof in);
+  if (!keptYaw_.valid || key != keptYaw_.key) {
+    keptYaw_.key = key;
+    keptYaw_.yaw = yawOf(interpolatedRotation(alpha));
+    keptYaw_.valid = true;
+  }
+  return keptYaw_.yaw;
 }
 
 void Rigidbody::OnEnable() {

@@ -6,6 +6,7 @@
 // A Rigidbody makes its object a moving body; every Collider on that object or its children
 // becomes part of it. A Collider with no Rigidbody up its parent chain is static.
 // Yaw rates are degrees per second about +y (clockwise from above, like yaw itself).
+#include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -81,6 +82,10 @@ class Rigidbody final : public Behaviour {
   // follows its transform, which is the pose to draw.
   glm::vec3 interpolatedPosition(float alpha) const;
   glm::quat interpolatedRotation(float alpha) const;
+  // yawOf(interpolatedRotation(alpha)): the camera and each driving aid ask for the same drawn
+  // pose every frame, so the answer is kept for the alpha, poses and tilt it was worked out from
+  // (compared bit for bit) and given back while they hold.
+  float interpolatedYaw(float alpha) const;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -97,6 +102,12 @@ class Rigidbody final : public Behaviour {
 
  private:
   PlanePose previous_, current_;
+  struct KeptYaw {
+    std::array<std::uint32_t, 7> key{};  // alpha, the two yaws, the tilt's four parts (bits)
+    float yaw = 0.f;
+    bool valid = false;
+  };
+  mutable KeptYaw keptYaw_;
   glm::vec2 velocity_{0.f};  // read back (or set) when there is no backend
   float yawRate_ = 0.f;
 };

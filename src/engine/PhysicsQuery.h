@@ -3,6 +3,7 @@
 // physics backend. The physics system installs itself on its engine (Engine::physicsQuery);
 // without one there is nothing to hit.
 #include <cstddef>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <optional>
 #include <span>
@@ -40,6 +41,11 @@ struct CastCandidates {
 class PhysicsQuery {
  public:
   virtual ~PhysicsQuery() = default;
+  // Grows with every change that the casts below could see (a step, a body or collider added,
+  // removed, changed or moved): while it and the scene's structure (structureStamp, which says
+  // which objects are whose children) hold, the same cast gives the same answer, so a caller
+  // may keep it. 0 from a query that keeps no count: nothing it answers may be kept.
+  virtual std::uint64_t revision() const { return 0; }
   // The nearest solid collider (triggers do not count) met by a disc of `radius` metres (0: a
   // ray) moving from `from` to `to` in the ground plane (heights ignored), leaving out the
   // colliders of `ignore` and its descendants.

@@ -25,8 +25,15 @@ glm::vec2 planeScale(const GameObject& o) {
 
 }  // namespace
 
+namespace {
+std::uint64_t g_lastRevision = 0;  // main thread only, as the worlds
+}  // namespace
+
+void PlanarWorld::changed() { revision_ = ++g_lastRevision; }
+
 PlanarWorld::PlanarWorld(Engine& engine) : engine_(&engine), world_(b2Vec2(0.f, 0.f)) {
   world_.SetContactListener(&contacts_);
+  changed();
 }
 
 PlanarWorld::~PlanarWorld() {
@@ -35,6 +42,7 @@ PlanarWorld::~PlanarWorld() {
 }
 
 void PlanarWorld::detach() {
+  changed();
   for (auto& c : colliders_) {
     if (c->staticBody) c->collider->gameObject().removeTransformWatcher(c.get());
     c->collider->backend = nullptr;
@@ -63,6 +71,7 @@ void PlanarWorld::detach() {
 // --- components joining and leaving ----------------------------------------------------------
 
 void PlanarWorld::componentAdded(Engine&, Component& c) {
+  changed();
   if (auto* rb = dynamic_cast<Rigidbody*>(&c))
     addRigidbody(*rb);
   else if (auto* col = dynamic_cast<Collider*>(&c))
@@ -70,6 +79,7 @@ void PlanarWorld::componentAdded(Engine&, Component& c) {
 }
 
 void PlanarWorld::componentRemoved(Engine&, Component& c) {
+  changed();
   if (auto* rb = dynamic_cast<Rigidbody*>(&c))
     removeRigidbody(*rb);
   else if (auto* col = dynamic_cast<Collider*>(&c))
@@ -289,6 +299,7 @@ void PlanarWorld::updateMass(BodyRecord& b) {
 // --- state changes from the components -------------------------------------------------------
 
 void PlanarWorld::colliderChanged(Collider& c) {
+  changed();
   auto* r = static_cast<ColliderRecord*>(c.record);
   if (!r || c.backend != this) return;
   const bool live = isLive(c);
@@ -308,6 +319,7 @@ void PlanarWorld::colliderChanged(Collider& c) {
 }
 
 void PlanarWorld::rigidbodyChanged(Rigidbody& rb) {
+  changed();
   if (BodyRecord* b = recordOf(rb); b && rb.backend == this) refreshBody(*b);
 }
 
@@ -419,6 +431,7 @@ void PlanarWorld::writeBack(BodyRecord& b, float dt) {
 }
 
 void PlanarWorld::markStaticDirty(ColliderRecord& r) {
+  changed();
   if (r.dirtyIndex != kNowhere) return;
   r.dirtyIndex = dirtyStatics_.size();
   dirtyStatics_.push_back(&r);
@@ -439,6 +452,7 @@ void PlanarWorld::syncStatics() {
 // --- the step --------------------------------------------------------------------------------
 
 void PlanarWorld::fixedStep(Engine& engine, float dt) {
+  changed();
   syncStatics();
   for (BodyRecord* bp : liveBodies_) {
     BodyRecord& b = *bp;
@@ -513,6 +527,7 @@ float PlanarWorld::angularVelocity(const Rigidbody& rb) const {
 }
 
 void PlanarWorld::setVelocity(Rigidbody& rb, glm::vec2 v, float yawRate) {
+  changed();
   BodyRecord* b = recordOf(rb);
   if (!b) return;
   if (!b->body) {
@@ -529,14 +544,17 @@ void PlanarWorld::setVelocity(Rigidbody& rb, glm::vec2 v, float yawRate) {
 
 // Forces on a body out of the world are dropped (a disabled body's are cleared by the step).
 void PlanarWorld::addForce(Rigidbody& rb, glm::vec2 force, glm::vec2 point) {
+  changed();
   if (BodyRecord* b = recordOf(rb); b && b->body) b->body->ApplyForce(plane::toB2(force), plane::toB2(point), true);
 }
 
 void PlanarWorld::addTorque(Rigidbody& rb, float yawTorque) {
+  changed();
   if (BodyRecord* b = recordOf(rb); b && b->body) b->body->ApplyTorque(-yawTorque, true);
 }
 
 void PlanarWorld::teleport(Rigidbody& rb, const glm::vec3& position, float yawDegrees) {
+  changed();
   BodyRecord* b = recordOf(rb);
   if (!b) return;
   rb.transform().setPositionAndRotation(position, quatFromYaw(yawDegrees) * rb.tilt);
@@ -618,8 +636,10 @@ void nearestAmong(const CastCandidates& candidates, const b2Vec2& p1, const b2Ve
   input.p2 = p2;
   input.maxFraction = 1.f;
   for (const CastCandidates::Item& c : candidates.items) {
+    const auto* fixture = static_cast<const b2Fixture*>(c.shape);
+    if (!plane::segmentMayMeet(fixture->GetAABB(c.child), p1, p2)) continue;
     b2RayCastOutput output;
-    if (!static_cast<const b2Fixture*>(c.shape)->RayCast(&output, input, c.child)) continue;
+    if (!fixture->RayCast(&output, input, c.child)) continue;
     hit = c.object;
     nearest = output.fraction;
     if (nearest == 0.f) return;

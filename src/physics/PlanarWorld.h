@@ -54,11 +54,17 @@ class PlanarWorld final : public PhysicsSystem {
   // only `ignore`'s own fixtures are in reach.
   void castRays(std::span<const PhysicsRay> rays, const GameObject* ignore,
                 std::span<std::optional<PhysicsHit>> hits) const override;
+  // Taken by every entry point that can change the world (the steps, the components' and
+  // rigidbodies' changes, moves of static bodies, forces, teleports, the raw world handed out).
+  std::uint64_t revision() const override { return revision_; }
   void keepContactJournal(bool on) override { contacts_.keepJournal(on); }
   const std::vector<ContactRecord>& contactJournal() const override { return contacts_.journal(); }
   std::size_t contactJournalDropped() const override { return contacts_.journalDropped(); }
 
-  b2World& world() { return world_; }
+  b2World& world() {
+    changed();
+    return world_;
+  }
 
  private:
   static constexpr std::size_t kNowhere = ~std::size_t(0);
@@ -139,8 +145,13 @@ class PlanarWorld final : public PhysicsSystem {
   static constexpr std::size_t kFlushAfterMoves = 256;
   void flushBufferedMoves();
 
+  // Revisions are unique across worlds: one made later at the same address never repeats an
+  // answer kept from an earlier one.
+  void changed();
+
   Engine* engine_;
   b2World world_;
+  std::uint64_t revision_ = 0;  // set by the constructor
   ContactQueue contacts_;
   std::vector<std::unique_ptr<BodyRecord>> moving_;        // one per Rigidbody (any order)
   std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // one per Collider (any order)
@@ -154,6 +165,14 @@ class PlanarWorld final : public PhysicsSystem {
     GameObject* object = nullptr;
   };
   mutable std::vector<RayCandidate> rayCandidates_;
+  // castRays' rays as Box2D asks them, with each one's nearest hit so far.
+  struct FanRay {
+    b2RayCastInput input{};
+    GameObject* hit = nullptr;
+    float nearest = 1.f;
+    bool cast = false;  // long enough to cast
+  };
+  mutable std::vector<FanRay> fanRays_;
 };
 
 }  // namespace cp

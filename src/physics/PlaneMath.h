@@ -2,6 +2,7 @@
 // The ground plane and Box2D's plane: world (x, z) is Box2D (x, y). Yaw is degrees clockwise
 // seen from above (0 faces +z); Box2D angles are radians counter-clockwise, so angle = -yaw.
 // The mapping keeps handedness: an object's local (x, z) is its body's local (x, y).
+#include <box2d/b2_collision.h>
 #include <box2d/b2_math.h>
 
 #include <cmath>
@@ -24,6 +25,15 @@ inline float wrapYaw(float yaw) {
   float a = std::fmod(yaw + 180.f, 360.f);
   if (a <= 0.f) a += 360.f;
   return a - 180.f;
+}
+
+// False only when the segment from `p1` to `p2` cannot meet a shape inside `box` (a fixture's
+// AABB): their bounds are apart by more than a centimetre, far beyond any rounding of a shape's
+// own ray test, so a cast that skips such a fixture finds exactly what asking it would find.
+inline bool segmentMayMeet(const b2AABB& box, const b2Vec2& p1, const b2Vec2& p2) {
+  constexpr float kMargin = 0.01f;
+  return std::fmax(p1.x, p2.x) >= box.lowerBound.x - kMargin && std::fmin(p1.x, p2.x) <= box.upperBound.x + kMargin &&
+         std::fmax(p1.y, p2.y) >= box.lowerBound.y - kMargin && std::fmin(p1.y, p2.y) <= box.upperBound.y + kMargin;
 }
 
 }  // namespace cp::plane

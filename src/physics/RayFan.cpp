@@ -46,12 +46,20 @@ class SolidProxies {
 void PlanarWorld::castRays(std::span<const PhysicsRay> rays, const GameObject* ignore,
                            std::span<std::optional<PhysicsHit>> hits) const {
   const std::size_t n = std::min(rays.size(), hits.size());
+  fanRays_.resize(n);
   b2AABB bounds;
   bool any = false;
   for (std::size_t i = 0; i < n; ++i) {
     hits[i].reset();
+    FanRay& r = fanRays_[i];
     const glm::vec2 a = planeOf(rays[i].from), b = planeOf(rays[i].to);
-    if (glm::length(b - a) < kShortestRay) continue;
+    r.cast = glm::length(b - a) >= kShortestRay;
+    if (!r.cast) continue;
+    r.input.p1 = plane::toB2(a);
+    r.input.p2 = plane::toB2(b);
+    r.input.maxFraction = 1.f;
+    r.hit = nullptr;
+    r.nearest = 1.f;
     const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
     if (!any) bounds = {plane::toB2(lo), plane::toB2(hi)};
     bounds.lowerBound = b2Min(bounds.lowerBound, plane::toB2(lo));
@@ -65,27 +73,26 @@ void PlanarWorld::castRays(std::span<const PhysicsRay> rays, const GameObject* i
   broadPhase.Query(&collect, bounds);
   if (rayCandidates_.empty()) return;  // nothing but the ignored subtree in reach
 
-  for (std::size_t i = 0; i < n; ++i) {
-    const glm::vec2 a = planeOf(rays[i].from), b = planeOf(rays[i].to);
-    const glm::vec2 d = b - a;
-    if (glm::length(d) < kShortestRay) continue;
-    b2RayCastInput input;
-    input.p1 = plane::toB2(a);
-    input.p2 = plane::toB2(b);
-    input.maxFraction = 1.f;
-    GameObject* hit = nullptr;
-    float nearest = 1.f;
-    for (const RayCandidate& c : rayCandidates_) {
+  // Each candidate in the broad phase's order against every ray that may meet it: each ray
+  // still meets the candidates in that order.
+  for (const RayCandidate& c : rayCandidates_) {
+    const b2AABB& box = c.fixture->GetAABB(c.childIndex);
+    for (FanRay& r : fanRays_) {
+      if (!r.cast || !plane::segmentMayMeet(box, r.input.p1, r.input.p2)) continue;
       b2RayCastOutput out;
       // On an exact tie the world's cast keeps the last one it met; so does this loop.
-      if (c.fixture->RayCast(&out, input, c.childIndex) && (!hit || out.fraction <= nearest)) {
-        hit = c.object;
-        nearest = out.fraction;
+      if (c.fixture->RayCast(&out, r.input, c.childIndex) && (!r.hit || out.fraction <= r.nearest)) {
+        r.hit = c.object;
+        r.nearest = out.fraction;
       }
     }
-    if (!hit) continue;
-    const glm::vec2 p = a + d * nearest;
-    hits[i] = PhysicsHit{nearest, glm::vec3(p.x, rays[i].from.y, p.y), hit};
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const FanRay& r = fanRays_[i];
+    if (!r.cast || !r.hit) continue;
+    const glm::vec2 a = plane::fromB2(r.input.p1), d = plane::fromB2(r.input.p2) - a;
+    const glm::vec2 p = a + d * r.nearest;
+    hits[i] = PhysicsHit{r.nearest, glm::vec3(p.x, rays[i].from.y, p.y), r.hit};
   }
 }
 

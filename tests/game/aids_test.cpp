@@ -14,6 +14,7 @@
 #include "game/aids/GuidePath.h"
 #include "game/aids/ParkingSensors.h"
 #include "game/aids/SensorFan.h"
+#include "game/gameplay/ParkingBay.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/Prefs.h"
 #include "platform/VehicleInput.h"
@@ -119,6 +120,8 @@ class Walls final : public PhysicsQuery {
     glm::vec2 min, max;
   };
   std::vector<Box> boxes;
+  std::uint64_t revisionNow = 0;  // 0: keeps no count (the aids keep nothing)
+  std::uint64_t revision() const override { return revisionNow; }
   std::optional<PhysicsHit> cast(const glm::vec3& from, const glm::vec3& to, float, const GameObject*) const override {
     const glm::vec2 a(from.x, from.z), d = glm::vec2(to.x, to.z) - a;
     std::optional<PhysicsHit> best;
@@ -368,6 +371,7 @@ TEST_F(PlayerAids, TheKeptFootprintFollowsEveryChangeToTheCarsBoxes) {
       {"and solid again, then removed", [&] { root->setTrigger(false); engine->Destroy(*root); engine->tick(0.02f); }, 1.15f, 2.5f},
       {"the body moved along the car", [&] { bodyBox().transform().setLocalPosition({0.f, 0.f, 0.4f}); }, 1.15f, 2.9f},
   };
+  FootprintBodyCache keptBody;  // the camera's: the judge's body box, the named one first
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     r.change();
@@ -375,6 +379,54 @@ TEST_F(PlayerAids, TheKeptFootprintFollowsEveryChangeToTheCarsBoxes) {
     EXPECT_EQ(f, AidMarks::footprintOf(vehicle()));
     EXPECT_NEAR(f.halfWidth, r.halfWidth, 1e-5f);
     EXPECT_NEAR(f.front, r.front, 1e-5f);
+    EXPECT_EQ(keptBody.of(player()), footprintBody(player()));
+    EXPECT_EQ(keptBody.of(player()), &body);
+  }
+  // Without its name the body box is found by the walk over the car's parts, and a box added
+  // first to the car's root is then the one; renamed back, the named box wins again.
+  bodyBox().name = "Body";
+  EXPECT_EQ(keptBody.of(player()), footprintBody(player()));
+  Collider& first = player().AddComponent<Collider>();
+  first.setBox({1.f, 1.f, 3.f});
+  EXPECT_EQ(keptBody.of(player()), &first);
+  EXPECT_EQ(footprintBody(player()), &first);
+  for (GameObject* c : player().children())
+    if (c->name == "Body") c->name = "PlayerCollider";
+  EXPECT_EQ(keptBody.of(player()), &body);
+}
+
+// The sensors cast again only when the cast could find something else: the world's revision,
+// the scene's structure or the car's transform changed (or the query keeps no revision).
+TEST_F(PlayerAids, SensorsKeepTheirReadingOnlyWhileNothingACastSeesHasChanged) {
+  startLevel();
+  walls.revisionNow = 1;
+  standBetween(1.0f, -1.f);
+  ASSERT_NEAR(sensors().frontDistance(), 1.0f, 1e-3f);
+  struct Row {
+    const char* what;
+    std::function<void()> change;  // after the walls moved to `ahead`
+    float ahead;
+    bool castAgain;
+  };
+  const std::vector<Row> rows = {
+      {"nothing the sensors can see", [] {}, 0.5f, false},
+      {"the world's revision", [&] { ++walls.revisionNow; }, 0.5f, true},
+      {"the car's transform", [&] { player().transform().setPosition(player().transform().position()); }, 0.8f, true},
+      {"the scene's structure", [&] { engine->CreateObject("Anything", &player()); }, 1.2f, true},
+      {"still nothing", [] {}, 0.3f, false},
+      {"a query that keeps no revision", [&] { walls.revisionNow = 0; }, 0.6f, true},
+      {"and keeps none from then on", [] {}, 0.9f, true},
+  };
+  float reading = sensors().frontDistance();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const float half = kCarLength / 2;
+    walls.boxes = {{{-6.f, half + r.ahead}, {6.f, half + r.ahead + 0.3f}}};
+    r.change();
+    tick();
+    ASSERT_TRUE(sensors().active());
+    if (r.castAgain) reading = r.ahead;
+    EXPECT_NEAR(sensors().frontDistance(), reading, 1e-3f);
   }
 }
 

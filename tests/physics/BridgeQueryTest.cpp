@@ -2,10 +2,13 @@
 // ignored subtree passed over, a disc's sides, and nothing once the system has left; a fan of
 // rays cast at once gives what each ray's own cast gives; the colliders gathered near a region,
 // and casts among them answering as the whole world's cast.
+// The revision that says when a kept answer still holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -192,18 +195,21 @@ TEST(BridgeQuery, CastsAmongGatheredCollidersAnswerAsTheWorldsCast) {
       {"a miss between the boxes", {-5, 1, 7.5f}, {5, 1, 7.5f}, 0.f},
       {"too short to cast", {1, 1, 1}, {1, 1, 1.00001f}, 0.f},
   };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.what);
-    const glm::vec3 reach(r.radius + 0.1f);
-    q->gather(glm::min(r.from, r.to) - reach, glm::max(r.from, r.to) + reach, &car, near);
-    auto among = q->castAmong(near, r.from, r.to, r.radius);
-    auto whole = q->cast(r.from, r.to, r.radius, &car);
-    ASSERT_EQ(among.has_value(), whole.has_value());
-    if (!whole) continue;
-    EXPECT_EQ(among->object, whole->object);
-    EXPECT_EQ(among->fraction, whole->fraction);
-    EXPECT_EQ(among->point, whole->point);
-  }
+  // Gathered round the cast alone, or over a box reaching far past it (a caller that gathers
+  // once for several casts): the colliders that meet no ray of the cast change nothing.
+  for (const bool wide : {false, true})
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(r.what) + (wide ? ", gathered wide" : ""));
+      const glm::vec3 reach(wide ? 10.f : r.radius + 0.1f);
+      q->gather(glm::min(r.from, r.to) - reach, glm::max(r.from, r.to) + reach, &car, near);
+      auto among = q->castAmong(near, r.from, r.to, r.radius);
+      auto whole = q->cast(r.from, r.to, r.radius, &car);
+      ASSERT_EQ(among.has_value(), whole.has_value());
+      if (!whole) continue;
+      EXPECT_EQ(among->object, whole->object);
+      EXPECT_EQ(among->fraction, whole->fraction);
+      EXPECT_EQ(among->point, whole->point);
+    }
   // With nothing left out the car is met too.
   auto intoCar = q->cast({0, 1, -5}, {0, 1, 0}, 0.f, nullptr);
   q->gather({-1, 0, -6}, {1, 0, 1}, nullptr, near);
@@ -211,6 +217,63 @@ TEST(BridgeQuery, CastsAmongGatheredCollidersAnswerAsTheWorldsCast) {
   ASSERT_TRUE(intoCar && amongIntoCar);
   EXPECT_EQ(amongIntoCar->object, &car);
   EXPECT_EQ(amongIntoCar->fraction, intoCar->fraction);
+}
+
+}  // namespace
+}  // namespace cp::test
+
+namespace cp::test {
+namespace {
+
+// The revision a caller keeps a cast's answer by: it grows with every change a cast could see
+// and holds while nothing changes, so a kept answer is always the one a new cast would give.
+TEST(BridgeQuery, TheRevisionGrowsWithEveryChangeACastCouldSee) {
+  registerAll();
+  TestWorld w;
+  GameObject& wall = w.box("Wall", {0.f, 0.f, 6.f}, {4.f, 1.f, 1.f});
+  GameObject& car = w.mover("Car", {0.f, 0.f, 0.f});
+  w.run(0.04f);
+  const PhysicsQuery& q = *w.engine.physicsQuery();
+  const auto gapAhead = [&] {
+    auto hit = q.cast({0, 1, 0}, {0, 1, 10}, 0.f, &car);
+    return hit ? hit->fraction : 1.f;
+  };
+
+  std::uint64_t seen = q.revision();
+  EXPECT_NE(seen, 0u);
+  // Reading changes nothing: casts, gathers, frames without a step.
+  CastCandidates near;
+  q.gather({-5, 0, -5}, {5, 0, 10}, &car, near);
+  (void)gapAhead();
+  w.engine.tick(0.001f);
+  EXPECT_EQ(q.revision(), seen);
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    float gapAfter;  // what a cast straight ahead meets once the change is in
+  };
+  GameObject* added = nullptr;
+  const Change changes[] = {
+      {"a step", [&] { w.run(0.02f); }, 0.55f},
+      {"a static body moved (seen from the next step)", [&] { wall.transform().setPosition({0.f, 0.f, 4.f}); }, 0.55f},
+      {"the step that moves it", [&] { w.run(0.02f); }, 0.35f},
+      {"a collider switched off", [&] { wall.GetComponent<Collider>()->setEnabled(false); }, 1.f},
+      {"and on", [&] { wall.GetComponent<Collider>()->setEnabled(true); }, 0.35f},
+      {"its size", [&] { wall.GetComponent<Collider>()->setBox({4.f, 1.f, 3.f}); }, 0.25f},
+      {"a collider added", [&] { added = &w.box("Post", {0.f, 0.f, 2.f}, {1.f, 1.f, 1.f}); }, 0.15f},
+      {"an object hidden", [&] { added->SetActive(false); }, 0.25f},
+      {"a body pushed", [&] { car.GetComponent<Rigidbody>()->setVelocity({1.f, 0.f, 0.f}); }, 0.25f},
+      {"a body teleported", [&] { car.GetComponent<Rigidbody>()->Teleport({0.f, 0.f, 0.f}, 0.f); }, 0.25f},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    EXPECT_GT(q.revision(), seen);
+    seen = q.revision();
+    EXPECT_NEAR(gapAhead(), c.gapAfter, 0.01f);
+    EXPECT_EQ(q.revision(), seen);
+  }
 }
 
 }  // namespace

@@ -49,16 +49,17 @@ void show(GameObject& o, bool on) {
 
 void followCar(GameObject& root, const VehicleController& car) {
   const GameObject& body = car.gameObject();
-  glm::vec3 at = body.transform().position();
-  glm::quat turn = body.transform().rotation();
+  glm::vec3 at;
+  float yaw;
   if (const Rigidbody* rb = car.rigidbody(); rb && rb->backend && rb->body && rb->enabled() && !rb->isKinematic) {
     const float alpha = body.engine().time().fixedInterpolation;
     at = rb->interpolatedPosition(alpha);
-    turn = rb->interpolatedRotation(alpha);
+    yaw = rb->interpolatedYaw(alpha);
+  } else {
+    at = body.transform().position();
+    yaw = yawOf(body.transform().rotation());
   }
-  Transform& t = root.transform();
-  t.setPosition(glm::vec3(at.x, kGroundLift, at.z));
-  t.setRotation(quatFromYaw(yawOf(turn)));
+  root.transform().setPositionAndRotation(glm::vec3(at.x, kGroundLift, at.z), quatFromYaw(yaw));
 }
 
 namespace {

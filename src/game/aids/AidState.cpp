@@ -15,7 +15,10 @@ VehicleController* drivenCar(const Engine& engine) {
   VehicleController* car = VehicleController::ActivePlayerVehicle();
   if (!car || !car->gameObject().activeInHierarchy()) return nullptr;
   if (engine.time().timeScale <= 0.f) return nullptr;  // paused
-  if (const auto* judge = car->gameObject().GetComponent<LevelDecider>(); judge && judge->isCarHasParked) return nullptr;
+  // Every aid asks this every frame (main thread only): the car's judge is looked up again only
+  // when the car or the scene's structure changes.
+  static KeptComponent<LevelDecider> judgeOf;
+  if (const auto* judge = judgeOf.of(car->gameObject()); judge && judge->isCarHasParked) return nullptr;
   if (const GameManager* gm = GameManager::instance.get()) {
     if (shown(gm->AlCutscenesParent) || shown(gm->levelCompletePannel) || shown(gm->levelFailedPannel)) return nullptr;
   }

@@ -88,7 +88,15 @@ void ParkingSensors::measure(const VehicleController& car) {
   if (!physics) return;
   const AidMarks::Footprint f = footprint_.of(car);
   const Transform& t = car.gameObject().transform();
-  const glm::vec3 right = t.rotation() * glm::vec3(1.f, 0.f, 0.f), nose = t.rotation() * glm::vec3(0.f, 0.f, 1.f);
+  // The same fans cast into the same world give the same gaps: a frame without a physics step
+  // (nothing moved, nothing changed) reads what the last one read.
+  const MeasuredFor now{physics, physics->revision(), structureStamp(), t.version(), &car, f};
+  if (now.revision != 0 && measuredValid_ && now == measuredFor_) {
+    front_ = measuredFront_, rear_ = measuredRear_;
+    return;
+  }
+  const glm::quat turn = t.rotation();
+  const glm::vec3 right = turn * glm::vec3(1.f, 0.f, 0.f), nose = turn * glm::vec3(0.f, 0.f, 1.f);
   const glm::vec3 at = t.position();
   const auto world = [&](glm::vec2 p) { return at + right * p.x + nose * p.y; };
   if (!fansMade_ || !(f == fansFor_)) {
@@ -97,22 +105,27 @@ void ParkingSensors::measure(const VehicleController& car) {
     fansFor_ = f;
     fansMade_ = true;
   }
-  // Each end's fan in one query: its five rays meet only what is near that bumper.
-  std::array<PhysicsRay, SensorFan::kRays> cast{};
-  std::array<std::optional<PhysicsHit>, SensorFan::kRays> hits{};
-  for (int end = 0; end < 2; ++end) {
-    Gaps& gaps = end == 0 ? front_ : rear_;
-    const auto& rays = fans_[std::size_t(end)];
-    for (std::size_t i = 0; i < rays.size(); ++i) {
-      const SensorFan::Ray& r = rays[i];
-      cast[i] = {world(r.origin), world(r.origin + r.direction * (SensorFan::kRange + r.inset))};
+  // Both ends' fans in one call: one look at the world for the ten rays (each ray still tests
+  // only what lies near it).
+  constexpr std::size_t n = SensorFan::kRays;
+  std::array<PhysicsRay, 2 * n> cast{};
+  std::array<std::optional<PhysicsHit>, 2 * n> hits{};
+  for (std::size_t end = 0; end < 2; ++end)
+    for (std::size_t i = 0; i < n; ++i) {
+      const SensorFan::Ray& r = fans_[end][i];
+      cast[end * n + i] = {world(r.origin), world(r.origin + r.direction * (SensorFan::kRange + r.inset))};
     }
-    physics->castRays(cast, &car.gameObject(), hits);
-    for (std::size_t i = 0; i < rays.size(); ++i) {
-      const float length = SensorFan::kRange + rays[i].inset;
-      if (hits[i]) gaps[i] = std::clamp(hits[i]->fraction * length - rays[i].inset, 0.f, SensorFan::kRange);
+  physics->castRays(cast, &car.gameObject(), hits);
+  for (std::size_t end = 0; end < 2; ++end) {
+    Gaps& gaps = end == 0 ? front_ : rear_;
+    for (std::size_t i = 0; i < n; ++i) {
+      const SensorFan::Ray& r = fans_[end][i];
+      const float length = SensorFan::kRange + r.inset;
+      if (const auto& hit = hits[end * n + i]) gaps[i] = std::clamp(hit->fraction * length - r.inset, 0.f, SensorFan::kRange);
     }
   }
+  measuredFor_ = now, measuredValid_ = true;
+  measuredFront_ = front_, measuredRear_ = rear_;
 }
 
 void ParkingSensors::sound(float gap) {

@@ -10,6 +10,7 @@
 // arcs hide and the sounds stop. The readings are reflected read-only fields for the driver:
 // gaps in metres from the bumper, SensorFan::kRange when nothing is within range.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,7 @@
 namespace cp {
 
 class MeshRenderer;
+class PhysicsQuery;
 class VehicleController;
 
 class ParkingSensors : public Behaviour {
@@ -85,6 +87,18 @@ class ParkingSensors : public Behaviour {
   std::array<std::array<SensorFan::Ray, SensorFan::kRays>, 2> fans_{};
   AidMarks::Footprint fansFor_{};
   bool fansMade_ = false;
+  // What the fans last measured and from what: the physics world's revision, the scene's
+  // structure, the car's transform version and footprint.
+  struct MeasuredFor {
+    const PhysicsQuery* physics = nullptr;
+    std::uint64_t revision = 0, structure = 0, carVersion = 0;
+    const VehicleController* car = nullptr;
+    AidMarks::Footprint footprint{};
+    bool operator==(const MeasuredFor&) const = default;
+  };
+  MeasuredFor measuredFor_{};
+  bool measuredValid_ = false;
+  std::array<float, SensorFan::kRays> measuredFront_{}, measuredRear_{};
   // The bars each sector showed when last drawn: the same count again changes nothing.
   std::array<std::array<int, SensorFan::kRays>, 2> drawnBars_{};
   bool drawn_ = false;

@@ -65,15 +65,16 @@ void RunRecorder::record(GameObject& car) {
   }
   const Transform& t = car.transform();
   const glm::vec3 p = t.position();
+  const glm::quat turn = t.rotation();
   if (int(run_.poses.size()) < RunRecord::kMaxPoses) {
-    run_.poses.push_back({p.x, p.z, yawOf(t.rotation())});
+    run_.poses.push_back({p.x, p.z, yawOf(turn)});
     framesRecorded = int(run_.poses.size());
     lastX = run_.poses.back().x, lastZ = run_.poses.back().z, lastYaw = run_.poses.back().yaw;
   }
 
-  if (const auto* rb = car.GetComponent<Rigidbody>()) {
+  if (const auto* rb = carBody_.of(car)) {
     const glm::vec3 v = rb->velocity();
-    const float along = glm::dot(v, t.forward());
+    const float along = glm::dot(v, turn * glm::vec3(0.f, 0.f, 1.f));  // t.forward()
     if (std::fabs(along) >= kMovingSpeed) {
       const int direction = along > 0.f ? 1 : -1;
       if (lastDirection_ != 0 && direction != lastDirection_) ++directionChanges;
@@ -85,7 +86,7 @@ void RunRecorder::record(GameObject& car) {
     for (; seenHits_ < gm->hitsTaken; ++seenHits_) run_.hitSteps.push_back(framesRecorded - 1);
     hitCount = int(run_.hitSteps.size());
   }
-  if (const auto* judge = car.GetComponent<LevelDecider>(); judge && judge->isCarHasParked) gradePark(car);
+  if (const auto* judge = carJudge_.of(car); judge && judge->isCarHasParked) gradePark(car);
 }
 
 void RunRecorder::gradePark(GameObject& car) {

@@ -15,6 +15,9 @@
 
 namespace cp {
 
+class LevelDecider;
+class Rigidbody;
+
 class RunRecorder : public Behaviour {
   CP_TYPE(RunRecorder, Behaviour)
  public:
@@ -57,6 +60,10 @@ class RunRecorder : public Behaviour {
   int lastDirection_ = 0;  // +1 forward, -1 reverse, 0 not yet moved
   int seenHits_ = 0;
   bool saved_ = false;
+  // The recorded car's body and judge, looked up again only when the car or the scene's
+  // structure changes (every fixed step asks).
+  KeptComponent<Rigidbody> carBody_;
+  KeptComponent<LevelDecider> carJudge_;
 
   void record(GameObject& car);
   void gradePark(GameObject& car);

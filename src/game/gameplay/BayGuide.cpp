@@ -15,11 +15,10 @@ void show(const Ref<GameObject>& o, bool on) {
   if (o && o->activeSelf() != on) o->SetActive(on);
 }
 
-std::shared_ptr<Material> materialOf(GameObject* o) {
-  if (!o) return nullptr;
-  auto* r = o->GetComponentInChildren<MeshRenderer>(true);
-  return r ? r->material() : nullptr;
-}
+MeshRenderer* rendererOf(const GameObject* o) { return o ? o->GetComponentInChildren<MeshRenderer>(true) : nullptr; }
+
+// The renderer's first material, read in place (no copy of the shared pointer).
+Material* materialOf(const MeshRenderer* r) { return r && !r->materials.empty() ? r->materials.front().get() : nullptr; }
 }  // namespace
 
 void BayGuide::Reflect(TypeBuilder<BayGuide>& t) {
@@ -31,6 +30,21 @@ void BayGuide::Reflect(TypeBuilder<BayGuide>& t) {
       .field("hint", &BayGuide::hint);
 }
 
+const BayGuide::Parts& BayGuide::parts() {
+  const GameObject* o = outline.get();
+  const GameObject* f = fill.get();
+  const GameObject* l = label.get();
+  if (!parts_.found || parts_.stamp != structureStamp() || parts_.outline != o || parts_.fill != f || parts_.label != l) {
+    parts_.outline = o, parts_.fill = f, parts_.label = l;
+    parts_.outlineRenderer = rendererOf(o);
+    parts_.fillRenderer = rendererOf(f);
+    parts_.labelText = l ? l->GetComponent<Text>() : nullptr;
+    parts_.stamp = structureStamp();
+    parts_.found = true;
+  }
+  return parts_;
+}
+
 void BayGuide::Update() {
   VehicleController* vehicle = VehicleController::ActivePlayerVehicle();
   if (!vehicle) {
@@ -39,7 +53,7 @@ void BayGuide::Update() {
     return;
   }
   GameObject& car = vehicle->gameObject();
-  const LevelDecider* judge = car.GetComponent<LevelDecider>();
+  const LevelDecider* judge = judgeOf_.of(car);
   const bool parked = judge && judge->isCarHasParked;
   const BayRule rule = judge && judge->bay.get() == &gameObject() ? judge->bayRule : BayRule::Outside;
 
@@ -51,18 +65,18 @@ void BayGuide::Update() {
 
   const bool unmet = !parked && rule != BayRule::Outside && rule != BayRule::Parked;
   const glm::vec4 colour = parked ? kParked : unmet ? kUnmet : kWaiting;
-  if (auto m = materialOf(outline.get())) {
+  const Parts& found = parts();
+  if (Material* m = materialOf(found.outlineRenderer)) {
     m->color = glm::vec4(glm::vec3(colour) * brightness, 1.f);
     m->emissive = glm::vec4(glm::vec3(colour) * brightness, 1.f);
   }
-  if (auto m = materialOf(fill.get())) m->color = glm::vec4(glm::vec3(colour), 0.1f + 0.3f * brightness);
+  if (Material* m = materialOf(found.fillRenderer)) m->color = glm::vec4(glm::vec3(colour), 0.1f + 0.3f * brightness);
 
-  hint = unmet ? bayHint(rule) : "";
-  if (GameObject* l = label.get()) {
-    if (auto* text = l->GetComponent<Text>()) {
-      text->text = hint;
-      text->color = colour;
-    }
+  const char* wantedHint = unmet ? bayHint(rule) : "";
+  if (hint != wantedHint) hint = wantedHint;
+  if (Text* text = found.labelText) {
+    if (text->text != hint) text->text = hint;
+    text->color = colour;
   }
   show(label, !hint.empty());
 
@@ -71,9 +85,9 @@ void BayGuide::Update() {
   show(pointer, pointing);
   if (pointing && pointer) {
     const glm::vec2 dir = toBay / distance;
-    pointer->transform().setPosition(glm::vec3(at.x + dir.x * kPointerAhead, pointer->transform().position().y,
-                                               at.z + dir.y * kPointerAhead));
-    pointer->transform().setRotation(quatFromYaw(glm::degrees(std::atan2(dir.x, dir.y))));
+    Transform& t = pointer->transform();
+    t.setPositionAndRotation(glm::vec3(at.x + dir.x * kPointerAhead, t.position().y, at.z + dir.y * kPointerAhead),
+                             quatFromYaw(glm::degrees(std::atan2(dir.x, dir.y))));
   }
 }
 

@@ -4,12 +4,17 @@
 // is in the bay but not yet parked, the outline turns amber and a short label says which rule
 // is not met ("straighten up", "all the way in", ...). Parked, it glows green. The colours are
 // written into the outline's and the fill's materials (one bay is shown at a time).
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
 
 #include "engine/Behaviour.h"
 
 namespace cp {
+
+class LevelDecider;
+class MeshRenderer;
+class Text;
 
 class BayGuide : public Behaviour {
   CP_TYPE(BayGuide, Behaviour)
@@ -34,6 +39,24 @@ class BayGuide : public Behaviour {
 
   void Update() override;
   void OnDisable() override;
+
+ private:
+  // The renderers whose materials take the colours and the label's text, found again only when
+  // a target changes or the scene's structure does (structureStamp): the same components a
+  // search each frame would find.
+  struct Parts {
+    const GameObject* outline = nullptr;
+    const GameObject* fill = nullptr;
+    const GameObject* label = nullptr;
+    MeshRenderer* outlineRenderer = nullptr;
+    MeshRenderer* fillRenderer = nullptr;
+    Text* labelText = nullptr;
+    std::uint64_t stamp = 0;
+    bool found = false;
+  };
+  const Parts& parts();
+  Parts parts_;
+  KeptComponent<LevelDecider> judgeOf_;  // the player's car's judge
 };
 
 }  // namespace cp

@@ -31,6 +31,7 @@ constexpr float kCarBelowCentreDeg = 20.f;  // the vertical field of view is 60 
 constexpr float kCarAboveCentreDeg = 14.f;
 constexpr float kSightRadius = 0.3f;      // the cast's half width: the camera's near plane and a little
 constexpr float kPastHit = 0.05f;         // a walk along a line of sight goes on this far past a low hit (m)
+constexpr float kTargetInset = 0.4f;      // the nose and tail targets lie this far inside the body's ends (m)
 constexpr float kTopViewMargin = 6.f;     // room around car and bay in the top view (m)
 constexpr float kFlyOverHeight = 14.f;    // the fly-over starts this high ...
 constexpr float kFlyOverBack = 10.f;      // ... and this far before the bay's open end
@@ -117,14 +118,14 @@ GameObject* GameplayCamera::goal() {
 }
 
 void GameplayCamera::carPose(const GameObject& car, glm::vec3& p, float& yaw) const {
-  p = car.transform().position();
-  glm::quat q = car.transform().rotation();
-  if (const Rigidbody* rb = car.GetComponent<Rigidbody>(); rb && !rb->isKinematic && rb->isActiveAndEnabled()) {
+  if (const Rigidbody* rb = carBody_.of(car); rb && !rb->isKinematic && rb->isActiveAndEnabled()) {
     const float alpha = engine().time().fixedInterpolation;
     p = rb->interpolatedPosition(alpha);
-    q = rb->interpolatedRotation(alpha);
+    yaw = rb->interpolatedYaw(alpha);
+  } else {
+    p = car.transform().position();
+    yaw = yawOf(car.transform().rotation());
   }
-  yaw = yawOf(q);
 }
 
 GameplayCamera::Pose GameplayCamera::wanted(const GameObject& /*car*/, const glm::vec3& p, float yaw) {
@@ -164,9 +165,15 @@ glm::vec3 GameplayCamera::unblocked(const GameObject& car, const glm::vec3& carP
   const glm::vec3 span = flat(from - eye);
   const float length = glm::length(span);
   if (length < kLeastPull) return from;
-  // Every cast below runs along the line from the eye to `from` (at most a step past it).
+  // Every cast below runs along the line from the eye to `from` (at most a step past it). The
+  // camera ends up on that line, and inTheWay's casts then run from it to the car's body: the
+  // box also covers those, so one query serves both.
   const glm::vec3 reach(kSightRadius + kPastHit * 2.f);
-  physics->gather(glm::min(eye, from) - reach, glm::max(eye, from) + reach, &car, nearSight_);
+  // (A centimetre more, so that rounding in the sums cannot leave inTheWay's box a hair outside.)
+  const glm::vec3 body(std::abs(halfLength_ - kTargetInset) + kPastHit * 2.f + 0.01f);
+  const glm::vec3 lo = glm::min(glm::min(eye, from) - reach, carPosition - body);
+  const glm::vec3 hi = glm::max(glm::max(eye, from) + reach, carPosition + body);
+  if (!nearSightCovers(*physics, lo, hi, car)) gatherNearSight(*physics, lo, hi, car);
   if (nearSight_.empty()) return from;
   // Walk out from the car: each hit lower than the line of sight there is looked past.
   glm::vec3 start = eye;
@@ -239,11 +246,11 @@ void GameplayCamera::place(Pose pose, float yaw) {
   // of floor; it looks down through the faded roof instead.
   if (GameObject* roofed = roofedArea.get(); roofed && roofed->activeInHierarchy() && !(topView && !flyingOver))
     pose.position.y = std::min(pose.position.y, roofHeight - 0.5f);
+  // Placed and turned in one write.
   Transform& t = transform();
-  t.setPosition(pose.position);
   if (topView && !flyingOver) {
     // Straight down, the car's nose at the top of the picture.
-    t.setEulerAngles(glm::vec3(90.f, yaw, 0.f));
+    t.setPositionAndRotation(pose.position, quatFromEuler(glm::vec3(90.f, yaw, 0.f)));
     viewPitch = 90.f;
     return;
   }
@@ -251,8 +258,23 @@ void GameplayCamera::place(Pose pose, float yaw) {
   const float flatLength = std::sqrt(d.x * d.x + d.z * d.z);
   const float pitch = glm::degrees(std::atan2(-d.y, flatLength));
   const float lookYaw = flatLength > 1e-3f ? glm::degrees(std::atan2(d.x, d.z)) : yaw;
-  t.setEulerAngles(glm::vec3(pitch, lookYaw, 0.f));
+  t.setPositionAndRotation(pose.position, quatFromEuler(glm::vec3(pitch, lookYaw, 0.f)));
   viewPitch = pitch;
+}
+
+void GameplayCamera::gatherNearSight(const PhysicsQuery& physics, const glm::vec3& lo, const glm::vec3& hi,
+                                     const GameObject& car) const {
+  physics.gather(lo, hi, &car, nearSight_);
+  gathered_ = {&physics, &car, glm::vec2(lo.x, lo.z), glm::vec2(hi.x, hi.z), physics.revision(), structureStamp()};
+}
+
+bool GameplayCamera::nearSightCovers(const PhysicsQuery& physics, const glm::vec3& lo, const glm::vec3& hi,
+                                     const GameObject& car) const {
+  // The world and the scene as they were (a query that keeps no revision never matches), the
+  // same car left out, and the box inside the one gathered: the same colliders, in the same order.
+  const Gathered& g = gathered_;
+  return g.physics == &physics && g.ignore == &car && g.revision != 0 && g.revision == physics.revision() &&
+         g.structure == structureStamp() && lo.x >= g.lo.x && lo.z >= g.lo.y && hi.x <= g.hi.x && hi.z <= g.hi.y;
 }
 
 void GameplayCamera::inTheWay(const GameObject& car, const glm::vec3& p, float yaw, std::vector<GameObject*>& out) const {
@@ -262,12 +284,11 @@ void GameplayCamera::inTheWay(const GameObject& car, const glm::vec3& p, float y
   const glm::vec3 eye = transform().position();
   const float r = glm::radians(yaw);
   const glm::vec3 forward(std::sin(r), 0.f, std::cos(r));
-  float halfLength = 2.f;
-  if (const Collider* body = footprintBody(car)) halfLength = footprintHalfLength(*body);
+  const float halfLength = halfLength_;
   // The body's middle low and high, its nose and its tail.
   const glm::vec3 targets[] = {p + glm::vec3(0.f, 0.5f, 0.f), p + glm::vec3(0.f, 1.2f, 0.f),
-                               p + forward * (halfLength - 0.4f) + glm::vec3(0.f, 0.8f, 0.f),
-                               p - forward * (halfLength - 0.4f) + glm::vec3(0.f, 0.8f, 0.f)};
+                               p + forward * (halfLength - kTargetInset) + glm::vec3(0.f, 0.8f, 0.f),
+                               p - forward * (halfLength - kTargetInset) + glm::vec3(0.f, 0.8f, 0.f)};
   // Every cast below runs along a line from the eye to a target (at most a step past a hit).
   glm::vec3 lo = eye, hi = eye;
   for (const glm::vec3& target : targets) {
@@ -275,7 +296,7 @@ void GameplayCamera::inTheWay(const GameObject& car, const glm::vec3& p, float y
     hi = glm::max(hi, target);
   }
   const glm::vec3 reach(kPastHit * 2.f);
-  physics->gather(lo - reach, hi + reach, &car, nearSight_);
+  if (!nearSightCovers(*physics, lo - reach, hi + reach, car)) gatherNearSight(*physics, lo - reach, hi + reach, car);
   if (nearSight_.empty()) return;
   for (const glm::vec3& target : targets) {
     const glm::vec3 span = flat(target - eye);
@@ -389,12 +410,14 @@ void GameplayCamera::Start() {
 void GameplayCamera::LateUpdate() {
   const GameObject* car = followed();
   if (!car) return;
+  halfLength_ = 2.f;
+  if (const Collider* body = footprintBody_.of(*car)) halfLength_ = footprintHalfLength(*body);
   glm::vec3 p;
   float yaw = 0.f;
   carPose(*car, p, yaw);
   Pose pose = wanted(*car, p, yaw);
   const float dt = engine().time().unscaledDeltaTime;
-  const auto* vehicle = car->GetComponent<VehicleController>();
+  const auto* vehicle = carVehicle_.of(*car);
   const float tiltWanted = vehicle && vehicle->gear() < 0 ? 1.f : 0.f;
   reverseTilt += (tiltWanted - reverseTilt) * (1.f - std::exp(-followSharpness * dt));
   if (std::abs(tiltWanted - reverseTilt) < 1e-3f) reverseTilt = tiltWanted;

@@ -15,13 +15,18 @@
 // What still stands between the camera and the car after that (a parked car or pillar beside a
 // pulled-in camera, an obstacle the car was pushed against, the roof over the indoor top view)
 // is faded: its renderers are drawn see-through, easing back when it is out of the way.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/Behaviour.h"
 #include "engine/PhysicsQuery.h"
+#include "game/gameplay/ParkingBay.h"
 
 namespace cp {
+
+class Rigidbody;
+class VehicleController;
 
 class GameplayCamera : public Behaviour {
   CP_TYPE(GameplayCamera, Behaviour)
@@ -109,6 +114,23 @@ class GameplayCamera : public Behaviour {
     float opacity;
   };
   mutable CastCandidates nearSight_;
+  // The box nearSight_ was gathered for, and the world and scene it was gathered from: a later
+  // cast inside that box, with nothing changed, reads the same colliders.
+  struct Gathered {
+    const PhysicsQuery* physics = nullptr;
+    const GameObject* ignore = nullptr;
+    glm::vec2 lo{0.f}, hi{0.f};  // ground plane (x, z)
+    std::uint64_t revision = 0, structure = 0;
+  };
+  mutable Gathered gathered_;
+  void gatherNearSight(const PhysicsQuery& physics, const glm::vec3& lo, const glm::vec3& hi, const GameObject& car) const;
+  bool nearSightCovers(const PhysicsQuery& physics, const glm::vec3& lo, const glm::vec3& hi, const GameObject& car) const;
+  float halfLength_ = 2.f;  // the followed car's body, half its length (read at the start of each frame)
+  mutable FootprintBodyCache footprintBody_;
+  // The followed car's body and controller, looked up again only when the car or the scene's
+  // structure changes.
+  mutable KeptComponent<Rigidbody> carBody_;
+  KeptComponent<VehicleController> carVehicle_;
   std::vector<GameObject*> blocking_;
   std::vector<Want> want_;
 

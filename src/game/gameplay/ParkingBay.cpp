@@ -70,12 +70,39 @@ bool readBay(const GameObject& spot, BayFrame& bay, std::string& why) {
   return true;
 }
 
-const Collider* footprintBody(const GameObject& car) {
+namespace {
+const Collider* namedBody(const GameObject& car) {
   if (const GameObject* own = car.child("PlayerCollider"))
     if (const auto* c = own->GetComponent<Collider>(); c && c->shape() == ColliderShape::Box) return c;
-  for (const Collider* c : car.GetComponentsInChildren<Collider>(true))
-    if (c->shape() == ColliderShape::Box && !c->isTrigger()) return c;
   return nullptr;
+}
+
+// The first solid box of the car's parts, in the order GetComponentsInChildren gives them
+// (hidden parts included), read in place.
+const Collider* firstSolidBox(const GameObject& o) {
+  for (const auto& component : o.components())
+    if (const auto* c = detail::componentAs<Collider>(component.get()); c && c->shape() == ColliderShape::Box && !c->isTrigger())
+      return c;
+  for (const GameObject* child : o.children())
+    if (const Collider* c = firstSolidBox(*child)) return c;
+  return nullptr;
+}
+}  // namespace
+
+const Collider* footprintBody(const GameObject& car) {
+  if (const Collider* c = namedBody(car)) return c;
+  return firstSolidBox(car);
+}
+
+const Collider* FootprintBodyCache::of(const GameObject& car) {
+  if (const Collider* c = namedBody(car)) return c;
+  if (!searched_ || &car != car_ || structureStamp() != stamp_) {
+    car_ = &car;
+    found_ = firstSolidBox(car);
+    stamp_ = structureStamp();
+    searched_ = true;
+  }
+  return found_;
 }
 
 float footprintHalfLength(const Collider& body) {

@@ -10,6 +10,7 @@
 //
 // All of it works in the ground plane: vectors are (world x, world z), metres.
 #include <array>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
 
@@ -75,6 +76,20 @@ bool readFootprint(const GameObject& car, CarFootprint& out);
 // That body collider (null when there is none), and its footprint's half length alone.
 const Collider* footprintBody(const GameObject& car);
 float footprintHalfLength(const Collider& body);
+// footprintBody for a caller that asks every frame: the walk over the car's parts (when it has
+// no "PlayerCollider" box) is kept while the car and the scene's structure (structureStamp,
+// which also grows with collider settings) stay the same; the named child is looked up each
+// time. The answer is always footprintBody's.
+class FootprintBodyCache {
+ public:
+  const Collider* of(const GameObject& car);
+
+ private:
+  const GameObject* car_ = nullptr;
+  const Collider* found_ = nullptr;
+  std::uint64_t stamp_ = 0;
+  bool searched_ = false;
+};
 
 // The first rule not met by a car with this footprint moving at `speed` (m/s).
 BayRule judgeBay(const BayFrame& bay, const CarFootprint& car, float speed, bool rearTowardEnd);
