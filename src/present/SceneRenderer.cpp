@@ -363,6 +363,7 @@ shaders::MeshVariant SceneRenderer::variantOf(const Material* m, bool lit, Pass 
   if (lit && !v.plain) {
     v.normalMap = m->normalTexture && !m->normalTexture->source.empty();
     v.blended = m->shader == "transparent";
+    v.roughReflection = !v.blended && shaders::roughSkyReflection(std::clamp(m->metallic, 0.f, 1.f), std::clamp(m->roughness, 0.03f, 1.f));
     v.shadowTaps = frameShadowTaps_;
   }
   // An opaque draw drops no texel when its least alpha (texture, colour, vertices; an opaque

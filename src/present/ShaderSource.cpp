@@ -242,7 +242,11 @@ void main() {
   // of this roughness. A reflection that points into the ground sees the ground's colour.
   vec3 diffuseSky = skyDiffuse(n) * uAmbient;
   vec3 r = reflect(-v, n);
+#if ROUGH_REFLECTION
+  vec3 specSky = skyDiffuse(r);
+#else
   vec3 specSky = textureLod(uSky, r, roughness * uSkyMaxLod).rgb;
+#endif
   vec2 ab = envBrdf(roughness, nv);
   vec3 specular = specSky * (f0 * ab.x + ab.y) * mix(0.45, 1.0, shadow);
   vec3 lit = sun + diffuseSky * albedo * (1.0 - metallic) + uEmissive;
@@ -271,6 +275,7 @@ std::string meshFragmentSource(const MeshVariant& v) {
   define("NORMAL_MAP", v.lit && v.normalMap ? 1 : 0);
   define("BLENDED", v.blended ? 1 : 0);
   define("ALPHA_TEST", v.alphaTest ? 1 : 0);
+  define("ROUGH_REFLECTION", v.lit && !v.plain && v.roughReflection ? 1 : 0);
   define("ANISO_TAPS", std::max(v.anisoTaps, 1));
   define("SHADOW_TAPS", std::max(v.shadowTaps, 0));
   return withHeader({defines.c_str(), kMeshFsText.c_str()});
@@ -278,8 +283,10 @@ std::string meshFragmentSource(const MeshVariant& v) {
 
 int MeshVariant::key() const {
   return (plain ? 1 : 0) | (lit ? 2 : 0) | (normalMap ? 4 : 0) | (blended ? 8 : 0) | (alphaTest ? 16 : 0) |
-         (std::clamp(anisoTaps, 0, 63) << 5) | (std::clamp(shadowTaps, 0, 63) << 11);
+         (std::clamp(anisoTaps, 0, 63) << 5) | (std::clamp(shadowTaps, 0, 63) << 11) | (roughReflection ? 1 << 17 : 0);
 }
+
+bool roughSkyReflection(float metallic, float roughness) { return metallic <= 0.05f && roughness >= 0.5f; }
 
 const char* const kShadowVs = R"(
 layout(location = 0) in vec3 aPos;
