@@ -363,6 +363,7 @@ shaders::MeshVariant SceneRenderer::variantOf(const Material* m, bool lit, Pass 
   if (lit && !v.plain) {
     v.normalMap = m->normalTexture && !m->normalTexture->source.empty();
     v.blended = m->shader == "transparent";
+    v.roughReflection = !v.blended && shaders::roughSkyReflection(std::clamp(m->metallic, 0.f, 1.f), std::clamp(m->roughness, 0.03f, 1.f));
     v.shadowTaps = frameShadowTaps_;
   }
   // An opaque draw drops no texel when its least alpha (texture, colour, vertices; an opaque
@@ -388,8 +389,8 @@ SceneRenderer::MeshProgram& SceneRenderer::meshProgram(const shaders::MeshVarian
   }
   auto loc = [&p](const char* name) { return glGetUniformLocation(p.id, name); };
   p.u = {loc("uViewProj"), loc("uUvST"),      loc("uColor"),    loc("uMetallic"),  loc("uRoughness"),    loc("uEmissive"),
-         loc("uSunDir"),   loc("uSunColor"),  loc("uAmbient"),  loc("uSkyMaxLod"), loc("uCameraPos"),    loc("uShadowMatrix"),
-         loc("uShadowTexel"), loc("uShadowNormalOffset")};
+         loc("uSunDir"),   loc("uSunColor"),  loc("uAmbient"),  loc("uSkyDiffuse"), loc("uSkyMaxLod"), loc("uCameraPos"),
+         loc("uShadowMatrix"), loc("uShadowTexel"), loc("uShadowNormalOffset")};
   // What never changes: the texture units and the picture's constants.
   glUseProgram(p.id);
   glUniform1i(loc("uTex"), kColorUnit);
@@ -413,6 +414,7 @@ void SceneRenderer::useMeshProgram(const shaders::MeshVariant& v) {
   glUniform3fv(p.u.sunDir, 1, glm::value_ptr(c.sunDir));
   glUniform3fv(p.u.sunColor, 1, glm::value_ptr(c.sunColor));
   glUniform3fv(p.u.ambient, 1, glm::value_ptr(c.ambient));
+  glUniform3fv(p.u.skyDiffuse, GLsizei(sky_.diffuse().k.size()), glm::value_ptr(sky_.diffuse().k[0]));
   glUniform1f(p.u.skyMaxLod, c.skyMaxLod);
   glUniform3fv(p.u.cameraPos, 1, glm::value_ptr(c.cameraPos));
   glUniformMatrix4fv(p.u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(c.shadowMatrix));

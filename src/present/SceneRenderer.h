@@ -96,7 +96,7 @@ class SceneRenderer {
     GLuint id = 0;
     struct {
       GLint viewProj, uvST, color, metallic, roughness, emissive;
-      GLint sunDir, sunColor, ambient, skyMaxLod, cameraPos, shadowMatrix, shadowTexel, shadowNormalOffset;
+      GLint sunDir, sunColor, ambient, skyDiffuse, skyMaxLod, cameraPos, shadowMatrix, shadowTexel, shadowNormalOffset;
     } u{};
     int cameraStamp = -1;  // which camera's values it holds
   };

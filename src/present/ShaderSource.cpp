@@ -86,6 +86,7 @@ uniform vec3 uEmissive;         // linear
 uniform vec3 uSunDir;           // the direction the sunlight travels
 uniform vec3 uSunColor;         // linear, intensity included
 uniform vec3 uAmbient;          // scales the sky's diffuse light
+uniform vec3 uSkyDiffuse[9];    // the sky's diffuse light as harmonics (SkyHarmonics)
 uniform samplerCube uSky;       // prefiltered: level = roughness * uSkyMaxLod
 uniform float uSkyMaxLod;
 uniform vec3 uCameraPos;
@@ -164,6 +165,16 @@ float sunShadow(vec3 n) {
 #endif
 }
 
+// The sky's cosine-weighted light towards normal n: nine multiply-adds, in the order of
+// SkyHarmonics' coefficients (1, y, z, x, xy, yz, 3z^2 - 1, xz, x^2 - y^2). Replaces a read of
+// the cube's roughest level, which a software rasteriser pays for as a filtered cube fetch.
+vec3 skyDiffuse(vec3 n) {
+  vec3 c = uSkyDiffuse[0] + uSkyDiffuse[1] * n.y + uSkyDiffuse[2] * n.z + uSkyDiffuse[3] * n.x;
+  c += uSkyDiffuse[4] * (n.x * n.y) + uSkyDiffuse[5] * (n.y * n.z) + uSkyDiffuse[6] * (3.0 * n.z * n.z - 1.0);
+  c += uSkyDiffuse[7] * (n.x * n.z) + uSkyDiffuse[8] * (n.x * n.x - n.y * n.y);
+  return max(c, vec3(0.0));
+}
+
 // Split-sum environment term (an analytic fit), as scale and bias of F0.
 vec2 envBrdf(float roughness, float nv) {
   const vec4 c0 = vec4(-1.0, -0.0275, -0.572, 0.022);
@@ -227,11 +238,15 @@ void main() {
     sun = (kd * albedo + PI * D * vis * F) * uSunColor * nl * shadow;
   }
 
-  // The sky: diffuse from its roughest level along the normal, reflections from the level
+  // The sky: diffuse from its harmonics along the normal, reflections from the cube's level
   // of this roughness. A reflection that points into the ground sees the ground's colour.
-  vec3 diffuseSky = textureLod(uSky, n, uSkyMaxLod).rgb * uAmbient;
+  vec3 diffuseSky = skyDiffuse(n) * uAmbient;
   vec3 r = reflect(-v, n);
+#if ROUGH_REFLECTION
+  vec3 specSky = skyDiffuse(r);
+#else
   vec3 specSky = textureLod(uSky, r, roughness * uSkyMaxLod).rgb;
+#endif
   vec2 ab = envBrdf(roughness, nv);
   vec3 specular = specSky * (f0 * ab.x + ab.y) * mix(0.45, 1.0, shadow);
   vec3 lit = sun + diffuseSky * albedo * (1.0 - metallic) + uEmissive;
@@ -260,6 +275,7 @@ std::string meshFragmentSource(const MeshVariant& v) {
   define("NORMAL_MAP", v.lit && v.normalMap ? 1 : 0);
   define("BLENDED", v.blended ? 1 : 0);
   define("ALPHA_TEST", v.alphaTest ? 1 : 0);
+  define("ROUGH_REFLECTION", v.lit && !v.plain && v.roughReflection ? 1 : 0);
   define("ANISO_TAPS", std::max(v.anisoTaps, 1));
   define("SHADOW_TAPS", std::max(v.shadowTaps, 0));
   return withHeader({defines.c_str(), kMeshFsText.c_str()});
@@ -267,8 +283,10 @@ std::string meshFragmentSource(const MeshVariant& v) {
 
 int MeshVariant::key() const {
   return (plain ? 1 : 0) | (lit ? 2 : 0) | (normalMap ? 4 : 0) | (blended ? 8 : 0) | (alphaTest ? 16 : 0) |
-         (std::clamp(anisoTaps, 0, 63) << 5) | (std::clamp(shadowTaps, 0, 63) << 11);
+         (std::clamp(anisoTaps, 0, 63) << 5) | (std::clamp(shadowTaps, 0, 63) << 11) | (roughReflection ? 1 << 17 : 0);
 }
+
+bool roughSkyReflection(float metallic, float roughness) { return metallic <= 0.05f && roughness >= 0.5f; }
 
 const char* const kShadowVs = R"(
 layout(location = 0) in vec3 aPos;

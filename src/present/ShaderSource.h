@@ -20,11 +20,19 @@ struct MeshVariant {
   bool normalMap = false;  // lit kinds with a normal texture
   bool blended = false;    // the transparent kind: reflections keep their strength
   bool alphaTest = true;   // texels of almost no alpha are dropped (false: none can occur)
+  // A rough dielectric's faint reflection from the sky's harmonics along the reflected view
+  // instead of a cube read (roughSkyReflection says which materials).
+  bool roughReflection = false;
   int anisoTaps = 1;       // > 1: anisotropic filtering in the shader (software rasterisers)
   int shadowTaps = 0;      // PCF taps per side of the sun's shadow map; 0: no map
   int key() const;         // one number per combination
   friend bool operator==(const MeshVariant&, const MeshVariant&) = default;
 };
+// Whether a lit, opaque material of this metallic and roughness reflects the sky from its
+// harmonics: a dielectric of roughness 0.5 or more reflects a few percent of a lobe so wide that
+// the cosine-weighted sky differs from the cube's level by well under a step of 255 in the
+// picture, and the cube read is one of the costliest in the shader on a software rasteriser.
+bool roughSkyReflection(float metallic, float roughness);
 // The whole fragment shader of `variant`, version line included.
 std::string meshFragmentSource(const MeshVariant& variant);
 // Depth from the sun; texels with little alpha cast no shadow.

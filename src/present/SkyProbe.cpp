@@ -45,6 +45,13 @@ bool sameSun(glm::vec3 toward, glm::vec3 light, glm::vec3 otherToward, glm::vec3
 
 }  // namespace
 
+SkyProbe::Made SkyProbe::make(glm::vec3 sunToward, glm::vec3 sunLight) {
+  Made m;
+  m.cube = sky::makeProbe(sunToward, sunLight, kSize, kLevels, probeThreads());
+  m.diffuse = sky::diffuseHarmonics(m.cube[0]);
+  return m;
+}
+
 void SkyProbe::prepare(glm::vec3 sunToward, glm::vec3 sunLight) {
   if (captured_ && sameSun(sunToward, sunLight, sunToward_, sunLight_)) return;
   if (coming_.valid() && sameSun(sunToward, sunLight, comingToward_, comingLight_)) return;
@@ -52,7 +59,7 @@ void SkyProbe::prepare(glm::vec3 sunToward, glm::vec3 sunLight) {
   comingLight_ = sunLight;
   coming_ = std::async(std::launch::async, [sunToward, sunLight] {
     runInBackground();
-    return sky::makeProbe(sunToward, sunLight, kSize, kLevels, probeThreads());
+    return make(sunToward, sunLight);
   });
 }
 
@@ -62,7 +69,9 @@ bool SkyProbe::update(glm::vec3 sunToward, glm::vec3 sunLight) {
   sunToward_ = sunToward;
   sunLight_ = sunLight;
   const bool prepared = coming_.valid() && sameSun(sunToward, sunLight, comingToward_, comingLight_);
-  const sky::Cube cube = prepared ? coming_.get() : sky::makeProbe(sunToward, sunLight, kSize, kLevels, probeThreads());
+  const Made made = prepared ? coming_.get() : make(sunToward, sunLight);
+  const sky::Cube& cube = made.cube;
+  diffuse_ = made.diffuse;
   GLint oldCube = 0, oldAlignment = 4;
   glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &oldCube);
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlignment);

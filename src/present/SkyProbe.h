@@ -1,14 +1,15 @@
 #pragma once
 // The sky as light: the generated sky in a small cube map with rougher levels (level =
-// roughness x maxLod), which the 3D pass reads for image-based ambient light and reflections
-// and the background draws. Made on the CPU (SkyCube) and uploaded; made again only when the
-// sun changes.
+// roughness x maxLod), which the 3D pass reads for reflections and the background draws, and
+// its diffuse light as harmonics (SkyHarmonics), which the 3D pass evaluates for ambient light.
+// Made on the CPU (SkyCube) and uploaded; made again only when the sun changes.
 #include <future>
 #include <glm/glm.hpp>
 #include <string>
 
 #include "present/Gl.h"
 #include "present/SkyCube.h"
+#include "present/SkyHarmonics.h"
 
 namespace cp {
 
@@ -33,6 +34,8 @@ class SkyProbe {
 
   GLuint cube() const { return cube_; }
   float maxLod() const { return float(kLevels - 1); }
+  // The shown sky's diffuse light (zero until the first cube is made).
+  const sky::DiffuseHarmonics& diffuse() const { return diffuse_; }
   double lastCaptureMs() const { return lastMs_; }
   // Sets the background's sun uniforms on a program that reads them.
   void setSunUniforms(GLuint program) const;
@@ -42,8 +45,15 @@ class SkyProbe {
   bool captured_ = false;
   glm::vec3 sunToward_{0.f}, sunLight_{0.f};
   double lastMs_ = 0;
-  // The cube of the coming sun, being made.
-  std::future<sky::Cube> coming_;
+  sky::DiffuseHarmonics diffuse_;
+  // A sky made for one sun: its cube and the cube's diffuse light.
+  struct Made {
+    sky::Cube cube;
+    sky::DiffuseHarmonics diffuse;
+  };
+  static Made make(glm::vec3 sunToward, glm::vec3 sunLight);
+  // The sky of the coming sun, being made.
+  std::future<Made> coming_;
   glm::vec3 comingToward_{0.f}, comingLight_{0.f};
 };
 

@@ -1,5 +1,6 @@
 // The mesh shader's compiled variants: every combination of features builds, each has its own
 // key, and an opaque draw that can drop texels keeps its alpha cut.
+#include <algorithm>
 #include <set>
 
 #include "PresentFixture.h"
@@ -12,7 +13,7 @@ namespace {
 TEST_F(PresentTest, EveryMeshShaderVariantBuildsWithItsOwnKey) {
   std::set<int> keys;
   int built = 0;
-  for (int bits = 0; bits < 32; ++bits)
+  for (int bits = 0; bits < 64; ++bits)
     for (int aniso : {1, 4})
       for (int shadow : {0, 1, 2}) {
         shaders::MeshVariant v;
@@ -21,6 +22,7 @@ TEST_F(PresentTest, EveryMeshShaderVariantBuildsWithItsOwnKey) {
         v.normalMap = bits & 4;
         v.blended = bits & 8;
         v.alphaTest = bits & 16;
+        v.roughReflection = bits & 32;
         v.anisoTaps = aniso;
         v.shadowTaps = shadow;
         SCOPED_TRACE(shaders::meshFragmentSource(v).substr(0, 200));
@@ -62,6 +64,51 @@ TEST_F(PresentTest, AnOpaqueDrawStillCutsTexelsWithoutAlpha) {
     return draw();
   }();
   EXPECT_EQ(clear.at(kWidth / 2, kHeight / 2), glm::ivec3(255, 0, 0));
+}
+
+// Which materials reflect the sky from its harmonics: rough dielectrics only; glossy, metallic
+// and glass surfaces keep the cube's sharper reflection.
+TEST(MeshVariantRule, OnlyRoughDielectricsReflectFromTheHarmonics) {
+  struct Row {
+    float metallic, roughness;
+    bool harmonics;
+  };
+  for (const Row& r : {Row{0.f, 0.5f, true}, Row{0.f, 0.9f, true}, Row{0.05f, 1.f, true}, Row{0.f, 0.45f, false}, Row{0.3f, 0.35f, false},
+                       Row{0.6f, 0.5f, false}, Row{1.f, 1.f, false}}) {
+    EXPECT_EQ(shaders::roughSkyReflection(r.metallic, r.roughness), r.harmonics) << "metallic " << r.metallic << " roughness " << r.roughness;
+  }
+}
+
+// A lit sphere seen from above and a floor, under the sun and the generated sky: just above the
+// rule's roughness it reflects from the harmonics, just below from the cube. The two pictures
+// must look the same (no seam where materials switch paths), yet differ somewhere (the other
+// path was taken).
+TEST_F(PresentTest, TheHarmonicsReflectionLooksLikeTheCubesOnARoughSurface) {
+  GameObject& cam = camera("Cam", {0, 3, -4}, {0, 0, 0, 1});
+  cam.transform().setRotation(glm::angleAxis(glm::radians(35.f), glm::vec3(1, 0, 0)));
+  auto ball = material({0.6f, 0.6f, 0.65f, 1.f}, "lit");
+  auto floor = material({0.45f, 0.42f, 0.4f, 1.f}, "lit");
+  meshObject("Ball", "Sphere", {0, 1, 0}, {2, 2, 2}, ball);
+  meshObject("Floor", "Plane", {0, 0, 0}, {2, 1, 2}, floor);
+  auto& sun = engine.CreateObject("Sun").AddComponent<Light>();
+  sun.color = {1, 1, 1, 1};
+  sun.transform().setRotation(glm::angleAxis(glm::radians(50.f), glm::vec3(1, 0, 0)) * quatFromYaw(30));
+  window().setQuality(RenderQuality::Low);  // no shadow map: the reflection alone differs
+  const auto frameAt = [&](float roughness) {
+    ball->roughness = floor->roughness = roughness;
+    return draw();
+  };
+  const Frame harmonics = frameAt(0.5f), cube = frameAt(0.4999f);
+  int largest = 0, differing = 0;
+  for (int y = 0; y < harmonics.height; ++y)
+    for (int x = 0; x < harmonics.width; ++x) {
+      const glm::ivec3 d = glm::abs(harmonics.at(x, y) - cube.at(x, y));
+      const int m = std::max({d.x, d.y, d.z});
+      largest = std::max(largest, m);
+      differing += m > 0 ? 1 : 0;
+    }
+  EXPECT_LE(largest, 8) << "largest difference of a channel (of 255)";
+  EXPECT_GT(differing, 100) << "pixels the other path changed at all";
 }
 
 }  // namespace
