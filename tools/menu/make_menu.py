@@ -455,7 +455,7 @@ def garage_panel():
                color=RED, sprite="Back", id_="guideBack"),
     ], id_="rewardGuide", active=False)
     return obj("CarSelection", [stretch()], [
-        title("GARAGE"),
+        title("GARAGE", width=240),  # narrow: the item box starts right of it
         car_ui,
         driver_ui,
         button("NextButton", "NEXT", rt((1, 0), (-40, 40), (260, 90), (1, 0)), call("MainMenuHandler.NextMenuBtn"),
