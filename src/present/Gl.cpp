@@ -1,7 +1,10 @@
 #include "present/Gl.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include "present/MipChain.h"
 
 namespace cp::gl {
 
@@ -94,7 +97,15 @@ GLuint uploadTexture(const unsigned char* rgbaTopFirst, int w, int h, bool repea
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   if (mipmaps) {
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The levels halved here rather than by glGenerateMipmap (see MipChain.h).
+    std::vector<unsigned char> next;
+    for (int level = 1; w > 1 || h > 1; ++level) {
+      halvePicture(flipped.data(), w, h, srgb, next);
+      w = std::max(w / 2, 1);
+      h = std::max(h / 2, 1);
+      glTexImage2D(GL_TEXTURE_2D, level, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+      flipped.swap(next);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   } else {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
