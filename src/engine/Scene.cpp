@@ -4,6 +4,7 @@
 #include <climits>
 #include <future>
 
+#include "engine/BackgroundThread.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -68,8 +69,10 @@ std::future<SceneManager::Prepared> SceneManager::prepareOnWorker(int buildIndex
     done.set_value(std::move(result));
     return done.get_future();
   }
-  // The worker gets copies: the build list or the preparer may change meanwhile.
-  return std::async(std::launch::async, [preparer = preparer_, entry = buildList_[std::size_t(buildIndex)]] {
+  // The worker gets copies: the build list or the preparer may change meanwhile. Where no frame
+  // waits for it (the free-running window), it runs below the frames shown meanwhile.
+  return std::async(std::launch::async, [preparer = preparer_, entry = buildList_[std::size_t(buildIndex)], background = !waitForPreparation_] {
+    if (background) runInBackground();
     Prepared result;
     if (preparer) result.scene = preparer(entry, result.error);
     return result;
@@ -94,7 +97,10 @@ void SceneManager::retire(std::unique_ptr<PreparedScene> prepared) {
     return;
   }
   std::erase_if(retiring_, [](std::future<void>& f) { return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-  retiring_.push_back(std::async(std::launch::async, [doomed = std::move(prepared)]() mutable { doomed.reset(); }));
+  retiring_.push_back(std::async(std::launch::async, [doomed = std::move(prepared)]() mutable {
+    runInBackground();  // nothing waits for it but the end of the run
+    doomed.reset();
+  }));
 }
 
 void SceneManager::waitForWorkers() {

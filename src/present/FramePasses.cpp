@@ -54,9 +54,13 @@ int FramePasses::warm(Engine& engine, glm::ivec2 size, const QualityFeatures& fe
   const int loadId = engine.scenes().switchCount();
   glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget(size, smoothing.samples, smoothing.fxaa));
   scene_->setFeatures(features);
-  int draws = scene_->warm(*building, loadId, budgetMs);
+  // One clock for both: the UI's share ends half a budget later, and a shader variant compiled
+  // for the scene leaves the frame to that alone.
+  WarmBudget budget(budgetMs);
+  int draws = scene_->warm(*building, loadId, budget);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  draws += ui_->warm(*building, loadId, size, budgetMs / 2);
+  budget.extendTo(budgetMs * 1.5);
+  draws += ui_->warm(*building, loadId, size, budget);
   return draws;
 }
 

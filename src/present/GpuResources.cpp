@@ -11,7 +11,7 @@
 
 #include "engine/Asset.h"
 #include "engine/Log.h"
-#include "present/BackgroundThread.h"
+#include "engine/BackgroundThread.h"
 #include "present/MeshGen.h"
 #include "present/MeshSimplify.h"
 #include "present/ModelFile.h"

@@ -17,6 +17,7 @@
 #include "present/RenderPose.h"
 #include "present/RenderQuality.h"
 #include "present/RenderStats.h"
+#include "present/WarmBudget.h"
 #include "present/ShaderSource.h"
 #include "present/ShadowMap.h"
 #include "present/SkyProbe.h"
@@ -53,11 +54,11 @@ class SceneRenderer {
   // During a load's build frames, before render(): draws the parts of `scene` (inert, being
   // built; `loadId` tells one load from the next) not drawn yet into a few pixels of the bound
   // framebuffer and of the shadow map, once per material and mesh in each pass it takes, until
-  // `budgetMs` is spent; the next call goes on from there. The parts' GPU copies and the
+  // `budget` is spent; the next call goes on from there. The parts' GPU copies and the
   // rasteriser's shader variant for each draw state are then made here, not in the scene's
-  // first frame. render() clears all it drew; no figure of the frame counts it. Returns the
-  // draws it made.
-  int warm(const Scene& scene, int loadId, double budgetMs);
+  // first frame, one variant a frame. render() clears all it drew; no figure of the frame counts
+  // it. Returns the draws it made.
+  int warm(const Scene& scene, int loadId, WarmBudget& budget);
 
   struct Instance {
     glm::mat4 model;
@@ -118,6 +119,12 @@ class SceneRenderer {
     const Material* material;
     const GpuMesh* mesh;
   };
+  // A draw state the rasteriser has a shader variant for once it drew with it: the camera
+  // target and its samples (or the shadow map's size), the program's variant (-1: the shadow
+  // program), the pass (textured or not for the shadow program).
+  using DrawState = std::tuple<GLint, GLint, int, int>;
+  DrawState cameraState(const WarmDraw& d);
+  DrawState shadowState(const WarmDraw& d) const;
   bool modelsRead(const GameObject& object);
   void queueWarmDraws(const GameObject& object);
   void beginWarmCameraPass();
@@ -228,6 +235,8 @@ class SceneRenderer {
   std::set<std::pair<const Material*, bool>> warmedFaded_;  // faded variants drawn: material, both faces
   std::set<std::tuple<Pass, const Material*, const GpuMesh*>> warmed_;
   std::deque<WarmDraw> warmQueue_, warmShadowQueue_;
+  std::set<DrawState> compiledStates_;  // drawn by some warming: kept across loads, like the variants
+  GLint warmTarget_ = 0, warmSamples_ = 0;  // the camera target this call draws into
   std::vector<std::string> warmModels_;
   GLuint warmVbo_ = 0;  // one instance where the mesh sits
 };

@@ -168,8 +168,16 @@ bool spriteTexture(const Scene& scene, const Asset* texture) {
 
 }  // namespace
 
-int SceneRenderer::warm(const Scene& scene, int loadId, double budgetMs) {
-  const WarmBudget spent(budgetMs);
+SceneRenderer::DrawState SceneRenderer::cameraState(const WarmDraw& d) {
+  return {warmTarget_, warmSamples_, variantOf(d.material, d.lit, d.pass, d.mesh).key(), int(d.pass)};
+}
+
+SceneRenderer::DrawState SceneRenderer::shadowState(const WarmDraw& d) const {
+  const bool textured = d.material->mainTexture && !d.material->mainTexture->source.empty();
+  return {-1, features_.shadowMapSize, -1, textured ? 1 : 0};
+}
+
+int SceneRenderer::warm(const Scene& scene, int loadId, WarmBudget& spent) {
   if (&scene != warmScene_ || loadId != warmLoadId_ || scene.objects.size() < warmNext_) {
     warmScene_ = &scene;
     warmLoadId_ = loadId;
@@ -201,7 +209,8 @@ int SceneRenderer::warm(const Scene& scene, int loadId, double budgetMs) {
     } else if (assets[i]->kind() == AssetKind::Texture && !spriteTexture(scene, assets[i].get())) {
       if (!startMaking(static_cast<const Texture*>(assets[i].get()), features_.shading)) break;
     }
-  while (warmAsset_ < scene.assets.all().size() && !spent()) {
+  // A quarter of the budget, so a shader variant still has room to be compiled after them.
+  while (warmAsset_ < scene.assets.all().size() && !spent.spentPart(0.25)) {
     const Asset& a = *scene.assets.all()[warmAsset_];
     if (a.kind() == AssetKind::Mesh) {
       const auto& mesh = static_cast<const Mesh&>(a);
@@ -252,10 +261,15 @@ int SceneRenderer::warm(const Scene& scene, int loadId, double budgetMs) {
   RenderStats scratch;  // warm draws are no part of any frame's figures
   GLint target = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+  warmTarget_ = target;
+  glGetIntegerv(GL_SAMPLES, &warmSamples_);
   const bool shadows = features_.shadowMapSize > 0;
   beginWarmCameraPass();
-  // Within the budget (the assets are made first; then each call has its whole budget).
-  while (warmQuadStep_ < kWarmQuadSteps && !spent()) warmSkyOrQuad(warmQuadStep_++, scratch);
+  // Each quad compiles its own variant: one a frame.
+  while (warmQuadStep_ < kWarmQuadSteps && spent.roomForCompile()) {
+    warmSkyOrQuad(warmQuadStep_++, scratch);
+    spent.compiled();
+  }
   while (!spent()) {
     if (warmQueue_.empty()) {
       if (warmNext_ >= scene.objects.size() || !modelsRead(*scene.objects[warmNext_])) break;
@@ -264,8 +278,15 @@ int SceneRenderer::warm(const Scene& scene, int loadId, double budgetMs) {
       continue;
     }
     const WarmDraw d = warmQueue_.front();
+    const DrawState state = cameraState(d);
+    const bool compiles = !compiledStates_.count(state);
+    if (compiles && !spent.roomForCompile()) break;  // the next frame's one
     warmQueue_.pop_front();
     warmCameraDraw(d, scratch);
+    if (compiles) {
+      compiledStates_.insert(state);
+      spent.compiled();
+    }
     if (d.casts && shadows) warmShadowQueue_.push_back(d);
   }
   // The shadow casters within the budget; past it, one a call once the camera's draws are all
@@ -285,9 +306,16 @@ int SceneRenderer::warm(const Scene& scene, int loadId, double budgetMs) {
     glUniform1i(s_.tex, kColorUnit);
     glActiveTexture(GL_TEXTURE0 + kColorUnit);
     glBindSampler(kColorUnit, surfaceSampler_);
-    for (bool first = true; !warmShadowQueue_.empty() && (!spent() || (first && cameraDone)); first = false) {
+    for (bool first = true; !warmShadowQueue_.empty(); first = false) {
+      const DrawState state = shadowState(warmShadowQueue_.front());
+      const bool compiles = !compiledStates_.count(state);
+      if (compiles ? !spent.roomForCompile() : spent() && !(first && cameraDone)) break;
       warmShadowDraw(warmShadowQueue_.front(), scratch);
       warmShadowQueue_.pop_front();
+      if (compiles) {
+        compiledStates_.insert(state);
+        spent.compiled();
+      }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
   }

@@ -6,7 +6,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "present/BackgroundThread.h"
+#include "engine/BackgroundThread.h"
 #include "present/SkyCube.h"
 
 namespace cp {

@@ -17,6 +17,7 @@
 #include "engine/UI.h"
 #include "present/Gl.h"
 #include "present/RenderStats.h"
+#include "present/WarmBudget.h"
 #include "present/UiAtlas.h"
 
 namespace cp {
@@ -40,9 +41,9 @@ class UiRenderer {
   void render(Engine& engine, glm::ivec2 size, RenderStats& stats);
   // During a load's build frames, before render(): makes the textures of the images and texts of
   // `scene` (inert, being built; `loadId` tells one load from the next) and draws each once into
-  // a corner of the bound framebuffer, until `budgetMs` is spent; the next call goes on from
+  // a corner of the bound framebuffer, until `budget` is spent; the next call goes on from
   // there. The frame draws over all of it (UiWarm.cpp). Returns the draws it made.
-  int warm(const Scene& scene, int loadId, glm::ivec2 size, double budgetMs);
+  int warm(const Scene& scene, int loadId, glm::ivec2 size, const WarmBudget& budget);
 
   struct Vertex {
     float x, y, u, v;
@@ -131,6 +132,7 @@ class UiRenderer {
   int switchesSeen_ = -1;  // the scene switches when the last frame was drawn
   // The load being warmed: its scene, the next object to look at, the pictures drawn already
   // (by texture and place on it).
+  bool picturesMade(const GameObject& object);  // starts the generated ones it lacks on workers
   const Scene* warmScene_ = nullptr;
   int warmLoadId_ = -1;
   std::size_t warmNext_ = 0, warmAsset_ = 0;

@@ -16,6 +16,7 @@ namespace cp {
 namespace {
 
 constexpr float kWarmPixels = 8.f;
+constexpr std::size_t kObjectsAhead = 16;  // objects whose pictures are started before they are drawn
 
 // The source of a sprite asset's untinted picture, or null.
 const std::string* untintedSource(const Asset& a) {
@@ -25,10 +26,27 @@ const std::string* untintedSource(const Asset& a) {
   return sp.source.empty() ? nullptr : &sp.source;
 }
 
+// The source and tint of the picture an image shows, or a null source (a plain colour).
+std::pair<const std::string*, glm::vec4> imageSource(const Image& image) {
+  const Sprite* sp = image.sprite.get();
+  if (sp && sp->texture && !sp->texture->source.empty()) return {&sp->texture->source, sp->texture->tint};
+  if (sp && !sp->texture && !sp->source.empty()) return {&sp->source, glm::vec4(1.f)};
+  return {nullptr, glm::vec4(1.f)};
+}
+
 }  // namespace
 
-int UiRenderer::warm(const Scene& scene, int loadId, glm::ivec2 size, double budgetMs) {
-  const WarmBudget spent(budgetMs);
+bool UiRenderer::picturesMade(const GameObject& object) {
+  // A generated picture is drawn on a worker (tinted once it is taken); the object waits for it.
+  bool made = true;
+  for (const auto& c : object.components())
+    if (c->type().isA(Image::StaticType()))
+      if (const auto [src, tint] = imageSource(static_cast<const Image&>(*c)); src && !hasSpritePicture(*src, tint))
+        made = made && gpu_.startMaking(*src, tint, false) && !gpu_.stillMaking(*src);
+  return made;
+}
+
+int UiRenderer::warm(const Scene& scene, int loadId, glm::ivec2 size, const WarmBudget& spent) {
   if (&scene != warmScene_ || loadId != warmLoadId_ || scene.objects.size() < warmNext_) {
     warmScene_ = &scene;
     warmLoadId_ = loadId;
@@ -73,7 +91,11 @@ int UiRenderer::warm(const Scene& scene, int loadId, glm::ivec2 size, double bud
     if (!hasSpritePicture(*src, untinted) && (!gpu_.startMaking(*src, untinted, false) || gpu_.stillMaking(*src))) break;  // drawn on a worker meanwhile
     drawWith(spritePicture(*src, untinted).slot);
   }
+  // The objects' own pictures (the garage's items) likewise, a few objects ahead of the one drawn.
+  for (std::size_t i = warmNext_; i < scene.objects.size() && i < warmNext_ + kObjectsAhead; ++i)
+    picturesMade(*scene.objects[i]);
   while (warmNext_ < scene.objects.size() && !spent()) {
+    if (!picturesMade(*scene.objects[warmNext_])) break;  // drawn on a worker meanwhile
     const GameObject& o = *scene.objects[warmNext_++];
     const RectTransform* rt = o.GetComponent<RectTransform>();
     if (!rt) continue;

@@ -205,9 +205,10 @@ void Window::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height
   rgba.assign(std::size_t(width) * std::size_t(height) * 4, 0);
   if (!impl_->lastEngine || width == 0 || height == 0) return;
   // The presented buffer is gone after the swap: the same frame is drawn again into the back
-  // buffer and read there. Nothing is presented, and the frame's figures stay those of render().
-  const RenderStats kept = impl_->stats;
-  impl_->warmLoad(*impl_->lastEngine, size);  // as render() does: none of it may show
+  // buffer and read there. Nothing is presented, and the frame's figures stay those of render()
+  // but for the warm draws, which add those this warming made (a load's warming goes on here).
+  RenderStats kept = impl_->stats;
+  kept.warmDraws += impl_->warmLoad(*impl_->lastEngine, size);  // as render() does: none of it may show
   impl_->draw(*impl_->lastEngine, size);
   impl_->stats = kept;
   std::vector<std::uint8_t> raw(rgba.size());

@@ -86,7 +86,8 @@ class LoadWarm : public PresentTest {
 };
 
 TEST_F(LoadWarm, TheShownFrameAndItsFiguresStayAsTheyWereWhileTheNextSceneIsWarmed) {
-  // Without a time limit every part is warmed in the first build frame.
+  // Without a time limit every part is warmed within a few build frames (one shader variant
+  // compiled a frame).
   window().setWarmBudget(1e9);
   struct Case {
     RenderQuality quality;
@@ -118,7 +119,6 @@ TEST_F(LoadWarm, TheShownFrameAndItsFiguresStayAsTheyWereWhileTheNextSceneIsWarm
       const bool building = engine.scenes().sceneBeingBuilt() != nullptr;
       window().render(engine);
       const RenderStats& s = window().stats();
-      warmed += s.warmDraws;
       buildFrames += building ? 1 : 0;
       EXPECT_EQ(s.drawCalls, shown.drawCalls) << "frame " << i;
       EXPECT_EQ(s.triangles, shown.triangles) << "frame " << i;
@@ -127,6 +127,7 @@ TEST_F(LoadWarm, TheShownFrameAndItsFiguresStayAsTheyWereWhileTheNextSceneIsWarm
       EXPECT_EQ(s.materials, shown.materials) << "frame " << i;
       Frame during;
       window().readPixels(during.rgba, during.width, during.height);
+      warmed += window().stats().warmDraws;  // the readback's warming goes on with the load
       ASSERT_EQ(during.rgba.size(), before.rgba.size());
       EXPECT_TRUE(during.rgba == before.rgba) << "frame " << i << " shows what was warmed";
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -145,6 +146,8 @@ TEST_F(LoadWarm, TheShownFrameAndItsFiguresStayAsTheyWereWhileTheNextSceneIsWarm
 // use in the new scene's first frame is already what it settles at.
 TEST_F(LoadWarm, TheScreenLeftBehindGivesItsAtlasPlacesBackAtTheSwitch) {
   window().setWarmBudget(1e9);
+  window().setQuality(RenderQuality::Low);
+  const int allWarmDraws = 10 + 7 + 3 + 2;  // as counted above at low quality
   GameObject& left = canvas();
   auto& big = uiBox("LeftBehind", left, {0.f, -100.f}, {1000.f, 200.f}).AddComponent<Text>();
   big.text = "LEFT BEHIND";
@@ -157,7 +160,7 @@ TEST_F(LoadWarm, TheScreenLeftBehindGivesItsAtlasPlacesBackAtTheSwitch) {
   op->allowSceneActivation = false;
   int warmed = 0;
   for (int i = 0; i < 200 && !op->isDone; ++i) {
-    if (warmed >= 2 || i >= 100) op->allowSceneActivation = true;
+    if (warmed >= allWarmDraws || i >= 100) op->allowSceneActivation = true;
     const int switches = engine.scenes().switchCount();
     window().pumpEvents(engine.input());
     engine.tick(1.f / 60.f);

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "present/BackgroundThread.h"
+#include "engine/BackgroundThread.h"
 
 namespace cp {
 namespace {

@@ -1,4 +1,4 @@
-#include "present/BackgroundThread.h"
+#include "engine/BackgroundThread.h"
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/resource.h>
