@@ -37,8 +37,11 @@ def slider(name, rect, lo, hi, onchange, id_=None, whole=False, handle_id=None, 
 ACTIONS = [("THROTTLE", "Throttle"), ("BRAKE", "Brake"), ("STEER LEFT", "SteerLeft"), ("STEER RIGHT", "SteerRight"),
            ("HANDBRAKE", "Handbrake"), ("REVERSE GEAR", "ReverseGear")]
 SLOT_NAMES = ["Key1", "Key2", "Pad"]
-COLUMNS = [("KEY 1", 390), ("KEY 2", 560), ("PAD BUTTON", 730)]  # centre x from the box's left edge
+COLUMNS = [("KEY 1", 372), ("KEY 2", 558), ("PAD", 744)]  # centre x from the box's left edge
+SLOT_W = 176  # the longest captions ("Right Shift", "D-pad Right") in the page's type
 ROW_TOP, ROW_STEP = -150, 62
+# Every word of the page at 26 units or more: a phone held sideways draws it at 13 px (docs/ui.md).
+PAGE_TYPE = 26
 
 
 def slot_text_id(a, s):
@@ -57,20 +60,21 @@ def controls_panel(target, shortcuts):
     rows = []
     for a, (caption, _) in enumerate(ACTIONS):
         y = ROW_TOP - a * ROW_STEP
-        kids = [label("Caption", caption, rt((0, 1), (40, y), (250, 52), (0, 0.5)), 26, align="MiddleLeft")]
+        kids = [label("Caption", caption, rt((0, 1), (40, y), (232, 52), (0, 0.5)), PAGE_TYPE, align="MiddleLeft")]
         for s, (_, x) in enumerate(COLUMNS):
-            kids.append(button("Slot%s" % SLOT_NAMES[s], "", rt((0, 1), (x, y), (156, 52)),
-                               call("Listen", a * 3 + s), SLOT, 24, caption_id=slot_text_id(a, s)))
+            kids.append(button("Slot%s" % SLOT_NAMES[s], "", rt((0, 1), (x, y), (SLOT_W, 52)),
+                               call("Listen", a * 3 + s), SLOT, PAGE_TYPE, caption_id=slot_text_id(a, s)))
         rows.append(obj(ACTIONS[a][1], [stretch()], kids))
-    header = [label("Head%d" % k, cap, rt((0, 1), (x, -100), (160, 36)), 20, HEADER) for k, (cap, x) in enumerate(COLUMNS)]
-    header.append(label("HeadAction", "ACTION", rt((0, 1), (40, -100), (250, 36), (0, 0.5)), 20, HEADER, "MiddleLeft"))
+    header = [label("Head%d" % k, cap, rt((0, 1), (x, -100), (SLOT_W, 40)), PAGE_TYPE, HEADER)
+              for k, (cap, x) in enumerate(COLUMNS)]
+    header.append(label("HeadAction", "ACTION", rt((0, 1), (40, -100), (232, 40), (0, 0.5)), PAGE_TYPE, HEADER, "MiddleLeft"))
 
     def feel(name, caption, y, slider_id, value_id):
         return obj(name, [rt((0, 1), (850, y), (300, 120), (0, 1))], [
-            label("Caption", caption, rt((0, 1), (0, 0), (300, 40), (0, 1)), 24, align="MiddleLeft"),
-            slider("Slider", rt((0, 1), (0, -52), (200, 40), (0, 1)), 50, 200, call("OnSteeringChanged"),
+            label("Caption", caption, rt((0, 1), (0, 0), (300, 40), (0, 1)), PAGE_TYPE, align="MiddleLeft"),
+            slider("Slider", rt((0, 1), (0, -52), (186, 40), (0, 1)), 50, 200, call("OnSteeringChanged"),
                    id_=slider_id, whole=True, handle_id=slider_id + "Handle", fill_id=slider_id + "Fill"),
-            label("Value", "100 %", rt((0, 1), (210, -52), (90, 40), (0, 1)), 24, GOLD, id_=value_id),
+            label("Value", "100 %", rt((0, 1), (196, -52), (104, 40), (0, 1)), PAGE_TYPE, GOLD, id_=value_id),
         ])
 
     gui = obj("ControlsGui", [rt((0.5, 0.5), (0, 0), (1180, 660)), image(BOX, "Round")], [
@@ -78,19 +82,21 @@ def controls_panel(target, shortcuts):
         button("CloseBtn", "", rt((1, 1), (-12, -12), (56, 56), (1, 1)), call("Close"), RED, sprite="Cross"),
         obj("Header", [stretch()], header),
         obj("Bindings", [stretch()], rows),
-        label("SteeringHead", "STEERING", rt((0, 1), (850, -82), (300, 36), (0, 1)), 20, HEADER, "MiddleLeft"),
+        label("SteeringHead", "STEERING", rt((0, 1), (850, -80), (300, 40), (0, 1)), PAGE_TYPE, HEADER, "MiddleLeft"),
         feel("Sensitivity", "Sensitivity", -130, "steerSensitivity", "steerSensitivityValue"),
         feel("Return", "Return to centre", -260, "steerReturn", "steerReturnValue"),
         label("SteeringNote", "How fast the wheels turn in and come back.",
-              rt((0, 1), (850, -390), (300, 70), (0, 1)), 19, SOFT, "UpperLeft", bold=False),
+              rt((0, 1), (850, -390), (300, 104), (0, 1)), PAGE_TYPE, SOFT, "UpperLeft", bold=False),
         label("PadNote", "The pad's triggers and left stick always drive as well.",
-              rt((0, 1), (40, -530), (780, 34), (0, 0.5)), 19, SOFT, "MiddleLeft", bold=False),
-        obj("HintBar", [rt((0, 0), (24, 24), (740, 64), (0, 0)), image(TRACK, "Round")], [
-            label("Hint", "", rt((0, 0), (20, 0), (-40, 0), (0, 0), anchor_max=(1, 1)), 22, WHITE, "MiddleLeft",
+              rt((0, 1), (40, -526), (780, 40), (0, 0.5)), PAGE_TYPE, SOFT, "MiddleLeft", bold=False),
+        # Two lines of the page's type: a swap names both slots.
+        obj("HintBar", [rt((0, 0), (24, 24), (740, 76), (0, 0)), image(TRACK, "Round")], [
+            label("Hint", "", rt((0, 0), (20, 0), (-40, 0), (0, 0), anchor_max=(1, 1)), PAGE_TYPE, WHITE, "MiddleLeft",
                   id_="controlsHint")]),
         # Unbinds the slot that waits for a key (Delete and Backspace do the same).
-        button("ClearBtn", "CLEAR SLOT", rt((0, 1), (850, -530), (200, 56), (0, 0.5)), call("ClearSlot"), RED, 24),
-        button("ResetBtn", "DEFAULTS", rt((1, 0), (-214, 24), (170, 64), (1, 0)), call("ResetDefaults"), ORANGE, 24),
+        button("ClearBtn", "CLEAR SLOT", rt((0, 1), (850, -530), (200, 56), (0, 0.5)), call("ClearSlot"), RED, PAGE_TYPE),
+        button("ResetBtn", "DEFAULTS", rt((1, 0), (-214, 24), (170, 64), (1, 0)), call("ResetDefaults"), ORANGE,
+               PAGE_TYPE),
         button("DoneBtn", "DONE", rt((1, 0), (-24, 24), (170, 64), (1, 0)), call("Close"), GREEN, 28),
     ])
     page = comp("ControlsPage", {

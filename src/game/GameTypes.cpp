@@ -136,6 +136,7 @@ void RegisterGameTypes() {
   r.add<CursorLockHide>();
   r.add<ParkingLevel6>();
   r.add<SceneStartCalls>();
+  r.add<TextBacking>();
   r.add<EndTriggerd>();
   r.add<LevelFailed>();
 

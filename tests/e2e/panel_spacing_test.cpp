@@ -3,8 +3,9 @@
 // first level's drive hint is not drawn across the swipe tutorial's arrows or the steering
 // controls and reads on light ground; the level grid's video tag leaves the padlock and the number
 // in view; a phone's landscape screen gets type it can read. Texts are measured as the renderer
-// draws them (the driver's textW / textH / fontPx). Also: the complete panel shows no empty grade
-// card.
+// draws them (the driver's textW / textH / fontPx); the garage's items, the controls page and the
+// level grid's stars read in the same type at every size. Also: the complete panel shows no
+// empty grade card.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,6 +75,46 @@ class PanelSpacing : public ::testing::TestWithParam<WindowSize> {
     return {double(r["x"]) + (double(r["w"]) - w) / 2, double(r["y"]) + (double(r["h"]) - h) / 2, w, h};
   }
   void call(const std::string& target) { game.value({{"cmd", "call"}, {"target", target}}); }
+  void advance(double seconds) { game.value({{"cmd", "advance"}, {"seconds", seconds}}); }
+
+  // Canvas units to window pixels here: a full-window panel spans the canvas's safe area.
+  double canvasScale(const std::string& fullWindowPanel) {
+    const Box b = box(fullWindowPanel);
+    return std::min(b.w / 1280, b.h / 720);
+  }
+  // The texts and controls drawn under `root` now: type of kReadableUnits or more at `scale`,
+  // each text inside its rect as the renderer draws it, all inside the window, no two crossing
+  // unless one holds the other (a label in its button).
+  void checkReadable(const std::string& screen, const std::string& root, double scale, std::size_t minimum) {
+    SCOPED_TRACE(screen);
+    std::vector<json> items;
+    for (const json& item : game.value({{"cmd", "layout"}}))
+      if (item["path"].get<std::string>().rfind(root + "/", 0) == 0) items.push_back(item);
+    ASSERT_GE(items.size(), minimum) << "did it open?";
+    const WindowSize window = GetParam();
+    const Box whole{0, 0, double(window.w), double(window.h)};
+    for (const json& item : items) {
+      const std::string path = item["path"];
+      const Box b{item["x"], item["y"], item["w"], item["h"]};
+      EXPECT_TRUE(whole.holds(b)) << path << " " << b << " is off the window";
+      if (item["kind"] != "text") continue;
+      const std::string words = item["text"];
+      EXPECT_GE(item["fontPx"].get<double>(), kReadableUnits * scale - 0.05)
+          << "\"" << words << "\" (" << path << ") is " << item["fontPx"] << " px, under " << kReadableUnits << " units";
+      EXPECT_LE(item["textW"].get<double>(), b.w + 1) << "\"" << words << "\" (" << path << ") runs out of " << b;
+      EXPECT_LE(item["textH"].get<double>(), b.h + 1) << "\"" << words << "\" (" << path << ") runs out of " << b;
+    }
+    for (std::size_t i = 0; i < items.size(); ++i)
+      for (std::size_t j = i + 1; j < items.size(); ++j) {
+        const Box a{items[i]["x"], items[i]["y"], items[i]["w"], items[i]["h"]};
+        const Box b{items[j]["x"], items[j]["y"], items[j]["w"], items[j]["h"]};
+        EXPECT_FALSE(a.crosses(b) && !a.holds(b) && !b.holds(a))
+            << items[i]["path"].get<std::string>() << " " << a << " crosses " << items[j]["path"].get<std::string>() << " " << b;
+      }
+  }
+
+  // 13 px on a phone held sideways (844x390 under the bottom banner), as docs/ui.md asks.
+  static constexpr double kReadableUnits = 26;
 
   TempDir data;
   DriverProcess game;
@@ -155,8 +196,16 @@ TEST_P(PanelSpacing, TheFirstLevelsDriveHintStaysClearOfTheArrows) {
 // button.
 TEST_P(PanelSpacing, WordsOverThePictureSitOnDarkBackings) {
   passSplash(game);
+  const std::string countdown = "/Canvas/StartScreen/DailyRewardBtn/Countdown";
+  // Before the first claim the countdown has nothing to say: no empty pill under the button.
+  ASSERT_EQ(game.value({{"cmd", "text"}, {"path", countdown}}), "");
+  EXPECT_FALSE(game.value({{"cmd", "get"}, {"path", countdown + ".Image.enabled"}})) << "an empty pill shows";
+  call("DailyRewardsInterface.OnClaimClick");  // the countdown to the next prize starts
+  call("DailyRewardsInterface.OnCloseRewardsClick");
   call("MainMenuHandler.BackMenuBtn");
   game.value({{"cmd", "advance"}, {"seconds", 0.5}});
+  ASSERT_NE(game.value({{"cmd", "text"}, {"path", countdown}}), "");
+  EXPECT_TRUE(game.value({{"cmd", "get"}, {"path", countdown + ".Image.enabled"}}));
   for (const std::string button : {"/Canvas/StartScreen/FreeCoinsBtn", "/Canvas/StartScreen/FreeDiamondsBtn"}) {
     SCOPED_TRACE(button);
     const json kids = game.value({{"cmd", "children"}, {"path", button}});
@@ -167,7 +216,7 @@ TEST_P(PanelSpacing, WordsOverThePictureSitOnDarkBackings) {
     const json back = game.value({{"cmd", "get"}, {"path", button + "/Disc.Image.color"}});
     EXPECT_GE(contrastOver(face, back, face), 3.0) << back << " on " << face;
   }
-  std::vector<std::string> words = {"/Canvas/StartScreen/Subtitle"};
+  std::vector<std::string> words = {"/Canvas/StartScreen/Subtitle", countdown};
   auto checkWords = [&] {
     for (const std::string& path : words) {
       SCOPED_TRACE(path);
@@ -229,6 +278,96 @@ TEST_P(PanelSpacing, TheVideoTagCoversNeitherTheLockNorTheNumber) {
     call("MainMenuHandler.BackMenuBtn");
     game.value({{"cmd", "advance"}, {"seconds", 0.5}});
   }
+}
+
+// The garage's item box on each of its tabs (paint, rims, stickers, with BUY shown under the
+// last row): prices, "OWNED" and the tabs in readable type, all sixteen stickers in view without
+// scrolling, nothing crossing its neighbour.
+TEST_P(PanelSpacing, TheGaragesItemsReadAtEverySize) {
+  passSplash(game);
+  call("MainMenuHandler.BackMenuBtn");
+  call("MainMenuHandler.NextMenuBtn");
+  advance(1.5);
+  const std::string items = "/Canvas/CarSelection/CarView/Customize";
+  const double scale = canvasScale("/Canvas/CarSelection");
+  checkReadable("paint", items, scale, 15);
+  call("Customization.RimPannel");
+  advance(1.5);
+  checkReadable("rims", items, scale, 19);
+  call("Customization.StickerPannel");
+  advance(1.5);
+  const std::string last = items + "/StickerPanel/Viewport/sticker15";
+  game.value({{"cmd", "click"}, {"path", last}});  // not owned: BUY shows
+  advance(0.5);
+  ASSERT_TRUE(game.value({{"cmd", "active"}, {"path", items + "/BuyButton"}}));
+  checkReadable("stickers, BUY shown", items, scale, 36);
+  EXPECT_TRUE(box(items + "/StickerPanel/Viewport").holds(box(last))) << "the last sticker is clipped off the list";
+}
+
+// The controls page (from the settings) with the longest captions a slot can show and a swap's
+// two-part hint: every word readable, each inside its slot or line.
+TEST_P(PanelSpacing, TheControlsPageReadsAtEverySize) {
+  game.value({{"cmd", "setpref"}, {"key", "Bind_Throttle_Key1"}, {"value", "Right Shift"}});
+  game.value({{"cmd", "setpref"}, {"key", "Bind_ReverseGear_Pad"}, {"value", "DpadRight"}});
+  passSplash(game);
+  call("MainMenuHandler.BackMenuBtn");
+  call("MainMenuHandler.SettingBtnPress");
+  advance(0.6);
+  call("ControlsPage.Open");
+  advance(0.2);
+  const std::string page = "/Canvas/ControlsPanel", rows = page + "/ControlsGui/Bindings";
+  ASSERT_EQ(game.value({{"cmd", "text"}, {"path", rows + "/Throttle/SlotKey1/Label"}}), "Right Shift");
+  ASSERT_EQ(game.value({{"cmd", "text"}, {"path", rows + "/ReverseGear/SlotPad/Label"}}), "D-pad Right");
+  const double scale = canvasScale(page);
+  checkReadable("controls page", page, scale, 40);
+  // The brake's key 2 takes W from the throttle: the hint names both slots.
+  game.value({{"cmd", "call"}, {"target", "ControlsPage.Listen"}, {"arg", 4}});
+  game.value({{"cmd", "key"}, {"key", "W"}, {"action", "tap"}});
+  advance(0.1);
+  ASSERT_NE(game.value({{"cmd", "text"}, {"path", page + "/ControlsGui/HintBar/Hint"}}).get<std::string>().find("now has"),
+            std::string::npos);
+  checkReadable("controls page, a swap's hint", page, scale, 40);
+}
+
+// A level grid with best grades, on the widest numbers too: the stars in readable type on their
+// own backing inside the tile, clear of the number as drawn.
+TEST_P(PanelSpacing, TheLevelGridsStarsReadBesideTheNumbers) {
+  const int graded[] = {0, 9, 24};  // levels 1, 10 and 25
+  for (int i : graded) game.value({{"cmd", "setpref"}, {"key", "BestGrade0_" + std::to_string(i)}, {"value", 1 + i % 3}});
+  passSplash(game);
+  call("MainMenuHandler.BackMenuBtn");
+  call("MainMenuHandler.NextMenuBtn");
+  advance(1.5);
+  call("MainMenuHandler.NextMenuBtn");
+  advance(1.0);
+  game.value({{"cmd", "call"}, {"target", "ModeSelection.selectMode"}, {"arg", 0}});
+  call("MainMenuHandler.OnModeSelectionNext");
+  advance(0.8);
+  const std::string grid = "/Canvas/ParkingLevelSelection";
+  const double scale = canvasScale(grid);
+  for (int i : graded) {
+    const std::string tile = grid + "/Levels/Level" + std::to_string(i + 1);
+    SCOPED_TRACE(tile);
+    ASSERT_NE(game.value({{"cmd", "text"}, {"path", tile + "/Grade"}}), "");
+    const json all = game.value({{"cmd", "layout"}});
+    const auto stars = std::find_if(all.begin(), all.end(), [&](const json& item) { return item["path"] == tile + "/Grade"; });
+    ASSERT_NE(stars, all.end()) << "the stars are not drawn";
+    EXPECT_GE((*stars)["fontPx"].get<double>(), kReadableUnits * scale - 0.05) << "stars of " << (*stars)["fontPx"] << " px";
+    const Box drawnStars = drawn(tile + "/Grade"), number = drawn(tile + "/Label"), button = box(tile);
+    EXPECT_TRUE(box(tile + "/Grade").holds(drawnStars)) << "the stars " << drawnStars << " run off their backing";
+    EXPECT_TRUE(button.holds(box(tile + "/Grade"))) << "the stars are off their tile " << button;
+    EXPECT_TRUE(button.holds(number)) << "the number " << number << " is off its tile " << button;
+    EXPECT_FALSE(drawnStars.crosses(number)) << "the stars " << drawnStars << " cross the number " << number;
+    const json backing = game.value({{"cmd", "get"}, {"path", tile + "/Grade.Image.color"}});
+    const json gold = game.value({{"cmd", "get"}, {"path", tile + "/Grade.Text.color"}});
+    // Over the chosen level's orange, the lightest tile there is.
+    EXPECT_GE(contrastOver(gold, backing, json{1, 0.6, 0.1, 1}), 3.0) << gold << " on " << backing;
+  }
+  // An ungraded tile keeps its number in the middle and shows no empty backing.
+  const std::string plain = grid + "/Levels/Level2";
+  EXPECT_FALSE(game.value({{"cmd", "get"}, {"path", plain + "/Grade.Image.enabled"}}));
+  const Box number = drawn(plain + "/Label"), button = box(plain);
+  EXPECT_NEAR(number.x + number.w / 2, button.x + button.w / 2, 1.0) << "an ungraded number is off the middle";
 }
 
 // At a phone's landscape size (under the bottom banner) the type of the screens a player meets

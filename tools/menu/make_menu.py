@@ -329,44 +329,59 @@ def showroom_props():
     ]
 
 
+# The item grid: every item of a kind shows at once (the lists do not scroll), stickers in four
+# rows of four. A tile is wide enough for its price and "OWNED" in the 26-unit type a phone needs
+# (docs/ui.md).
+ITEM_COLS = 4
+ITEM_TILE = (118, 80)
+ITEM_PITCH = (122, 84)
+ITEM_TYPE = 26        # prices, "OWNED" and the tabs
+ITEM_ROW = 34         # the price / "OWNED" row at a tile's bottom
+ITEM_ROWS = 4         # stickers: the most items of a kind
+
+
 def price_tag(coins, amount):
-    return obj("Price", [rt((0, 0), (0, 2), (0, 22), (0.5, 0), anchor_max=(1, 0))], [
-        icon("Icon", "Coin" if coins else "Diamond", rt((0, 0.5), (12, 0), (18, 18)),
+    return obj("Price", [rt((0, 0), (0, 2), (0, ITEM_ROW), (0.5, 0), anchor_max=(1, 0))], [
+        icon("Icon", "Coin" if coins else "Diamond", rt((0, 0.5), (14, 0), (22, 22)),
              GOLD if coins else [0.45, 0.85, 1, 1]),
-        obj("Amount", [rt((0, 0), (10, 0), (-20, 0), anchor_max=(1, 1)), text(str(amount), 17, WHITE, bold=True)]),
+        obj("Amount", [rt((0, 0), (13, 0), (-26, 0), anchor_max=(1, 1)), text(str(amount), ITEM_TYPE, WHITE, bold=True)]),
     ])
 
 
 def item_button(kind, i, picture, onclick, price):
     """Children: 0 picture, 1 price, 2 blocked shade, 3 pointer, 4 lock, 5 unlocked mark."""
-    cols, size, gap = 4, 76, 80
-    x = (i % cols - (cols - 1) / 2) * gap
-    y = -(i // cols) * gap
-    return obj("%s%d" % (kind, i), [rt((0.5, 1), (x, y), (size, size), (0.5, 1)), image(WHITE, "FrameDark"),
+    (w, h), (gx, gy) = ITEM_TILE, ITEM_PITCH
+    x = (i % ITEM_COLS - (ITEM_COLS - 1) / 2) * gx
+    y = -(i // ITEM_COLS) * gy
+    return obj("%s%d" % (kind, i), [rt((0.5, 1), (x, y), (w, h), (0.5, 1)), image(WHITE, "FrameDark"),
                                      comp("Button", {"onClick": [onclick]})], [
-        obj("Picture", [rt((0.5, 1), (0, -5), (50, 50), (0.5, 1)), image(WHITE, picture, raycast=False)]),
+        obj("Picture", [rt((0.5, 1), (0, -4), (40, 40), (0.5, 1)), image(WHITE, picture, raycast=False)]),
         price_tag(*price),
         obj("Blocked", [stretch(), image([0, 0, 0, 0.55], "Round", raycast=False)], active=False),
         obj("Pointer", [rt((1, 1), (6, 6), (34, 34), (1, 1)), image(GOLD, "Arrow", raycast=False)],
             id_="%s%d_hand" % (kind, i), active=False),
-        icon("Lock", "Lock", rt((0, 1), (4, -4), (24, 24), (0, 1)), [1, 1, 1, 0.95], id_="%s%d_lock" % (kind, i)),
+        icon("Lock", "Lock", rt((0, 1), (6, -6), (24, 24), (0, 1)), [1, 1, 1, 0.95], id_="%s%d_lock" % (kind, i)),
         # Owned: "OWNED" over the price row, and a white tick on a dark dot in front of the picture.
         obj("Unlocked", [stretch()], [
-            obj("Owned", [rt((0, 0), (0, 2), (0, 22), (0.5, 0), anchor_max=(1, 0)), image(BOX, "Round", raycast=False)],
-                [label("OWNED", 14)]),
-            obj("Tick", [rt((0, 1), (4, -4), (24, 24), (0, 1)), image([0, 0, 0, 0.7], "Circle", raycast=False)],
-                [icon("Check", "Check", rt((0.5, 0.5), (0, 0), (18, 18)))]),
+            obj("Owned", [rt((0, 0), (0, 2), (0, ITEM_ROW), (0.5, 0), anchor_max=(1, 0)),
+                          image(BOX, "Round", raycast=False)], [label("OWNED", ITEM_TYPE)]),
+            obj("Tick", [rt((0, 1), (6, -6), (26, 26), (0, 1)), image([0, 0, 0, 0.7], "Circle", raycast=False)],
+                [icon("Check", "Check", rt((0.5, 0.5), (0, 0), (20, 20)))]),
         ], id_="%s%d_open" % (kind, i), active=False),
     ], id_="%s%d" % (kind, i))
 
 
 def item_panel(name, id_, kind, items, active):
     # The panel scrolls its list; the first child is the list's clipping mask.
-    return obj(name, [rt((0.5, 1), (0, -76), (360, 322), (0.5, 1)), comp("ScrollView", {"scrollEnabled": True}),
+    size = (ITEM_COLS * ITEM_PITCH[0] - (ITEM_PITCH[0] - ITEM_TILE[0]), ITEM_ROWS * ITEM_PITCH[1] - (ITEM_PITCH[1] - ITEM_TILE[1]))
+    return obj(name, [rt((0.5, 1), (0, -70), size, (0.5, 1)), comp("ScrollView", {"scrollEnabled": True}),
                       comp("PanelAnimator")], [
         obj("Viewport", [stretch(), image([0, 0, 0, 0.01], None, raycast=False), comp("Mask", {"showMaskGraphic": False})],
             items),
     ], id_=id_, active=active)
+
+
+CUSTOMIZE_W = 500  # the item box: tabs, the item grid, BUY
 
 
 def garage_panel():
@@ -379,32 +394,33 @@ def garage_panel():
                 for i in range(STICKERS + 1)]
 
     def tab(name, id_, caption, x, actions, mark_id, marked):
-        return obj(name, [rt((0.5, 1), (x, -12), (112, 52), (0.5, 1)), image(GREY, "Round"),
+        return obj(name, [rt((0.5, 1), (x, -12), (152, 50), (0.5, 1)), image(GREY, "Round"),
                           comp("Button", {"onClick": actions})], [
             obj("Mark", [stretch(), image(ORANGE, "Round", raycast=False)], id_=mark_id, active=marked),
-            label(caption, 19),
+            label(caption, ITEM_TYPE),
         ], id_=id_)
 
-    customize = obj("Customize", [rt((1, 0.5), (-24, 20), (380, 480), (1, 0.5)), image(BOX, "Round")], [
-        tab("RimsTab", "tabRims", "RIMS", -120, [call("Customization.RimPannel", "garage"),
+    # Right of the car, between the top bar and NEXT.
+    customize = obj("Customize", [rt((1, 0.5), (-24, 16), (CUSTOMIZE_W, 476), (1, 0.5)), image(BOX, "Round")], [
+        tab("RimsTab", "tabRims", "RIMS", -160, [call("Customization.RimPannel", "garage"),
                                                  call("CameraBlending.RimsBtnPress", "cameraRig")], "rimMark", False),
         tab("PaintTab", "tabPaint", "PAINT", 0, [call("Customization.ColorsPannel", "garage"),
                                                  call("CameraBlending.PaintBtnPress", "cameraRig")], "paintMark", True),
-        tab("StickersTab", "tabStickers", "STICKERS", 120, [call("Customization.StickerPannel", "garage"),
+        tab("StickersTab", "tabStickers", "STICKERS", 160, [call("Customization.StickerPannel", "garage"),
                                                            call("CameraBlending.StickerBtnPress", "cameraRig")],
             "stickerMark", False),
         item_panel("RimPanel", "rimPanel", "rim", rims, False),
         item_panel("PaintPanel", "paintPanel", "paint", paints, True),
         item_panel("StickerPanel", "stickerPanel", "sticker", stickers, False),
         obj("Outline", [stretch(), image([1, 1, 1, 0.04], "Round", raycast=False), comp("PanelAnimator")], id_="outline"),
-        button("BuyButton", "BUY", rt((0.5, 0), (0, 14), (200, 58), (0.5, 0)),
+        button("BuyButton", "BUY", rt((0.5, 0), (0, 12), (200, 54), (0.5, 0)),
                call("Customization.BuyCarItemBtn", "garage"), color=ORANGE, size=32, id_="buyBtn", active=False),
     ], id_="customizeBox")
 
     car_ui = obj("CarView", [stretch()], [
         button("LeftArrow", "", rt((0, 0.5), (36, 30), (86, 86), (0, 0.5)), call("Customization.LeftArrowBtn", "garage"),
                color=WHITE, sprite="Back", id_="arrowLeft"),
-        button("RightArrow", "", rt((1, 0.5), (-430, 30), (86, 86), (1, 0.5)),
+        button("RightArrow", "", rt((1, 0.5), (-(24 + CUSTOMIZE_W + 12), 30), (86, 86), (1, 0.5)),
                call("Customization.RightArrowBtn", "garage"), color=WHITE, sprite="Arrow", id_="arrowRight"),
         customize,
         button("DriverButton", "DRIVER", rt((0, 0), (40, 145), (240, 70), (0, 0)),
@@ -421,25 +437,25 @@ def garage_panel():
         obj("Text", [stretch(), text("", 30, GOLD, bold=True)], id_="noticeText"),
     ], id_="notice", active=False)
     guide = obj("RewardGuide", [stretch()], [
-        obj("Hint", [rt((0.5, 0), (-160, 150), (700, 40), (0.5, 0)), text("A FREE LOOK FOR YOUR CAR", 28, GOLD, bold=True)]),
-        obj("RimsHint", [rt((0.5, 0), (-160, 190), (700, 34), (0.5, 0)), text("Try the new rims", 24, WHITE)],
+        obj("Hint", [rt((0.5, 0), (-180, 150), (560, 40), (0.5, 0)), text("A FREE LOOK FOR YOUR CAR", 28, GOLD, bold=True)]),
+        obj("RimsHint", [rt((0.5, 0), (-180, 190), (560, 34), (0.5, 0)), text("Try the new rims", 24, WHITE)],
             id_="guideRims"),
-        obj("PaintHint", [rt((0.5, 0), (-160, 190), (700, 34), (0.5, 0)), text("Try a new paint", 24, WHITE)],
+        obj("PaintHint", [rt((0.5, 0), (-180, 190), (560, 34), (0.5, 0)), text("Try a new paint", 24, WHITE)],
             id_="guidePaint", active=False),
-        obj("StickerHint", [rt((0.5, 0), (-160, 190), (700, 34), (0.5, 0)), text("Try a sticker", 24, WHITE)],
+        obj("StickerHint", [rt((0.5, 0), (-180, 190), (560, 34), (0.5, 0)), text("Try a sticker", 24, WHITE)],
             id_="guideStickers", active=False),
-        button("GuideBuy", "BUY", rt((0.5, 0), (-160, 40), (220, 80), (0.5, 0)),
+        button("GuideBuy", "BUY", rt((0.5, 0), (-180, 40), (220, 80), (0.5, 0)),
                [call("Customization.BuyCarItemBtn", "garage"), call("RewardNavigation.NextNavigationPress")],
                color=ORANGE, size=34, id_="guideBuy", active=False),
-        button("GuideNext", "NEXT ITEM", rt((0.5, 0), (-160, 40), (220, 80), (0.5, 0)),
+        button("GuideNext", "NEXT ITEM", rt((0.5, 0), (-180, 40), (220, 80), (0.5, 0)),
                call("RewardNavigation.NextNavigationPress"), color=GREEN, size=30, id_="guideNext", active=False),
-        button("GuideSelect", "SELECT", rt((0.5, 0), (-160, 40), (220, 80), (0.5, 0)),
+        button("GuideSelect", "SELECT", rt((0.5, 0), (-180, 40), (220, 80), (0.5, 0)),
                call("RewardNavigation.NextNavigationPress"), color=GREEN, size=34, id_="guideSelect", active=False),
         button("GuideBack", "", rt((0, 1), (16, -110), (64, 64), (0, 1)), call("MainMenuHandler.BackMenuBtn"),
                color=RED, sprite="Back", id_="guideBack"),
     ], id_="rewardGuide", active=False)
     return obj("CarSelection", [stretch()], [
-        title("GARAGE"),
+        title("GARAGE", width=240),  # narrow: the item box starts right of it
         car_ui,
         driver_ui,
         button("NextButton", "NEXT", rt((1, 0), (-40, 40), (260, 90), (1, 0)), call("MainMenuHandler.NextMenuBtn"),
@@ -546,8 +562,9 @@ def start_screen():
         button("PlayButton", "PLAY", rt((0.5, 0), (0, 50), (340, 100), (0.5, 0)),
                call("MainMenuHandler.NextMenuBtn"), color=GREEN, size=54),
         side("DailyRewardBtn", "DAILY REWARD", 170, call("MainMenuHandler.DailyRewardBtnPress"), ORANGE, "Star",
-             [obj("Countdown", [rt((0.5, 0), (0, -19), (250, 34)), text("", 26, GOLD, bold=True)],
-                  id_="dailyButtonTime")]),
+             # Under the button, over the wall: gold on a dark pill, shown with the time only.
+             [obj("Countdown", [rt((0.5, 0), (0, -20), (180, 36)), image(ICON_DISC, "Round", raycast=False),
+                                text("", 26, GOLD, bold=True), comp("TextBacking")], id_="dailyButtonTime")]),
         side("RateBtn", "RATE US", 50, call("MainMenuHandler.RateUsPress"), BLUE, "Heart"),
         side("MoreGamesBtn", "MORE GAMES", -50, call("MainMenuHandler.MoreGamesBtnPress"), [0.55, 0.3, 0.9, 1], "Triangle"),
         side("PrivacyBtn", "PRIVACY", -150, call("MainMenuHandler.PrivacyBtnPress"), GREY, "Lock"),
@@ -591,7 +608,11 @@ LEVEL_PITCH = (175, 84)   # between neighbouring buttons
 VIDEO_TAG_OFFSET = (-47, 0)
 VIDEO_TAG_SIZE = (40, 30)
 ALL_OPEN_OFFSET = (40, 15)
-GRADE_BADGE_AT = (-38, 21)   # the best grade's stars: inside the top left corner
+# The best grade's stars, in the type a phone needs (docs/ui.md), fill the tile's left half; a
+# graded tile draws its number in the right half (LevelGradeBadges moves it).
+GRADE_BADGE_AT = (-31, 0)
+GRADE_BADGE_SIZE = (84, 40)
+GRADE_TYPE = 30
 
 
 def whole(v):
@@ -601,8 +622,10 @@ def whole(v):
 
 
 def grade_badge():
-    """The level's best star grade, top left inside its button (written by LevelGradeBadges)."""
-    return obj("Grade", [rt((0.5, 0.5), GRADE_BADGE_AT, (70, 22)), text("", 18, GOLD)])
+    """The level's best star grade, left of the number inside its button (written by LevelGradeBadges)."""
+    # On a dark pill of its own: gold reads on the grey tiles and on the chosen level's orange.
+    return obj("Grade", [rt((0.5, 0.5), GRADE_BADGE_AT, GRADE_BADGE_SIZE), image(ICON_DISC, "Round", raycast=False),
+                         text("", GRADE_TYPE, GOLD), comp("TextBacking")])
 
 
 def grid_templates():

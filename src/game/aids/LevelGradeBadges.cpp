@@ -17,6 +17,21 @@ std::string LevelGradeBadges::badgeText(int stars) {
   return s;
 }
 
+namespace {
+
+// The number spans the tile, or (beside stars) the part right of them.
+void placeNumber(GameObject& button, bool besideStars) {
+  GameObject* label = button.child("Label");
+  RectTransform* rt = label ? label->GetComponent<RectTransform>() : nullptr;
+  const RectTransform* tile = button.GetComponent<RectTransform>();
+  if (!rt || !tile) return;
+  const float inset = besideStars ? LevelGradeBadges::kStarsShare * tile->sizeDelta.x : 0.f;
+  rt->sizeDelta.x = -inset;
+  rt->anchoredPosition.x = inset / 2;
+}
+
+}  // namespace
+
 void LevelGradeBadges::OnEnable() {
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     GameObject* holder = buttons[i] ? buttons[i]->child("Grade") : nullptr;
@@ -27,6 +42,7 @@ void LevelGradeBadges::OnEnable() {
     if (Prefs::store().Contains(key) && badgeText(stars).empty())
       Log::error("level grid: \"" + key + "\" holds " + std::to_string(stars) + ", not a grade of 1 to 3; no badge");
     badge->text = badgeText(stars);
+    placeNumber(*buttons[i], !badge->text.empty());
   }
 }
 

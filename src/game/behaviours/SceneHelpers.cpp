@@ -29,6 +29,12 @@ void ParkingLevel6::OnEnable() { set(false); }
 
 void SceneStartCalls::Reflect(TypeBuilder<SceneStartCalls>& t) { t.field("onStart", &SceneStartCalls::onStart); }
 
+void TextBacking::follow() {
+  Image* backing = gameObject().GetComponent<Image>();
+  const Text* words = gameObject().GetComponent<Text>();
+  if (backing && words) backing->setEnabled(!words->text.empty());
+}
+
 void SceneStartCalls::Start() { runBindings(engine(), onStart, gameObject()); }
 void ParkingLevel6::AllEnable() { set(true); }
 

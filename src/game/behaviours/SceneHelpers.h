@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers scene objects carry: a self-hiding object, the pointer lock, the level bridge
-// and the two marker behaviours.
+// Small helpers scene objects carry: a self-hiding object, the pointer lock, the level bridge,
+// a text's backing that shows only under words, and the two marker behaviours.
 #include "engine/Behaviour.h"
 
 namespace cp {
@@ -50,6 +50,19 @@ class SceneStartCalls final : public Behaviour {
   static void Reflect(TypeBuilder<SceneStartCalls>& t);
   BindingList onStart;
   void Start() override;
+};
+
+// The Image on its object (a dark pill under a word over the picture) draws only while the Text
+// there has something to say: an empty label leaves no empty pill on the screen.
+class TextBacking final : public Behaviour {
+  CP_TYPE(TextBacking, Behaviour)
+ public:
+  static void Reflect(TypeBuilder<TextBacking>&) {}
+  void OnEnable() override { follow(); }
+  void LateUpdate() override { follow(); }
+
+ private:
+  void follow();
 };
 
 // Markers for scene objects, without fields or logic.
