@@ -99,6 +99,7 @@ class SceneManager {
   // False: asynchronous loads do not hold a frame for their file, build as many objects a frame
   // as fit in kFreeBuildMs and wait for the window's warming (see above). Default true.
   void setWaitForPreparation(bool wait) { waitForPreparation_ = wait; }
+  bool waitsForPreparation() const { return waitForPreparation_; }
   // A window drawing the scene being built ahead says each frame whether parts of it are still
   // to be drawn. Without waiting for preparation the finished build switches only once none are
   // (at most kMaxWarmHoldFrames frames late: a minimised window draws nothing); a frame-exact run

@@ -201,7 +201,7 @@ int SceneRenderer::warm(const Scene& scene, int loadId, WarmBudget& spent) {
   // time, ahead of the one uploaded next, which waits for the next frame until it is ready.
   const auto& assets = scene.assets.all();
   const auto startMaking = [&](const Texture* t, bool srgb) { return !t || t->source.empty() || gpu_.startMaking(t->source, t->tint, srgb); };
-  const auto stillMaking = [&](const Texture* t) { return t && gpu_.stillMaking(t->source); };
+  const auto stillMaking = [&](const Texture* t) { return t && spent.skipsUnfinished() && gpu_.stillMaking(t->source); };
   for (std::size_t i = warmAsset_; i < assets.size(); ++i)
     if (assets[i]->kind() == AssetKind::Material) {
       const auto& m = static_cast<const Material&>(*assets[i]);
@@ -231,8 +231,8 @@ int SceneRenderer::warm(const Scene& scene, int loadId, WarmBudget& spent) {
       gpu_.meshParts(mesh);
     } else if (a.kind() == AssetKind::Material) {
       const auto& m = static_cast<const Material&>(a);
-      const bool ready = startMaking(m.mainTexture.get(), features_.shading) && !stillMaking(m.mainTexture.get()) &&
-                         startMaking(m.normalTexture.get(), false) && !stillMaking(m.normalTexture.get());
+      const bool ready = (startMaking(m.mainTexture.get(), features_.shading) || !spent.skipsUnfinished()) && !stillMaking(m.mainTexture.get()) &&
+                         (startMaking(m.normalTexture.get(), false) || !spent.skipsUnfinished()) && !stillMaking(m.normalTexture.get());
       if (!ready) break;  // drawn on a worker meanwhile
       if (features_.shading) gpu_.surface(m.mainTexture.get());
       else gpu_.texture(m.mainTexture.get());
@@ -241,7 +241,7 @@ int SceneRenderer::warm(const Scene& scene, int loadId, WarmBudget& spent) {
       // A texture a script puts on a material at the start (a level's ground), as a colour one.
       // A sprite's picture is the interface's (made by its own warming, not as a surface).
       const auto* t = static_cast<const Texture*>(&a);
-      if (!startMaking(t, features_.shading) || stillMaking(t)) break;  // drawn on a worker meanwhile
+      if ((!startMaking(t, features_.shading) && spent.skipsUnfinished()) || stillMaking(t)) break;  // drawn on a worker meanwhile
       if (features_.shading) gpu_.surface(t);
       else gpu_.texture(t);
     }

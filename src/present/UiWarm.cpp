@@ -92,14 +92,15 @@ int UiRenderer::warm(const Scene& scene, int loadId, glm::ivec2 size, const Warm
   for (; warmAsset_ < assets.size() && !spent(); ++warmAsset_) {
     const std::string* src = untintedSource(*assets[warmAsset_]);
     if (!src) continue;
-    if (!hasSpritePicture(*src, untinted) && (!gpu_.startMaking(*src, untinted, false) || gpu_.stillMaking(*src))) break;  // drawn on a worker meanwhile
+    if (spent.skipsUnfinished() && !hasSpritePicture(*src, untinted) && (!gpu_.startMaking(*src, untinted, false) || gpu_.stillMaking(*src)))
+      break;  // drawn on a worker meanwhile
     drawWith(spritePicture(*src, untinted).slot);
   }
-  // The objects' own pictures (the garage's items) likewise, a few objects ahead of the one drawn.
-  for (std::size_t i = warmNext_; i < scene.objects.size() && i < warmNext_ + kObjectsAhead; ++i)
+  // The objects' own pictures (the garage's items) likewise, a few objects ahead of the one drawn,
+  // once the sprites' have their workers no more.
+  for (std::size_t i = warmNext_; warmAsset_ >= assets.size() && i < scene.objects.size() && i < warmNext_ + kObjectsAhead; ++i)
     picturesMade(*scene.objects[i]);
   while (warmNext_ < scene.objects.size() && !spent()) {
-    if (!picturesMade(*scene.objects[warmNext_])) break;  // drawn on a worker meanwhile
     const GameObject& o = *scene.objects[warmNext_++];
     const RectTransform* rt = o.GetComponent<RectTransform>();
     if (!rt) continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <limits>
 
 namespace cp {
 
@@ -10,31 +11,32 @@ namespace cp {
 // Most items take well under a millisecond; a few take several times the whole budget (a shader
 // variant the software rasteriser compiles on its first draw: 10 - 15 ms). Such an item is the
 // frame's only long one: it starts only near the frame's start (`roomForCompile`) and ends the
-// frame's warming (`compiled`); any item that turns out to take half the budget ends it too.
+// frame's warming (`compiled`). A run whose frames are counted, not timed (headless or driven),
+// warms all it can each frame (`kUnlimited`): what it warms before a switch is then the same in
+// every run, however fast the machine.
 class WarmBudget {
  public:
-  explicit WarmBudget(double ms) : ms_(ms), start_(Clock::now()), last_(start_) {}
+  static constexpr double kUnlimited = std::numeric_limits<double>::infinity();
+  explicit WarmBudget(double ms) : ms_(ms), start_(Clock::now()) {}
 
   bool spent() const { return spentPart(1.0); }
   bool operator()() const { return spent(); }
   // Spent, or `share` of the budget used.
   bool spentPart(double share) const {
-    const auto now = Clock::now();
-    if (msBetween(last_, now) >= ms_ / 2) over_ = true;  // the item since the last check was long
-    last_ = now;
-    return over_ || msBetween(start_, now) >= ms_ * share;
+    return over_ || std::chrono::duration<double, std::milli>(Clock::now() - start_).count() >= ms_ * share;
   }
 
   bool roomForCompile() const { return !spentPart(0.5); }
-  void compiled() { over_ = true; }
+  // Whether an item whose picture a worker is still drawing waits for the next frame (a timed
+  // budget) or is made now, waiting for that worker or drawn here (a counted run).
+  bool skipsUnfinished() const { return ms_ < kUnlimited; }
+  void compiled() { over_ = ms_ < kUnlimited; }
 
  private:
   using Clock = std::chrono::steady_clock;
-  static double msBetween(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
   double ms_;
   Clock::time_point start_;
-  mutable Clock::time_point last_;
-  mutable bool over_ = false;
+  bool over_ = false;
 };
 
 }  // namespace cp

@@ -18,6 +18,7 @@
 #include "present/InputMapper.h"
 #include "present/Smoothing.h"
 #include "present/TextCache.h"
+#include "present/WarmBudget.h"
 
 namespace cp {
 namespace {
@@ -85,7 +86,8 @@ struct Window::Impl {
   // this frame draws into (FramePasses::warm); draw() then clears them.
   // The scene manager hears whether parts are left, so the free-running game switches once none are.
   int warmLoad(Engine& engine, glm::ivec2 size) {
-    const int draws = passes->warm(engine, size, features(), warmBudgetMs);
+    const double budget = engine.scenes().waitsForPreparation() ? WarmBudget::kUnlimited : warmBudgetMs;
+    const int draws = passes->warm(engine, size, features(), budget);
     engine.scenes().setPresenterWarming(passes->stillWarming(engine));
     return draws;
   }
