@@ -5,7 +5,7 @@
 // name takes effect at the end of the frame: the old scene's objects are disabled and destroyed
 // before the new scene's Awake runs. The asynchronous load builds the scene a few objects per
 // frame (inert and invisible to every lookup), reports progress 0 to 0.9, then switches. The
-// free-running game builds a few batches a frame, as many as fit in a couple of milliseconds,
+// free-running game builds a few batches a frame, as many as fit in a millisecond,
 // and switches once the window has drawn the new scene's parts ahead (setPresenterWarming).
 // Objects marked with Engine::DontDestroyOnLoad survive loads.
 //
@@ -105,7 +105,7 @@ class SceneManager {
   // (at most kMaxWarmHoldFrames frames late: a minimised window draws nothing); a frame-exact run
   // ignores it.
   void setPresenterWarming(bool warming) { presenterWarming_ = warming; }
-  static constexpr double kFreeBuildMs = 2.0;
+  static constexpr double kFreeBuildMs = 1.0;
   static constexpr int kMaxWarmHoldFrames = 240;
   // Waits for every worker (files being read, documents being freed).
   void waitForWorkers();

@@ -54,14 +54,13 @@ int FramePasses::warm(Engine& engine, glm::ivec2 size, const QualityFeatures& fe
   const int loadId = engine.scenes().switchCount();
   glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget(size, smoothing.samples, smoothing.fxaa));
   scene_->setFeatures(features);
-  // The UI has a share of its own: a frame that compiles a shader variant for the scene still
-  // makes a few texts, or a build whose last frames bring new draw states and the interface
-  // together would leave the interface's texts to the new scene's first frame.
+  // The UI has a share of its own, but a frame that compiled a shader variant for the scene is
+  // left to that (the free-running game's switch waits for the UI's warming too).
   WarmBudget sceneBudget(budgetMs);
   int draws = scene_->warm(*building, loadId, sceneBudget);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   const WarmBudget uiBudget(budgetMs / 2);
-  draws += ui_->warm(*building, loadId, size, uiBudget);
+  if (!sceneBudget.endedByCompile()) draws += ui_->warm(*building, loadId, size, uiBudget);
   return draws;
 }
 

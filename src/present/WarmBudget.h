@@ -31,6 +31,7 @@ class WarmBudget {
   // budget) or is made now, waiting for that worker or drawn here (a counted run).
   bool skipsUnfinished() const { return ms_ < kUnlimited; }
   void compiled() { over_ = ms_ < kUnlimited; }
+  bool endedByCompile() const { return over_; }
 
  private:
   using Clock = std::chrono::steady_clock;
