@@ -66,7 +66,6 @@ Run measureLoads(RenderQuality quality, std::string& error) {
   if (!window) return run;
   window->setQuality(quality);
   engine.scenes().setWaitForPreparation(false);  // as the free-running window plays
-  if (!engine.scenes().LoadSceneNow(kMenuScene)) throw std::runtime_error("menu scene refused");
 
   // One frame as the app's window loop runs it; `switched` tells whether it ended in a switch
   // (such a frame is not shown: the old picture stays).
@@ -122,6 +121,14 @@ Run measureLoads(RenderQuality quality, std::string& error) {
     }
     d.newSteadyMs = steady();
   };
+  // The menu comes as the game's splash brings it: loaded asynchronously, drawn ahead meanwhile
+  // (that load is not measured).
+  {
+    auto first = engine.scenes().LoadSceneAsync(kMenuScene);
+    bool switched = false;
+    for (int i = 0; i < 4000 && !first->isDone; ++i) frame(switched);
+    if (!first->error.empty()) throw std::runtime_error("menu scene refused: " + first->error);
+  }
   BenchGame::startAt(3);
   load(kGameplayScene, run.toLevel);
   load(kMenuScene, run.toMenu);

@@ -123,7 +123,8 @@ class SceneRenderer {
   };
   // A draw state the rasteriser has a shader variant for once it drew with it: the camera
   // target and its samples (or the shadow map's size), the program's variant (-1: the shadow
-  // program), the pass (textured or not for the shadow program). The frames' draws and the
+  // program; -2 - step: the sky and the warming's quads), the pass (textured or not for the
+  // shadow program). The frames' draws and the
   // warming's note each one they use.
   using DrawState = std::tuple<GLint, GLint, int, int>;
   DrawState cameraState(const WarmDraw& d);

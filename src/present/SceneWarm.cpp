@@ -265,10 +265,16 @@ int SceneRenderer::warm(const Scene& scene, int loadId, WarmBudget& spent) {
   glGetIntegerv(GL_SAMPLES, &drawSamples_);
   const bool shadows = features_.shadowMapSize > 0;
   beginWarmCameraPass();
-  // Each quad compiles its own variant: one a frame.
-  while (warmQuadStep_ < kWarmQuadSteps && spent.roomForCompile()) {
+  // Each quad has its own variant: one compiled a frame.
+  while (warmQuadStep_ < kWarmQuadSteps) {
+    const DrawState state{drawTarget_, drawSamples_, -2 - warmQuadStep_, 0};
+    const bool compiles = !compiledStates_.count(state);
+    if (compiles ? !spent.roomForCompile() : spent()) break;
     warmSkyOrQuad(warmQuadStep_++, scratch);
-    spent.compiled();
+    if (compiles) {
+      compiledStates_.insert(state);
+      spent.compiled();
+    }
   }
   while (!spent()) {
     if (warmQueue_.empty()) {
