@@ -235,8 +235,7 @@ void SceneRenderer::collect(Engine& engine) {
     groups_.back().count++;
     instances_.push_back({it.model, glm::vec4(1.f, 1.f, 1.f, it.alpha)});
     // Casters the shadow map draws without a texture (no alpha cut), standing still.
-    const bool textured = it.material->mainTexture && !it.material->mainTexture->source.empty();
-    const bool merge = it.still && groups_.back().casts && it.pass == Pass::Opaque && !textured && it.mesh->shadowData;
+    const bool merge = it.still && groups_.back().casts && it.pass == Pass::Opaque && !textured(*it.material) && it.mesh->shadowData;
     merged_.push_back(merge ? 1 : 0);
     if (merge) {
       const glm::vec3 c = sphereOf(*it.mesh, it.model).first;

@@ -134,7 +134,7 @@ class UiRenderer {
   int switchesSeen_ = -1;  // the scene switches when the last frame was drawn
   // The load being warmed: its scene, the next object to look at, the pictures drawn already
   // (by texture and place on it).
-  bool picturesMade(const GameObject& object);  // starts the generated ones it lacks on workers
+  void startPictures(const GameObject& object);  // the generated ones it lacks, on workers
   const Scene* warmScene_ = nullptr;
   int warmLoadId_ = -1;
   std::size_t warmNext_ = 0, warmAsset_ = 0;

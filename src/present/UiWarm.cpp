@@ -36,14 +36,13 @@ std::pair<const std::string*, glm::vec4> imageSource(const Image& image) {
 
 }  // namespace
 
-bool UiRenderer::picturesMade(const GameObject& object) {
-  // A generated picture is drawn on a worker (tinted once it is taken); the object waits for it.
-  bool made = true;
+void UiRenderer::startPictures(const GameObject& object) {
+  // A generated picture is drawn on a worker (tinted once it is taken; taken when the object is
+  // drawn ahead, waiting for the worker if it is not done).
   for (const auto& c : object.components())
     if (c->type().isA(Image::StaticType()))
       if (const auto [src, tint] = imageSource(static_cast<const Image&>(*c)); src && !hasSpritePicture(*src, tint))
-        made = made && gpu_.startMaking(*src, tint, false) && !gpu_.stillMaking(*src);
-  return made;
+        gpu_.startMaking(*src, tint, false);
 }
 
 bool UiRenderer::warmed(const Scene& scene) const {
@@ -99,7 +98,7 @@ int UiRenderer::warm(const Scene& scene, int loadId, glm::ivec2 size, const Warm
   // The objects' own pictures (the garage's items) likewise, a few objects ahead of the one drawn,
   // once the sprites' have their workers no more.
   for (std::size_t i = warmNext_; warmAsset_ >= assets.size() && i < scene.objects.size() && i < warmNext_ + kObjectsAhead; ++i)
-    picturesMade(*scene.objects[i]);
+    startPictures(*scene.objects[i]);
   while (warmNext_ < scene.objects.size() && !spent()) {
     const GameObject& o = *scene.objects[warmNext_++];
     const RectTransform* rt = o.GetComponent<RectTransform>();

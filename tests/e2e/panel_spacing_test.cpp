@@ -336,13 +336,7 @@ TEST_P(PanelSpacing, TheLevelGridsStarsReadBesideTheNumbers) {
   for (int i : graded) game.value({{"cmd", "setpref"}, {"key", "BestGrade0_" + std::to_string(i)}, {"value", 1 + i % 3}});
   passSplash(game);
   call("MainMenuHandler.BackMenuBtn");
-  call("MainMenuHandler.NextMenuBtn");
-  advance(1.5);
-  call("MainMenuHandler.NextMenuBtn");
-  advance(1.0);
-  game.value({{"cmd", "call"}, {"target", "ModeSelection.selectMode"}, {"arg", 0}});
-  call("MainMenuHandler.OnModeSelectionNext");
-  advance(0.8);
+  openParkingGrid(game);
   const std::string grid = "/Canvas/ParkingLevelSelection";
   const double scale = canvasScale(grid);
   for (int i : graded) {
@@ -379,11 +373,7 @@ TEST(PhoneType, TextsOnThePlayersFirstScreensAreReadable) {
   DriverProcess game({"--data-dir", data.path().string(), "--seed", "11", "--clock", "2026-12-23T09:00:00+01:00",
                       "--window", "844x390"});
   game.value({{"cmd", "setpref"}, {"key", "GameQuality"}, {"value", 2}});
-  auto call = [&](const std::string& target, int arg = -1) {
-    json c = {{"cmd", "call"}, {"target", target}};
-    if (arg >= 0) c["arg"] = arg;
-    game.value(c);
-  };
+  auto call = [&](const std::string& target) { game.value({{"cmd", "call"}, {"target", target}}); };
   auto advance = [&](double s) { game.value({{"cmd", "advance"}, {"seconds", s}}); };
   auto check = [&](const std::string& screen) {
     int texts = 0;
@@ -401,13 +391,7 @@ TEST(PhoneType, TextsOnThePlayersFirstScreensAreReadable) {
   call("MainMenuHandler.BackMenuBtn");
   advance(0.5);
   check("start screen");
-  call("MainMenuHandler.NextMenuBtn");
-  advance(1.5);
-  call("MainMenuHandler.NextMenuBtn");
-  advance(1.0);
-  call("ModeSelection.selectMode", 0);
-  call("MainMenuHandler.OnModeSelectionNext");
-  advance(0.8);
+  openParkingGrid(game);
   check("level grid");
   ASSERT_TRUE(chooseLevel(game, 0, "ParkinglevelIndex", 0));
   advance(1.0);

@@ -31,13 +31,7 @@ TEST(UiAtlasTour, TheLevelsHudAfterTheMenuTourIsOnePageAndOneDraw) {
   game.value({{"cmd", "setpref"}, {"key", "GameQuality"}, {"value", 2}});  // again, after the first run's defaults
   call("MainMenuHandler.BackMenuBtn");  // the daily reward a fresh install opens
   advance(0.5);
-  call("MainMenuHandler.NextMenuBtn");
-  advance(1.5);
-  call("MainMenuHandler.NextMenuBtn");
-  advance(1.0);
-  game.value({{"cmd", "call"}, {"target", "ModeSelection.selectMode"}, {"arg", 0}});
-  call("MainMenuHandler.OnModeSelectionNext");
-  advance(0.8);
+  openParkingGrid(game);
   const json grid = game.value({{"cmd", "stats"}});
   ASSERT_TRUE(chooseLevel(game, 0, "ParkinglevelIndex", 0));
   game.value({{"cmd", "frames"}, {"count", 3}});

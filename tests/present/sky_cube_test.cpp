@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "SphereDirections.h"
 #include "present/SkyCube.h"
 
 namespace cp {
@@ -18,23 +19,13 @@ const sky::Cube& probe() {
   return cube;
 }
 
-// Directions spread over the sphere (a Fibonacci lattice).
-std::vector<glm::vec3> directions(int n) {
-  std::vector<glm::vec3> out;
-  for (int i = 0; i < n; ++i) {
-    const float y = 1.f - 2.f * (float(i) + 0.5f) / float(n), r = std::sqrt(1.f - y * y), phi = 2.39996323f * float(i);
-    out.push_back({r * std::cos(phi), y, r * std::sin(phi)});
-  }
-  return out;
-}
-
 TEST(SkyCube, TheSharpLevelGivesTheSkyInEveryDirection) {
   // A face stored mirrored, turned or swapped puts the sun's glow, the horizon or the clouds
   // elsewhere on it: that face's error would then be the sky's contrast. Checked per face (by
   // the direction's major axis), against the same lookup done with a face flipped.
   double error[6] = {}, flipped[6] = {};
   int n[6] = {};
-  for (const glm::vec3& d : directions(6000)) {
+  for (const glm::vec3& d : sphereDirections(6000)) {
     const glm::vec3 a = glm::abs(d);
     const int face = a.x >= a.y && a.x >= a.z ? (d.x > 0 ? 0 : 1) : a.y >= a.z ? (d.y > 0 ? 2 : 3) : (d.z > 0 ? 4 : 5);
     const glm::vec3 truth = sky::radiance(d, kSunToward, kSunLight);

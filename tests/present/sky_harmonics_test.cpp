@@ -6,21 +6,12 @@
 #include <functional>
 #include <numbers>
 
+#include "SphereDirections.h"
 #include "present/SkyCube.h"
 #include "present/SkyHarmonics.h"
 
 namespace cp {
 namespace {
-
-// Directions spread over the sphere (a Fibonacci lattice).
-std::vector<glm::vec3> directions(int n) {
-  std::vector<glm::vec3> out;
-  for (int i = 0; i < n; ++i) {
-    const float y = 1.f - 2.f * (float(i) + 0.5f) / float(n), r = std::sqrt(1.f - y * y), phi = 2.39996323f * float(i);
-    out.push_back({r * std::cos(phi), y, r * std::sin(phi)});
-  }
-  return out;
-}
 
 glm::vec3 texelDirection(int face, int x, int y, int size) {
   return glm::normalize(sky::faceDirection(face, {(float(x) + 0.5f) / float(size) * 2.f - 1.f, (float(y) + 0.5f) / float(size) * 2.f - 1.f}));
@@ -60,7 +51,7 @@ TEST(SkyHarmonics, TexelsCoverTheWholeSphere) {
 TEST(SkyHarmonics, AUniformSkyGivesItsOwnLightInEveryDirection) {
   const glm::vec3 colour(0.3f, 0.55f, 0.9f);
   const sky::DiffuseHarmonics h = sky::diffuseHarmonics(levelOf(16, [&](glm::vec3) { return colour; }));
-  for (const glm::vec3& n : directions(200)) {
+  for (const glm::vec3& n : sphereDirections(200)) {
     const glm::vec3 got = sky::diffuseLight(h, n);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], colour[c], 1e-5f) << "normal " << n.x << " " << n.y << " " << n.z;
   }
@@ -79,7 +70,7 @@ TEST(SkyHarmonics, LightFromOneSideIsStrongestOnThatSide) {
     const sky::DiffuseHarmonics h = sky::diffuseHarmonics(l);
     const float facing = sky::diffuseLight(h, k.toward).r, away = sky::diffuseLight(h, -k.toward).r;
     EXPECT_GT(facing, 4.f * away) << "lit towards " << k.toward.x << " " << k.toward.y << " " << k.toward.z;
-    for (const glm::vec3& n : directions(300)) {
+    for (const glm::vec3& n : sphereDirections(300)) {
       EXPECT_LE(sky::diffuseLight(h, n).r, facing + 1e-4f) << "no normal gets more than the one facing the light";
       EXPECT_NEAR(sky::diffuseLight(h, n).r, bruteForceDiffuse(l, n).r, 0.06f) << "normal " << n.x << " " << n.y << " " << n.z;
     }
@@ -91,7 +82,7 @@ TEST(SkyHarmonics, TheGeneratedSkyAgreesWithItsIntegralAndTheRoughestLevel) {
   const sky::Cube cube = sky::makeProbe(sunToward, glm::vec3(2.2f, 2.1f, 1.9f), 64, 5, 4);
   const sky::DiffuseHarmonics h = sky::diffuseHarmonics(cube[0]);
   double worstIntegral = 0.0, worstLevel = 0.0;
-  for (const glm::vec3& n : directions(200)) {
+  for (const glm::vec3& n : sphereDirections(200)) {
     const glm::vec3 got = sky::diffuseLight(h, n);
     const glm::vec3 truth = bruteForceDiffuse(cube[0], n);
     // The light the cube's roughest level gives (what a texture read for it would see).
