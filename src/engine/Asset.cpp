@@ -178,7 +178,7 @@ bool Mesh::getProperty(std::string_view prop, Value& out) const {
 
 bool Mesh::setProperty(std::string_view prop, const Value& v, std::string& error) {
   if (prop == "primitive")
-    return oneOf(*this, primitive, v, prop, {"Box", "Plane", "Cylinder", "Sphere", "Wheel", "Cone", "Quad"}, error);
+    return oneOf(*this, primitive, v, prop, {"Box", "Plane", "FadedPlane", "Cylinder", "Sphere", "Wheel", "Cone", "Quad"}, error);
   if (prop == "model" || prop == "node") {
     std::string tmp;
     if (!FieldTraits<std::string>::fromValue(v, tmp, error)) {

@@ -91,7 +91,7 @@ class AudioClip final : public Asset {
   std::vector<std::string> propertyNames() const override { return {"source", "length"}; }
 };
 
-// A primitive mesh ("Box", "Plane", "Cylinder", "Sphere", "Wheel", "Cone", "Quad"), or a
+// A primitive mesh ("Box", "Plane", "FadedPlane", "Cylinder", "Sphere", "Wheel", "Cone", "Quad"), or a
 // modelled one: `model` names a file assets/models/<model>.glb and `node` one of its nodes, by
 // name ("Body") or by path from a root ("car_saloon/Wheel_FL/Tyre_FL"). A model's node draws its
 // own mesh in the node's own space (its children are scene objects of their own); a model

@@ -1,5 +1,6 @@
 #include "present/MeshGen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/glm.hpp>
 #include <numbers>
@@ -60,6 +61,28 @@ void plane(Builder& b, float half, glm::vec3 n, bool xy) {
   auto r = b.vertex(at(half, half), n, {1, 1});
   auto s = b.vertex(at(-half, half), n, {0, 1});
   b.quad(a, q, r, s);
+}
+
+// The Plane in columns along x whose vertex alpha eases from 0 at each end to 1 over `ramp` of
+// its length (smoothstep, sampled at the columns): a texture scrolled along it comes in and goes
+// out without a cut edge at either end.
+void fadedPlane(Builder& b, float half, float ramp) {
+  constexpr int kColumnsPerRamp = 8;
+  const int columns = int(std::lround(float(kColumnsPerRamp) / ramp));
+  std::uint32_t prevNear = 0, prevFar = 0;
+  for (int i = 0; i <= columns; ++i) {
+    const float u = float(i) / float(columns);
+    const float t = std::clamp(std::min(u, 1.f - u) / ramp, 0.f, 1.f);
+    const float alpha = t * t * (3.f - 2.f * t);
+    const float x = -half + 2.f * half * u;
+    auto nearV = b.vertex({x, 0, -half}, {0, 1, 0}, {u, 0});
+    auto farV = b.vertex({x, 0, half}, {0, 1, 0}, {u, 1});
+    b.m.vertices[nearV].a = alpha;
+    b.m.vertices[farV].a = alpha;
+    if (i > 0) b.quad(prevNear, nearV, farV, prevFar);
+    prevNear = nearV;
+    prevFar = farV;
+  }
 }
 
 // A disc of radius r at height y facing `up` (+1 or -1), in the x-z plane.
@@ -156,6 +179,7 @@ bool buildPrimitive(std::string_view primitive, MeshData& out) {
   bool known = true;
   if (primitive == "Box") box(b);
   else if (primitive == "Plane") plane(b, 5.f, {0, 1, 0}, false);
+  else if (primitive == "FadedPlane") fadedPlane(b, 5.f, 0.25f);
   else if (primitive == "Quad") plane(b, 0.5f, {0, 0, -1}, true);
   else if (primitive == "Cylinder") cylinder(b, 0.5f, 1.f, 32);
   else if (primitive == "Sphere") sphere(b, 0.5f, 32, 16);

@@ -2,6 +2,8 @@
 // Primitive meshes built in code (CPU side). Sizes, with the object's +y up and +z forward:
 //   Box       1 x 1 x 1, centred
 //   Plane     10 x 10 in x-z at y = 0, facing +y, uv 0..1 over the whole plane
+//   FadedPlane  the Plane, its vertex alpha rising from 0 at x = -5 to 1 over the first quarter
+//             of its length and falling back to 0 over the last (a stripe a texture scrolls along)
 //   Quad      1 x 1 in x-y, facing -z (towards a camera looking along +z)
 //   Cylinder  radius 0.5, height 2 (y -1..1), capped
 //   Sphere    diameter 1

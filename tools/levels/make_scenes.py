@@ -122,10 +122,13 @@ def assets():
     # the garage's choices on them reach the level's cars.
     materials += [{"name": "Sticker%dMat" % k, "mainTexture": "Sticker%dTex" % k, "shader": "transparent"}
                   for k in range(1, STICKERS + 1)]
-    # The guided levels' arrow and the footbridge.
+    # The guided levels' arrows (the stripe before the bay: one arrow a metre along its 4 m; the
+    # pointer ahead of the car) and the footbridge.
     textures.append({"name": "GuideArrowTex", "source": "gen:arrow"})
     materials += [
         {"name": "GuideArrowMat", "mainTexture": "GuideArrowTex", "mainTextureScale": [3, 1], "color": [1, 0.8, 0.1, 1],
+         "shader": "transparent"},
+        {"name": "GuideStripeMat", "mainTexture": "GuideArrowTex", "mainTextureScale": [4, 1], "color": [1, 0.8, 0.1, 1],
          "shader": "transparent"},
         {"name": "BridgeMat", "color": [0.55, 0.52, 0.48, 1]},
         {"name": "RailMat", "color": [0.85, 0.3, 0.15, 1]},
@@ -146,7 +149,7 @@ def assets():
              {"name": "ClickClip", "source": "gen:click", "length": 0.1},
              {"name": "SensorBeepClip", "source": "gen:beep", "length": 0.07},
              {"name": "SensorToneClip", "source": "gen:sensortone", "length": 0.25}]
-    meshes = [{"name": p, "primitive": p} for p in ["Box", "Plane", "Cylinder", "Sphere", "Wheel", "Cone", "Quad"]]
+    meshes = [{"name": p, "primitive": p} for p in ["Box", "Plane", "FadedPlane", "Cylinder", "Sphere", "Wheel", "Cone", "Quad"]]
     return {"textures": textures, "materials": materials, "sprites": sprites, "clips": clips, "meshes": meshes}
 
 
@@ -232,10 +235,14 @@ def obstacle_objects(obstacles):
 
 
 def guide_arrow():
-    """A scrolling arrow on the ground in front of the bay's open end, pointing into it (the
-    arrow picture points along the plane's local +x)."""
-    return obj("GuideArrow", position=(0, -0.47, -(T.BAY_LENGTH / 2 + 2.5)), rotation=(0, -90, 0),
-               scale=(0.3, 1, 0.12), components=[mesh("Plane", "GuideArrowMat"), comp("Arrow", {"arrowSpeed": 0.02})])
+    """A stripe of arrows on the ground in front of the bay's open end, pointing into it (the arrow
+    picture points along the plane's local +x) and flowing that way. The stripe is 4 m long with
+    one arrow a metre; its mesh fades out over the last metre at each end, so an arrow comes in
+    and goes out whole instead of as a cut sliver. Arrow adds its speed to the texture offset,
+    which moves the picture towards local -x: the speed is negative so the arrows move the way
+    they point."""
+    return obj("GuideArrow", position=(0, -0.47, -(T.BAY_LENGTH / 2 + 3)), rotation=(0, -90, 0),
+               scale=(0.4, 1, 0.12), components=[mesh("FadedPlane", "GuideStripeMat"), comp("Arrow", {"arrowSpeed": -0.02})])
 
 
 def bay_outline(spot_id, w, L):
@@ -271,8 +278,10 @@ def parking_spot(spot_id, row, local_origin=(0, 0), guided=False):
                id_=spot_id, components=[
                    box_collider((w, 1, L), trigger=True),
                    comp("ParkingBay", {"width": w, "length": L, "tolerance": row["tolerance"]}),
-                   comp("BayGuide", {"outline": spot_id + "_glow", "fill": spot_id + "_fill", "label": "bayHint",
-                                     "pointer": spot_id + "_pointer"}),
+                   # A guided level's stripe leads the way: the pointer arrow ahead of the car would
+                   # slide over it on the way in, so the guide is not given it there.
+                   comp("BayGuide", dict({"outline": spot_id + "_glow", "fill": spot_id + "_fill", "label": "bayHint"},
+                                         **({} if guided else {"pointer": spot_id + "_pointer"}))),
                ], children=[
                    bay_line("LeftLine", -w / 2, 0, L), bay_line("RightLine", w / 2, 0, L),
                    bay_line("EndLine", 0, L / 2, w + 0.12, across=True),

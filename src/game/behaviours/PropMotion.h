@@ -8,7 +8,8 @@
 namespace cp {
 
 // Scrolls its renderer's own material along x by `arrowSpeed` every frame (per frame, not per
-// second, so a faster frame rate scrolls faster).
+// second, so a faster frame rate scrolls faster). The offset grows with a positive speed, which
+// moves the picture towards the mesh's -u.
 class Arrow final : public Behaviour {
   CP_TYPE(Arrow, Behaviour)
  public:
