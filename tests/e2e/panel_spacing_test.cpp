@@ -4,8 +4,8 @@
 // controls and reads on light ground; the level grid's video tag leaves the padlock and the number
 // in view; a phone's landscape screen gets type it can read. Texts are measured as the renderer
 // draws them (the driver's textW / textH / fontPx); the garage's items, the controls page and the
-// level grid's stars read in the same type at every size. Also: the complete panel shows no
-// empty grade card.
+// level grid's stars read in the same type at every size, and so do the garage's reward walk's
+// hints. Also: the complete panel shows no empty grade card.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -302,6 +302,45 @@ TEST_P(PanelSpacing, TheGaragesItemsReadAtEverySize) {
   ASSERT_TRUE(game.value({{"cmd", "active"}, {"path", items + "/BuyButton"}}));
   checkReadable("stickers, BUY shown", items, scale, 36);
   EXPECT_TRUE(box(items + "/StickerPanel/Viewport").holds(box(last))) << "the last sticker is clipped off the list";
+}
+
+// The garage's guided reward walk (the menu opens on it when a car was won) at each of its steps:
+// its hints in readable type on a dark backing of their own over the garage's picture, nothing
+// on the screen crossing its neighbour (the hints, the walk's buttons, the garage's own).
+TEST_P(PanelSpacing, TheRewardGuideReadsAtEveryStep) {
+  game.value({{"cmd", "set"}, {"path", "MainMenuHandler.isRewardNavigation"}, {"value", true}});
+  game.value({{"cmd", "set"}, {"path", "MainMenuHandler.rewardedCarIndex"}, {"value", 1}});
+  passSplash(game);
+  call("MainMenuHandler.DailyRewardBack");  // a fresh install opens the daily reward over it
+  advance(1.5);
+  const std::string garage = "/Canvas/CarSelection", guide = garage + "/RewardGuide";
+  ASSERT_TRUE(game.value({{"cmd", "active"}, {"path", guide}})) << "the walk did not start";
+  const double scale = canvasScale(garage);
+  const struct {
+    int step;  // RewardNavigation.flowIndex
+    const char* hint;
+  } steps[] = {{0, "RimsHint"}, {1, "RimsHint"}, {2, "RimsHint"}, {3, "PaintHint"}, {6, "StickerHint"}, {8, "StickerHint"}};
+  int at = 0;
+  for (const auto& s : steps) {
+    for (; at < s.step; ++at) call("RewardNavigation.NextNavigationPress");
+    advance(0.6);
+    SCOPED_TRACE("step " + std::to_string(s.step));
+    ASSERT_EQ(game.value({{"cmd", "get"}, {"path", "RewardNavigation.flowIndex"}}), s.step);
+    checkReadable("the reward walk", garage, scale, 20);
+    const json shown = game.value({{"cmd", "layout"}});
+    for (const std::string& line : {guide + "/Hint", guide + "/" + s.hint}) {
+      SCOPED_TRACE(line);
+      EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const json& item) { return item["path"] == line; }))
+          << "the line is not drawn";
+      const Box backing = box(guide + "/HintBacking"), text = drawn(line);
+      EXPECT_TRUE(backing.holds(text)) << "the line " << text << " runs off its backing " << backing;
+    }
+    const json back = game.value({{"cmd", "get"}, {"path", guide + "/HintBacking.Image.color"}});
+    for (const std::string& line : {guide + "/Hint", guide + "/" + s.hint}) {
+      const json color = game.value({{"cmd", "get"}, {"path", line + ".Text.color"}});
+      EXPECT_GE(contrastOverWhite(color, back), 4.5) << line << ": " << color << " on " << back << " over light ground";
+    }
+  }
 }
 
 // The controls page (from the settings) with the longest captions a slot can show and a swap's

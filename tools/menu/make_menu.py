@@ -382,6 +382,7 @@ def item_panel(name, id_, kind, items, active):
 
 
 CUSTOMIZE_W = 500  # the item box: tabs, the item grid, BUY
+GUIDE_X = -122     # the reward walk's centre from the canvas's: midway between x 292 and 744
 
 
 def garage_panel():
@@ -436,20 +437,25 @@ def garage_panel():
                             comp("PanelAnimator")], [
         obj("Text", [stretch(), text("", 30, GOLD, bold=True)], id_="noticeText"),
     ], id_="notice", active=False)
+    # The walk's two lines on a dark pill of their own over the garage's picture, with its buttons
+    # under them: all in the band between the left-hand buttons (to x 280) and the item box (from
+    # x 756) on the narrowest canvas (1280 units).
+    gx = GUIDE_X
     guide = obj("RewardGuide", [stretch()], [
-        obj("Hint", [rt((0.5, 0), (-180, 150), (560, 40), (0.5, 0)), text("A FREE LOOK FOR YOUR CAR", 28, GOLD, bold=True)]),
-        obj("RimsHint", [rt((0.5, 0), (-180, 190), (560, 34), (0.5, 0)), text("Try the new rims", 24, WHITE)],
+        obj("HintBacking", [rt((0.5, 0), (gx, 136), (452, 92), (0.5, 0)), image(ICON_DISC, "Round", raycast=False)]),
+        obj("Hint", [rt((0.5, 0), (gx, 184), (436, 36), (0.5, 0)), text("A FREE LOOK FOR YOUR CAR", 26, GOLD, bold=True)]),
+        obj("RimsHint", [rt((0.5, 0), (gx, 144), (436, 36), (0.5, 0)), text("Try the new rims", 26, WHITE, bold=True)],
             id_="guideRims"),
-        obj("PaintHint", [rt((0.5, 0), (-180, 190), (560, 34), (0.5, 0)), text("Try a new paint", 24, WHITE)],
+        obj("PaintHint", [rt((0.5, 0), (gx, 144), (436, 36), (0.5, 0)), text("Try a new paint", 26, WHITE, bold=True)],
             id_="guidePaint", active=False),
-        obj("StickerHint", [rt((0.5, 0), (-180, 190), (560, 34), (0.5, 0)), text("Try a sticker", 24, WHITE)],
+        obj("StickerHint", [rt((0.5, 0), (gx, 144), (436, 36), (0.5, 0)), text("Try a sticker", 26, WHITE, bold=True)],
             id_="guideStickers", active=False),
-        button("GuideBuy", "BUY", rt((0.5, 0), (-180, 40), (220, 80), (0.5, 0)),
+        button("GuideBuy", "BUY", rt((0.5, 0), (gx, 40), (220, 80), (0.5, 0)),
                [call("Customization.BuyCarItemBtn", "garage"), call("RewardNavigation.NextNavigationPress")],
                color=ORANGE, size=34, id_="guideBuy", active=False),
-        button("GuideNext", "NEXT ITEM", rt((0.5, 0), (-180, 40), (220, 80), (0.5, 0)),
+        button("GuideNext", "NEXT ITEM", rt((0.5, 0), (gx, 40), (220, 80), (0.5, 0)),
                call("RewardNavigation.NextNavigationPress"), color=GREEN, size=30, id_="guideNext", active=False),
-        button("GuideSelect", "SELECT", rt((0.5, 0), (-180, 40), (220, 80), (0.5, 0)),
+        button("GuideSelect", "SELECT", rt((0.5, 0), (gx, 40), (220, 80), (0.5, 0)),
                call("RewardNavigation.NextNavigationPress"), color=GREEN, size=34, id_="guideSelect", active=False),
         button("GuideBack", "", rt((0, 1), (16, -110), (64, 64), (0, 1)), call("MainMenuHandler.BackMenuBtn"),
                color=RED, sprite="Back", id_="guideBack"),
