@@ -282,7 +282,8 @@ TEST_P(PanelSpacing, TheVideoTagCoversNeitherTheLockNorTheNumber) {
 
 // The garage's item box on each of its tabs (paint, rims, stickers, with BUY shown under the
 // last row): prices, "OWNED" and the tabs in readable type, all sixteen stickers in view without
-// scrolling, nothing crossing its neighbour.
+// scrolling, nothing crossing its neighbour; and on every tab the items fill the box down to BUY,
+// with no empty band under the last row.
 TEST_P(PanelSpacing, TheGaragesItemsReadAtEverySize) {
   passSplash(game);
   call("MainMenuHandler.BackMenuBtn");
@@ -290,10 +291,25 @@ TEST_P(PanelSpacing, TheGaragesItemsReadAtEverySize) {
   advance(1.5);
   const std::string items = "/Canvas/CarSelection/CarView/Customize";
   const double scale = canvasScale("/Canvas/CarSelection");
+  // With an item not owned chosen (BUY shows): the gap from the lowest tile to BUY.
+  auto checkFilled = [&](const std::string& tab, const std::string& panel, const std::string& notOwned) {
+    SCOPED_TRACE(tab);
+    game.value({{"cmd", "click"}, {"path", items + "/" + panel + "/Viewport/" + notOwned}});
+    advance(0.5);
+    ASSERT_TRUE(game.value({{"cmd", "active"}, {"path", items + "/BuyButton"}}));
+    double lowest = 0;
+    for (const json& tile : game.value({{"cmd", "children"}, {"path", items + "/" + panel + "/Viewport"}}))
+      lowest = std::max(lowest, box(items + "/" + panel + "/Viewport/" + tile.get<std::string>()).bottom());
+    const Box whole = box(items), buy = box(items + "/BuyButton");
+    EXPECT_GT(buy.y - lowest, 0) << "BUY " << buy << " is on the last row, which ends at " << lowest;
+    EXPECT_LT(buy.y - lowest, 0.05 * whole.h) << "an empty band of " << buy.y - lowest << " px over BUY in the box " << whole;
+  };
   checkReadable("paint", items, scale, 15);
+  checkFilled("paint", "PaintPanel", "paint3");
   call("Customization.RimPannel");
   advance(1.5);
   checkReadable("rims", items, scale, 19);
+  checkFilled("rims", "RimPanel", "rim1");
   call("Customization.StickerPannel");
   advance(1.5);
   const std::string last = items + "/StickerPanel/Viewport/sticker15";
@@ -302,6 +318,7 @@ TEST_P(PanelSpacing, TheGaragesItemsReadAtEverySize) {
   ASSERT_TRUE(game.value({{"cmd", "active"}, {"path", items + "/BuyButton"}}));
   checkReadable("stickers, BUY shown", items, scale, 36);
   EXPECT_TRUE(box(items + "/StickerPanel/Viewport").holds(box(last))) << "the last sticker is clipped off the list";
+  checkFilled("stickers", "StickerPanel", "sticker15");
 }
 
 // The garage's guided reward walk (the menu opens on it when a car was won) at each of its steps:

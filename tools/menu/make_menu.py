@@ -329,15 +329,32 @@ def showroom_props():
     ]
 
 
-# The item grid: every item of a kind shows at once (the lists do not scroll), stickers in four
-# rows of four. A tile is wide enough for its price and "OWNED" in the 26-unit type a phone needs
-# (docs/ui.md).
-ITEM_COLS = 4
-ITEM_TILE = (118, 80)
-ITEM_PITCH = (122, 84)
+# The item grid: every item of a kind shows at once (the lists do not scroll) and each kind fills
+# the same 484 x 332 grid under the tabs, so the box holds no empty band on any tab: stickers in
+# four rows of four small tiles, the eight rims and six paints in two rows of tall tiles with a
+# larger picture under the badge row (the lock or tick at the top left, the guide's pointer at the
+# top right stay clear of it). A tile is wide enough for its price and "OWNED" in the 26-unit type
+# a phone needs (docs/ui.md).
 ITEM_TYPE = 26        # prices, "OWNED" and the tabs
 ITEM_ROW = 34         # the price / "OWNED" row at a tile's bottom
-ITEM_ROWS = 4         # stickers: the most items of a kind
+ITEM_GAP = 4          # between neighbouring tiles
+ITEM_GRID_H = 332     # the grid's height under the tabs
+
+
+class ItemGrid:
+    def __init__(self, cols, rows, tile_w, picture, picture_top):
+        self.cols, self.rows = cols, rows
+        self.tile = (tile_w, (ITEM_GRID_H + ITEM_GAP) // rows - ITEM_GAP)
+        self.pitch = (tile_w + ITEM_GAP, self.tile[1] + ITEM_GAP)
+        self.picture, self.picture_top = picture, picture_top
+
+    def size(self):
+        return (self.cols * self.pitch[0] - ITEM_GAP, self.rows * self.pitch[1] - ITEM_GAP)
+
+
+STICKER_GRID = ItemGrid(4, 4, 118, 40, 4)
+RIM_GRID = ItemGrid(4, 2, 118, 88, 36)
+PAINT_GRID = ItemGrid(3, 2, 158, 88, 36)
 
 
 def price_tag(coins, amount):
@@ -348,14 +365,15 @@ def price_tag(coins, amount):
     ])
 
 
-def item_button(kind, i, picture, onclick, price):
+def item_button(kind, i, picture, onclick, price, grid):
     """Children: 0 picture, 1 price, 2 blocked shade, 3 pointer, 4 lock, 5 unlocked mark."""
-    (w, h), (gx, gy) = ITEM_TILE, ITEM_PITCH
-    x = (i % ITEM_COLS - (ITEM_COLS - 1) / 2) * gx
-    y = -(i // ITEM_COLS) * gy
+    (w, h), (gx, gy) = grid.tile, grid.pitch
+    x = (i % grid.cols - (grid.cols - 1) / 2) * gx
+    y = -(i // grid.cols) * gy
+    pic = grid.picture
     return obj("%s%d" % (kind, i), [rt((0.5, 1), (x, y), (w, h), (0.5, 1)), image(WHITE, "FrameDark"),
                                      comp("Button", {"onClick": [onclick]})], [
-        obj("Picture", [rt((0.5, 1), (0, -4), (40, 40), (0.5, 1)), image(WHITE, picture, raycast=False)]),
+        obj("Picture", [rt((0.5, 1), (0, -grid.picture_top), (pic, pic), (0.5, 1)), image(WHITE, picture, raycast=False)]),
         price_tag(*price),
         obj("Blocked", [stretch(), image([0, 0, 0, 0.55], "Round", raycast=False)], active=False),
         obj("Pointer", [rt((1, 1), (6, 6), (34, 34), (1, 1)), image(GOLD, "Arrow", raycast=False)],
@@ -371,10 +389,9 @@ def item_button(kind, i, picture, onclick, price):
     ], id_="%s%d" % (kind, i))
 
 
-def item_panel(name, id_, kind, items, active):
+def item_panel(name, id_, kind, items, active, grid):
     # The panel scrolls its list; the first child is the list's clipping mask.
-    size = (ITEM_COLS * ITEM_PITCH[0] - (ITEM_PITCH[0] - ITEM_TILE[0]), ITEM_ROWS * ITEM_PITCH[1] - (ITEM_PITCH[1] - ITEM_TILE[1]))
-    return obj(name, [rt((0.5, 1), (0, -70), size, (0.5, 1)), comp("ScrollView", {"scrollEnabled": True}),
+    return obj(name, [rt((0.5, 1), (0, -70), grid.size(), (0.5, 1)), comp("ScrollView", {"scrollEnabled": True}),
                       comp("PanelAnimator")], [
         obj("Viewport", [stretch(), image([0, 0, 0, 0.01], None, raycast=False), comp("Mask", {"showMaskGraphic": False})],
             items),
@@ -386,12 +403,13 @@ GUIDE_X = -122     # the reward walk's centre from the canvas's: midway between 
 
 
 def garage_panel():
-    rims = [item_button("rim", i, "RimPic%d" % i, call("Customization.RimUIBtn", "garage", i), RIM_PRICES[i])
+    rims = [item_button("rim", i, "RimPic%d" % i, call("Customization.RimUIBtn", "garage", i), RIM_PRICES[i], RIM_GRID)
             for i in range(8)]
     paints = [item_button("paint", i, "Car1Thumb%d" % i if i < 3 else "PaintPic%d" % i,
-                          call("Customization." + PAINT_METHODS[i], "garage"), PAINT_PRICES[i]) for i in range(6)]
+                          call("Customization." + PAINT_METHODS[i], "garage"), PAINT_PRICES[i], PAINT_GRID)
+              for i in range(6)]
     stickers = [item_button("sticker", i, "StickerPic%d" % i if i else "Cross",
-                            call("Customization.StickerBtnPress", "garage", i), STICKER_PRICES[i])
+                            call("Customization.StickerBtnPress", "garage", i), STICKER_PRICES[i], STICKER_GRID)
                 for i in range(STICKERS + 1)]
 
     def tab(name, id_, caption, x, actions, mark_id, marked):
@@ -410,9 +428,9 @@ def garage_panel():
         tab("StickersTab", "tabStickers", "STICKERS", 160, [call("Customization.StickerPannel", "garage"),
                                                            call("CameraBlending.StickerBtnPress", "cameraRig")],
             "stickerMark", False),
-        item_panel("RimPanel", "rimPanel", "rim", rims, False),
-        item_panel("PaintPanel", "paintPanel", "paint", paints, True),
-        item_panel("StickerPanel", "stickerPanel", "sticker", stickers, False),
+        item_panel("RimPanel", "rimPanel", "rim", rims, False, RIM_GRID),
+        item_panel("PaintPanel", "paintPanel", "paint", paints, True, PAINT_GRID),
+        item_panel("StickerPanel", "stickerPanel", "sticker", stickers, False, STICKER_GRID),
         obj("Outline", [stretch(), image([1, 1, 1, 0.04], "Round", raycast=False), comp("PanelAnimator")], id_="outline"),
         button("BuyButton", "BUY", rt((0.5, 0), (0, 12), (200, 54), (0.5, 0)),
                call("Customization.BuyCarItemBtn", "garage"), color=ORANGE, size=32, id_="buyBtn", active=False),
