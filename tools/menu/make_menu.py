@@ -105,15 +105,16 @@ def assets():
     materials += [
         {"name": "DisplayTyreMat", "mainTexture": "Rim3"},
         {"name": "StandMat", "color": [0.3, 0.32, 0.38, 1]},
+        # Blended, so the stripe's mesh can fade its arrows in and out at its ends.
         {"name": "StripeMat", "mainTexture": "MarqueeTex", "mainTextureScale": [5, 1], "color": [0.3, 0.8, 1, 1],
-         "shader": "unlit"},
+         "shader": "transparent"},
         {"name": "MarqueeMat", "mainTexture": "MarqueeTex", "mainTextureScale": [8, 1], "color": [1, 0.75, 0.2, 1],
          "shader": "unlit"},
     ]
     clips = [{"name": "Click", "source": "gen:click", "length": 0.1},
              {"name": "MenuMusic", "source": "gen:music1", "length": 16},
              {"name": "LevelMenuMusic", "source": "gen:music2", "length": 16}]
-    meshes = [{"name": n, "primitive": n} for n in ("Box", "Plane", "Cylinder", "Wheel", "Sphere", "Quad")]
+    meshes = [{"name": n, "primitive": n} for n in ("Box", "Plane", "FadedPlane", "Cylinder", "Wheel", "Sphere", "Quad")]
     return {"textures": textures, "materials": materials, "sprites": sprites, "clips": clips, "meshes": meshes}
 
 
@@ -314,7 +315,7 @@ def garage_view():
 def showroom_props():
     """The standard banner's loader and the showroom's moving props: a display tyre spinning on
     its stand beside the garage car, a marquee of arrows scrolling along the wall behind it and a
-    stripe of arrows running across the floor in front of it."""
+    stripe of arrows running across the floor in front of it, the way they point."""
     return [
         obj("BannerLoader", [comp("SceneStartCalls", {"onStart": [call("MainMenuHandler.LoadBanner")]})]),
         # A root object: nothing above it moves, so its spin is all its own.
@@ -324,7 +325,10 @@ def showroom_props():
         obj("Marquee", [lib.mesh("Plane", "MarqueeMat"),
                         comp("OffsetMove", {"scrollSpeed": 0.4, "OffsetX": True, "OffsetY": False})],
             position=(0, 3.6, 9), rotation=(-90, 0, 0), scale=(2.4, 1, 0.08)),
-        obj("EntranceStripe", [lib.mesh("Plane", "StripeMat"), comp("OffsetMover", {"scrollSpeed": 0.25})],
+        # Five arrows along 5 m, faded in and out over the outer quarters (FadedPlane); the
+        # offset's growth moves the picture towards -u, so a negative speed runs the arrows the
+        # way they point.
+        obj("EntranceStripe", [lib.mesh("FadedPlane", "StripeMat"), comp("OffsetMover", {"scrollSpeed": -0.25})],
             position=(0, 0.02, -3.3), scale=(0.5, 1, 0.06)),
     ]
 

@@ -1,7 +1,8 @@
-// The guided levels' arrow stripe on the ground, built as the shipped level scene builds it (its
-// mesh, scale and material read from assets/scenes/Gameplay.json) and scrolled as the Arrow
-// behaviour scrolls it: seen from above, arrows come in and go out without a cut sliver at
-// either end of the stripe, while whole arrows show along its middle and move the way they point.
+// The stripes of scrolling arrows on the ground (the guided levels' stripe into the bay, the
+// showroom's stripe in front of the garage car), each built as its shipped scene builds it (mesh,
+// scale and material read from the scene file) and scrolled the way its behaviour scrolls it:
+// seen from above, arrows come in and go out without a cut sliver at either end of the stripe,
+// while whole arrows show along its middle and move the way they point.
 #include "PresentFixture.h"
 
 #include <algorithm>
@@ -42,17 +43,25 @@ int channelGap(glm::ivec3 a, glm::ivec3 b) {
   return std::max({d.x, d.y, d.z});
 }
 
-class GuideStripe : public PresentTest {};
+struct Stripe {
+  const char* scene;      // under assets/scenes
+  const char* object;     // the stripe's name there
+  const char* behaviour;  // what scrolls it, and its speed field: the sign says which way the
+  const char* speed;      // offset grows (per frame for Arrow, per second for OffsetMover)
+};
 
-TEST_F(GuideStripe, ArrowsComeInAndGoOutWithoutACutSliver) {
-  std::ifstream file(CARPARK_SOURCE_DIR "/assets/scenes/Gameplay.json");
-  ASSERT_TRUE(file) << "no level scene";
+class ScrollingStripe : public PresentTest, public ::testing::WithParamInterface<Stripe> {};
+
+TEST_P(ScrollingStripe, ArrowsComeInAndGoOutWithoutACutSliver) {
+  const Stripe& c = GetParam();
+  std::ifstream file(std::string(CARPARK_SOURCE_DIR "/assets/scenes/") + c.scene);
+  ASSERT_TRUE(file) << "no scene " << c.scene;
   const json scene = json::parse(file);
-  const json* stripe = findObject(scene.at("objects"), "GuideArrow");
-  ASSERT_NE(stripe, nullptr) << "no guide arrow stripe in the level scene";
+  const json* stripe = findObject(scene.at("objects"), c.object);
+  ASSERT_NE(stripe, nullptr) << "no " << c.object << " in " << c.scene;
   const json* renderer = component(*stripe, "MeshRenderer");
-  const json* arrow = component(*stripe, "Arrow");
-  ASSERT_TRUE(renderer && arrow);
+  const json* mover = component(*stripe, c.behaviour);
+  ASSERT_TRUE(renderer && mover);
   const json& meshAsset = asset(scene, "meshes", renderer->at("mesh"));
   const json& matAsset = asset(scene, "materials", renderer->at("materials").at(0));
 
@@ -69,7 +78,9 @@ TEST_F(GuideStripe, ArrowsComeInAndGoOutWithoutACutSliver) {
     else if (prop == "roughness") mat->roughness = value;
     else FAIL() << "the stripe's material sets " << prop << ", which this test does not copy";
   }
-  const float speed = arrow->value("arrowSpeed", 0.1f);
+  ASSERT_TRUE(mover->contains(c.speed));
+  const float speed = mover->at(c.speed).get<float>();
+  ASSERT_NE(speed, 0.f);
   const glm::vec3 scale = vec3(stripe->at("scale"));
 
   // Seen from above, the stripe's length along the screen's x on a plain dark floor in sunlight.
@@ -133,25 +144,30 @@ TEST_F(GuideStripe, ArrowsComeInAndGoOutWithoutACutSliver) {
     return best;
   };
 
-  // One period of the texture in ten steps of the behaviour's frames.
-  const int framesPerStep = std::max(1, int(0.1f / std::abs(speed)));
+  // One period of the texture in ten steps, each moving the offset the way the behaviour does.
+  const float step = speed > 0 ? 0.1f : -0.1f;
   Frame previous;
-  for (int step = 0; step < 10; ++step) {
+  for (int k = 0; k < 10; ++k) {
     SCOPED_TRACE("offset " + std::to_string(mat->mainTextureOffset.x));
     const Frame f = draw();
     EXPECT_LE(strongest(f, x0 + 1, x0 + band), 16) << "a cut arrow shows at the stripe's start";
     EXPECT_LE(strongest(f, x1 - band, x1 - 1), 16) << "a cut arrow shows at the stripe's end";
     EXPECT_GE(strongest(f, middle0, middle1), 80) << "no arrow along the middle";
-    if (step > 0) {
+    if (k > 0) {
       const int moved = shift(previous, f), towards = pointing(f);
       ASSERT_NE(towards, 0) << "no arrow head in the middle";
       EXPECT_GT(moved * towards, 0) << "the arrows move " << moved << " px, pointing " << towards;
-      EXPECT_NEAR(std::abs(moved), float(framesPerStep) * std::abs(speed) * float(period), 3.f);
+      EXPECT_NEAR(std::abs(moved), std::abs(step) * float(period), 3.f);
     }
     previous = f;
-    mat->mainTextureOffset.x += speed * float(framesPerStep);
+    mat->mainTextureOffset.x += step;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, ScrollingStripe,
+                         ::testing::Values(Stripe{"Gameplay.json", "GuideArrow", "Arrow", "arrowSpeed"},
+                                           Stripe{"MainMenu.json", "EntranceStripe", "OffsetMover", "scrollSpeed"}),
+                         [](const auto& p) { return std::string(p.param.object); });
 
 }  // namespace
 }  // namespace cp::presenttest
