@@ -126,7 +126,9 @@ void SceneRenderer::warmSkyOrQuad(int step, RenderStats& scratch) {
   // each its own variant to compile.
   beginWarmCameraPass();
   if (step == 0) {
-    glDisable(GL_DEPTH_TEST);
+    // drawSky's states: depth-tested without writes, both faces.
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glUseProgram(skyProgram_);
     glUniform1i(b_.sky, kSkyUnit);
