@@ -523,29 +523,6 @@ void SceneRenderer::drawShadowMap(const Camera& cam, glm::ivec2 size, RenderStat
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(oldFbo));
 }
 
-void SceneRenderer::drawSky(glm::ivec4 vp, const glm::mat4& viewProj, RenderStats& stats) {
-  // After the opaque pass, at the far plane and depth-tested: only the pixels nothing opaque
-  // covers are shaded (drawn first, every pixel paid for the sky's cube read and was then
-  // overdrawn: the same picture, as the opaque draws do not blend).
-  glDepthMask(GL_FALSE);
-  glDisable(GL_CULL_FACE);
-  glUseProgram(skyProgram_);
-  sky_.setSunUniforms(skyProgram_);
-  glUniformMatrix4fv(b_.invViewProj, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
-  glUniform4fv(b_.viewport, 1, glm::value_ptr(glm::vec4(vp)));
-  glUniform1f(b_.exposure, kExposure);
-  glUniform1i(b_.plain, features_.shading ? 0 : 1);
-  glUniform1i(b_.sky, kSkyUnit);
-  glActiveTexture(GL_TEXTURE0 + kSkyUnit);
-  glBindTexture(GL_TEXTURE_CUBE_MAP, sky_.cube());
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  stats.drawCalls++;
-  stats.triangles++;
-  glEnable(GL_CULL_FACE);
-  glDepthMask(GL_TRUE);
-}
-
 void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, RenderStats& stats) {
   const Viewport vp = viewportOf(cam, size);
   if (vp.w <= 0 || vp.h <= 0) return;
@@ -565,14 +542,30 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, RenderStats& 
     case CameraClear::DepthOnly:
       glClear(GL_DEPTH_BUFFER_BIT);
       break;
-    case CameraClear::Skybox:
+    case CameraClear::Skybox: {
       if (probe_.noSky) {
         glClearColor(kHazeColor.r, kHazeColor.g, kHazeColor.b, 1.f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
       }
-      glClear(GL_DEPTH_BUFFER_BIT);  // the sky fills what the opaque pass leaves (drawSky)
+      glClear(GL_DEPTH_BUFFER_BIT);
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_BLEND);
+      glUseProgram(skyProgram_);
+      sky_.setSunUniforms(skyProgram_);
+      glUniformMatrix4fv(b_.invViewProj, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+      glUniform4f(b_.viewport, float(vp.x), float(vp.y), float(vp.w), float(vp.h));
+      glUniform1f(b_.exposure, kExposure);
+      glUniform1i(b_.plain, features_.shading ? 0 : 1);
+      glUniform1i(b_.sky, kSkyUnit);
+      glActiveTexture(GL_TEXTURE0 + kSkyUnit);
+      glBindTexture(GL_TEXTURE_CUBE_MAP, sky_.cube());
+      glBindVertexArray(emptyVao_);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      stats.drawCalls++;
+      stats.triangles++;
       break;
+    }
   }
 
   glEnable(GL_DEPTH_TEST);
@@ -612,7 +605,6 @@ void SceneRenderer::drawCamera(const Camera& cam, glm::ivec2 size, RenderStats& 
     countTriangles(g, stats);
     if (g.mesh->doubleSided) glEnable(GL_CULL_FACE);
   }
-  if (cam.clearFlags == CameraClear::Skybox && !probe_.noSky) drawSky({vp.x, vp.y, vp.w, vp.h}, viewProj, stats);
 
   // Soft things: no depth writes, blended. Faded solids first with their back faces culled
   // (a see-through box shows its near side only), then the rest with both faces.

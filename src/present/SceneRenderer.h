@@ -88,7 +88,6 @@ class SceneRenderer {
   // Rebuilds the merged casters' buffer when the frame's still casters differ from the last.
   void mergeStillCasters();
   void drawCamera(const Camera& cam, glm::ivec2 size, RenderStats& stats);
-  void drawSky(glm::ivec4 viewport, const glm::mat4& viewProj, RenderStats& stats);
   void drawGroup(const Group& g, GLuint buffer, RenderStats& stats);
   static void countTriangles(const Group& g, RenderStats& stats);  // the cameras' passes only
   void bindInstances(GLuint buffer, int first);

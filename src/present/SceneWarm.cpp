@@ -126,9 +126,7 @@ void SceneRenderer::warmSkyOrQuad(int step, RenderStats& scratch) {
   // each its own variant to compile.
   beginWarmCameraPass();
   if (step == 0) {
-    // drawSky's states: depth-tested without writes, both faces.
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glUseProgram(skyProgram_);
     glUniform1i(b_.sky, kSkyUnit);
