@@ -353,11 +353,13 @@ bool GpuResources::stillMaking(std::string_view src) const {
 
 void GpuResources::picture(std::string_view src, glm::vec4 tint, Pixels& px) {
   if (auto made = making_.find(std::string(src)); made != making_.end()) {
+    if (made->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) ++picturesNotReady_;
     Made m = made->second.get();
     making_.erase(made);
     px = std::move(*m.pixels);
     if (!m.known) reportOnce("unknown generated texture \"" + std::string(src) + "\"");
   } else if (src.substr(0, 4) == "gen:") {
+    ++picturesNotReady_;
     if (!generateTexture(src.substr(4), px)) reportOnce("unknown generated texture \"" + std::string(src) + "\"");
   } else if (src.substr(0, 5) == "file:") {
     std::string path = assetsDir_ + "/" + std::string(src.substr(5));

@@ -103,6 +103,9 @@ class GpuResources {
   bool startMaking(std::string_view src, glm::vec4 tint, bool srgb);
   // Whether that lookup would wait for a worker (its picture is still being drawn).
   bool stillMaking(std::string_view src) const;
+  // Generated pictures this thread drew itself or waited for a worker to finish, so far (a
+  // load's warming leaves both to later frames).
+  int picturesNotReady() const { return picturesNotReady_; }
 
  private:
   GpuTexture load(std::string_view src, glm::vec4 tint, bool srgb);
@@ -156,6 +159,7 @@ class GpuResources {
     std::shared_ptr<Pixels> pixels;
   };
   std::unordered_map<std::string, std::future<Made>> making_;  // generated pictures on workers, by source
+  int picturesNotReady_ = 0;
   std::vector<std::string> reading_;                            // models a worker reads, and its result
   std::future<std::vector<struct ModelFileResult>> readResult_;
 };

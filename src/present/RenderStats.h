@@ -18,6 +18,7 @@ struct RenderStats {
   int msaaSamples = 1;      // of the frame's colour buffer
   bool fxaa = false;        // edges smoothed after drawing instead (software rasteriser)
   int warmDraws = 0;        // drawn ahead for a scene being built, in a corner the frame clears (in no other figure)
+  int picturesNotReady = 0;  // generated pictures the frames drew or waited for themselves, so far
   double skyCaptureMs = 0;  // the sky's cube capture and filtering, on frames that redid it
   double frameMs = 0;  // CPU time of the last render() call, GPU finish included when asked
 };

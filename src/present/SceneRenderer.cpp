@@ -423,19 +423,36 @@ void SceneRenderer::useMeshProgram(const shaders::MeshVariant& v) {
 
 bool SceneRenderer::textured(const Material& m) { return m.mainTexture && !m.mainTexture->source.empty(); }
 
+int SceneRenderer::textureShape(const GpuTexture& t) {
+  const auto pot = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+  return (pot(t.width) ? 1 : 0) | (pot(t.height) ? 2 : 0) | (t.width > 1 || t.height > 1 ? 4 : 0);
+}
+
+SceneRenderer::DrawState SceneRenderer::materialState(const shaders::MeshVariant& v, const GpuTexture& color, const GpuTexture* normal,
+                                                      Pass pass) const {
+  const int shapes = textureShape(color) | (normal ? textureShape(*normal) << 3 : 0);
+  return {drawTarget_, drawSamples_, v.key(), int(pass) | shapes << 2};
+}
+
+SceneRenderer::DrawState SceneRenderer::shadowState(const GpuTexture* texture) const {
+  return {-1, features_.shadowMapSize, -1, texture ? 1 | textureShape(*texture) << 1 : 0};
+}
+
 void SceneRenderer::setMaterial(const Material* m, bool lit, Pass pass, const GpuMesh* mesh) {
   const shaders::MeshVariant v = variantOf(m, lit, pass, mesh);
   useMeshProgram(v);
-  compiledStates_.insert({drawTarget_, drawSamples_, v.key(), int(pass)});
-  const auto& u = meshBound_->u;
   // The plain look works on the stored (sRGB) values directly, as a renderer without linear
   // lighting would.
   const bool plain = v.plain;
+  const GpuTexture& color = plain ? gpu_.texture(m->mainTexture.get()) : gpu_.surface(m->mainTexture.get());
+  const GpuTexture* normal = v.normalMap ? &gpu_.texture(m->normalTexture.get()) : nullptr;
+  compiledStates_.insert(materialState(v, color, normal, pass));
+  const auto& u = meshBound_->u;
   glActiveTexture(GL_TEXTURE0 + kColorUnit);
-  glBindTexture(GL_TEXTURE_2D, plain ? gpu_.texture(m->mainTexture.get()).id : gpu_.surface(m->mainTexture.get()).id);
-  if (v.normalMap) {
+  glBindTexture(GL_TEXTURE_2D, color.id);
+  if (normal) {
     glActiveTexture(GL_TEXTURE0 + kNormalUnit);
-    glBindTexture(GL_TEXTURE_2D, gpu_.texture(m->normalTexture.get()).id);
+    glBindTexture(GL_TEXTURE_2D, normal->id);
   }
   glUniform4f(u.uvST, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y);
   glUniform4fv(u.color, 1, glm::value_ptr(plain ? m->color : linearColor(m->color)));
@@ -485,6 +502,10 @@ void SceneRenderer::drawShadowMap(const Camera& cam, glm::ivec2 size, RenderStat
   glUniform1i(s_.tex, kColorUnit);
   glActiveTexture(GL_TEXTURE0 + kColorUnit);
   glBindSampler(kColorUnit, surfaceSampler_);
+  // Untextured casters read nothing, but the rasteriser's variant still depends on the texture
+  // bound: always the same one (shadowState).
+  const GLuint blank = gpu_.white().id;
+  glBindTexture(GL_TEXTURE_2D, blank);
   // The still casters a square at a time, then the others, each inside the map's box.
   if (!mergedCells_.empty()) {
     glUniform1i(s_.alphaTest, 0);
@@ -504,10 +525,10 @@ void SceneRenderer::drawShadowMap(const Camera& cam, glm::ivec2 size, RenderStat
   for (const Group& g : visibleGroups_) {
     if (!g.casts) continue;
     const Material* m = g.material;
-    const bool withTexture = textured(*m);
-    compiledStates_.insert(shadowState(withTexture));
-    glUniform1i(s_.alphaTest, withTexture ? 1 : 0);
-    if (withTexture) glBindTexture(GL_TEXTURE_2D, gpu_.surface(m->mainTexture.get()).id);
+    const GpuTexture* texture = textured(*m) ? &gpu_.surface(m->mainTexture.get()) : nullptr;
+    compiledStates_.insert(shadowState(texture));
+    glUniform1i(s_.alphaTest, texture ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture->id : blank);
     glUniform1f(s_.alpha, m->color.a);
     glUniform4f(s_.uvST, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y);
     // The mesh's low-detail twin: the map needs the outline, not the curves.

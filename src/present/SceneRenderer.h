@@ -36,6 +36,7 @@ class Light;
 class ParticleSystem;
 class GpuResources;
 struct GpuMesh;
+struct GpuTexture;
 
 class SceneRenderer {
  public:
@@ -124,11 +125,16 @@ class SceneRenderer {
   // A draw state the rasteriser has a shader variant for once it drew with it: the camera
   // target and its samples (or the shadow map's size), the program's variant (-1: the shadow
   // program; -2 - step: the sky and the warming's quads), the pass (textured or not for the
-  // shadow program). The frames' draws and the
-  // warming's note each one they use.
+  // shadow program) with the shapes of the textures it samples (textureShape: the rasteriser
+  // compiles a variant per texture shape too). The frames' draws and the warming's note each
+  // one they use.
   using DrawState = std::tuple<GLint, GLint, int, int>;
   DrawState cameraState(const WarmDraw& d);
-  DrawState shadowState(bool textured) const { return {-1, features_.shadowMapSize, -1, textured ? 1 : 0}; }
+  DrawState materialState(const shaders::MeshVariant& v, const GpuTexture& color, const GpuTexture* normal, Pass pass) const;
+  DrawState shadowState(const GpuTexture* texture) const;
+  // What of a texture's shape a software rasteriser's shader variant depends on: a power-of-two
+  // width, height, and whether it has smaller levels (3 bits).
+  static int textureShape(const GpuTexture& t);
   static bool textured(const Material& m);  // the shadow program's texture-cut state
   bool modelsRead(const GameObject& object);
   void queueWarmDraws(const GameObject& object);

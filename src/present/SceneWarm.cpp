@@ -23,6 +23,8 @@ namespace cp {
 namespace {
 
 constexpr int kWarmPixels = 8;
+// The picture each of warmSkyOrQuad's steps draws with: none (the sky), the blob, the burst.
+constexpr const char* kQuadPictures[] = {nullptr, "gen:blob", "gen:particle"};
 constexpr std::size_t kModelsAtOnce = 4;  // model files a worker reads together
 enum Unit : GLint { kColorUnit = 0, kNormalUnit = 1, kSkyUnit = 2, kShadowUnit = 3 };
 
@@ -113,7 +115,7 @@ void SceneRenderer::warmShadowDraw(const WarmDraw& d, RenderStats& scratch) {
   const Material* m = d.material;
   const bool withTexture = textured(*m);
   glUniform1i(s_.alphaTest, withTexture ? 1 : 0);
-  if (withTexture) glBindTexture(GL_TEXTURE_2D, gpu_.surface(m->mainTexture.get()).id);
+  glBindTexture(GL_TEXTURE_2D, withTexture ? gpu_.surface(m->mainTexture.get()).id : gpu_.white().id);  // as drawShadowMap
   glUniformMatrix4fv(s_.lightViewProj, 1, GL_FALSE, glm::value_ptr(framing(*d.mesh)));
   glBindVertexArray(d.mesh->shadowVao);
   bindInstances(warmVbo_, 0);
@@ -143,7 +145,7 @@ void SceneRenderer::warmSkyOrQuad(int step, RenderStats& scratch) {
     const GpuMesh& quad = gpu_.mesh("Quad");
     Material plain;
     const bool blob = step == 1;
-    setPlain(gpu_.source(blob ? "gen:blob" : "gen:particle").id);
+    setPlain(gpu_.source(kQuadPictures[step]).id);
     glUniformMatrix4fv(meshBound_->u.viewProj, 1, GL_FALSE, glm::value_ptr(framing(quad)));
     if (blob) {
       glEnable(GL_POLYGON_OFFSET_FILL);
@@ -169,7 +171,11 @@ bool spriteTexture(const Scene& scene, const Asset* texture) {
 }  // namespace
 
 SceneRenderer::DrawState SceneRenderer::cameraState(const WarmDraw& d) {
-  return {drawTarget_, drawSamples_, variantOf(d.material, d.lit, d.pass, d.mesh).key(), int(d.pass)};
+  // The textures setMaterial binds.
+  const shaders::MeshVariant v = variantOf(d.material, d.lit, d.pass, d.mesh);
+  const Material& m = *d.material;
+  const GpuTexture& color = v.plain ? gpu_.texture(m.mainTexture.get()) : gpu_.surface(m.mainTexture.get());
+  return materialState(v, color, v.normalMap ? &gpu_.texture(m.normalTexture.get()) : nullptr, d.pass);
 }
 
 bool SceneRenderer::warmed(const Scene& scene) const {
@@ -202,6 +208,12 @@ int SceneRenderer::warm(const Scene& scene, int loadId, WarmBudget& spent) {
   const auto& assets = scene.assets.all();
   const auto startMaking = [&](const Texture* t, bool srgb) { return !t || t->source.empty() || gpu_.startMaking(t->source, t->tint, srgb); };
   const auto stillMaking = [&](const Texture* t) { return t && spent.skipsUnfinished() && gpu_.stillMaking(t->source); };
+  // With a timed budget, a material whose pictures a worker has not finished waits for a later
+  // frame: looking it up now would draw them on this thread (a level's ground: 15 - 30 ms).
+  const auto texturesReady = [&](const Material& m) {
+    return (startMaking(m.mainTexture.get(), features_.shading) || !spent.skipsUnfinished()) && !stillMaking(m.mainTexture.get()) &&
+           (startMaking(m.normalTexture.get(), false) || !spent.skipsUnfinished()) && !stillMaking(m.normalTexture.get());
+  };
   for (std::size_t i = warmAsset_; i < assets.size(); ++i)
     if (assets[i]->kind() == AssetKind::Material) {
       const auto& m = static_cast<const Material&>(*assets[i]);
@@ -231,9 +243,7 @@ int SceneRenderer::warm(const Scene& scene, int loadId, WarmBudget& spent) {
       gpu_.meshParts(mesh);
     } else if (a.kind() == AssetKind::Material) {
       const auto& m = static_cast<const Material&>(a);
-      const bool ready = (startMaking(m.mainTexture.get(), features_.shading) || !spent.skipsUnfinished()) && !stillMaking(m.mainTexture.get()) &&
-                         (startMaking(m.normalTexture.get(), false) || !spent.skipsUnfinished()) && !stillMaking(m.normalTexture.get());
-      if (!ready) break;  // drawn on a worker meanwhile
+      if (!texturesReady(m)) break;  // drawn on a worker meanwhile
       if (features_.shading) gpu_.surface(m.mainTexture.get());
       else gpu_.texture(m.mainTexture.get());
       if (m.normalTexture && !m.normalTexture->source.empty()) gpu_.texture(m.normalTexture.get());
@@ -265,11 +275,16 @@ int SceneRenderer::warm(const Scene& scene, int loadId, WarmBudget& spent) {
   glGetIntegerv(GL_SAMPLES, &drawSamples_);
   const bool shadows = features_.shadowMapSize > 0;
   beginWarmCameraPass();
-  // Each quad has its own variant: one compiled a frame.
+  static_assert(std::size(kQuadPictures) == kWarmQuadSteps);
+  // Each quad has its own variant: one compiled a frame. The blob's and the burst's pictures are
+  // drawn on workers first.
   while (warmQuadStep_ < kWarmQuadSteps) {
     const DrawState state{drawTarget_, drawSamples_, -2 - warmQuadStep_, 0};
     const bool compiles = !compiledStates_.count(state);
     if (compiles ? !spent.roomForCompile() : spent()) break;
+    if (const char* src = kQuadPictures[warmQuadStep_];
+        src && spent.skipsUnfinished() && (!gpu_.startMaking(src, glm::vec4(1.f), false) || gpu_.stillMaking(src)))
+      break;
     warmSkyOrQuad(warmQuadStep_++, scratch);
     if (compiles) {
       compiledStates_.insert(state);
@@ -284,6 +299,7 @@ int SceneRenderer::warm(const Scene& scene, int loadId, WarmBudget& spent) {
       continue;
     }
     const WarmDraw d = warmQueue_.front();
+    if (!texturesReady(*d.material)) break;  // its variant depends on its texture (cameraState)
     const DrawState state = cameraState(d);
     const bool compiles = !compiledStates_.count(state);
     if (compiles && !spent.roomForCompile()) break;  // the next frame's one
@@ -313,7 +329,8 @@ int SceneRenderer::warm(const Scene& scene, int loadId, WarmBudget& spent) {
     glActiveTexture(GL_TEXTURE0 + kColorUnit);
     glBindSampler(kColorUnit, surfaceSampler_);
     for (bool first = true; !warmShadowQueue_.empty(); first = false) {
-      const DrawState state = shadowState(textured(*warmShadowQueue_.front().material));
+      const Material& m = *warmShadowQueue_.front().material;
+      const DrawState state = shadowState(textured(m) ? &gpu_.surface(m.mainTexture.get()) : nullptr);
       const bool compiles = !compiledStates_.count(state);
       if (compiles ? !spent.roomForCompile() : spent() && !(first && cameraDone)) break;
       warmShadowDraw(warmShadowQueue_.front(), scratch);

@@ -132,9 +132,11 @@ class UiRenderer {
   std::string typedShown_;  // the prefix on its lines, rebuilt for each such text drawn
   glm::ivec2 size_{0};
   int switchesSeen_ = -1;  // the scene switches when the last frame was drawn
+  // An object's generated pictures during a load's warming.
+  void startPictures(const GameObject& object);       // the ones it lacks, on workers
+  bool picturesUnfinished(const GameObject& object);  // whether one of them is still being drawn
   // The load being warmed: its scene, the next object to look at, the pictures drawn already
   // (by texture and place on it).
-  void startPictures(const GameObject& object);  // the generated ones it lacks, on workers
   const Scene* warmScene_ = nullptr;
   int warmLoadId_ = -1;
   std::size_t warmNext_ = 0, warmAsset_ = 0;

@@ -45,6 +45,15 @@ void UiRenderer::startPictures(const GameObject& object) {
         gpu_.startMaking(*src, tint, false);
 }
 
+bool UiRenderer::picturesUnfinished(const GameObject& object) {
+  // Taking such a picture now would wait for its worker (or draw it here, if it was never started).
+  for (const auto& c : object.components())
+    if (c->type().isA(Image::StaticType()))
+      if (const auto [src, tint] = imageSource(static_cast<const Image&>(*c)); src && !hasSpritePicture(*src, tint))
+        if (!gpu_.startMaking(*src, tint, false) || gpu_.stillMaking(*src)) return true;
+  return false;
+}
+
 bool UiRenderer::warmed(const Scene& scene) const {
   return &scene == warmScene_ && warmNext_ >= scene.objects.size() && warmAsset_ >= scene.assets.all().size();
 }
@@ -100,6 +109,7 @@ int UiRenderer::warm(const Scene& scene, int loadId, glm::ivec2 size, const Warm
   for (std::size_t i = warmNext_; warmAsset_ >= assets.size() && i < scene.objects.size() && i < warmNext_ + kObjectsAhead; ++i)
     startPictures(*scene.objects[i]);
   while (warmNext_ < scene.objects.size() && !spent()) {
+    if (spent.skipsUnfinished() && picturesUnfinished(*scene.objects[warmNext_])) break;  // drawn on a worker meanwhile
     const GameObject& o = *scene.objects[warmNext_++];
     const RectTransform* rt = o.GetComponent<RectTransform>();
     if (!rt) continue;

@@ -200,6 +200,7 @@ void Window::render(Engine& engine) {
   const int warmed = impl_->warmLoad(engine, size);
   impl_->draw(engine, size);
   impl_->stats.warmDraws = warmed;
+  impl_->stats.picturesNotReady = impl_->gpu->picturesNotReady();
   if (impl_->finishEachFrame) glFinish();
   SDL_GL_SwapWindow(impl_->window);
   impl_->stats.frameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -217,6 +218,7 @@ void Window::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height
   RenderStats kept = impl_->stats;
   kept.warmDraws += impl_->warmLoad(*impl_->lastEngine, size);  // as render() does: none of it may show
   impl_->draw(*impl_->lastEngine, size);
+  kept.picturesNotReady = impl_->gpu->picturesNotReady();
   impl_->stats = kept;
   std::vector<std::uint8_t> raw(rgba.size());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

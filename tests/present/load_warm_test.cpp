@@ -137,6 +137,9 @@ TEST_F(LoadWarm, TheShownFrameAndItsFiguresStayAsTheyWereWhileTheNextSceneIsWarm
     EXPECT_EQ(warmed, c.warmDraws) << "each of the new scene's parts drawn ahead once";
     draw();
     EXPECT_EQ(window().stats().warmDraws, 0) << "the load is over";
+    // The parts' textures (not among the scene's assets, as a script's ground) and the image
+    // were drawn on workers ahead and taken when done: no frame drew one or waited for it.
+    EXPECT_EQ(window().stats().picturesNotReady, shown.picturesNotReady);
   }
   window().setWarmBudget(-1);
 }
