@@ -11,7 +11,7 @@ uniform vec2 uTexel;
 out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 // The pixel and its diagonal neighbours sit on texel centres: read as they are, with no filter
-// (the same values a linear read there gives, at a fraction of a software rasteriser's cost).
+// (a linear read there is meant to give the same, at several times a software rasteriser's cost).
 vec3 texelAt(ivec2 p) { return texelFetch(uFrame, clamp(p, ivec2(0), textureSize(uFrame, 0) - 1), 0).rgb; }
 void main() {
   vec2 uv = gl_FragCoord.xy * uTexel;
