@@ -29,6 +29,7 @@ struct LoadFrame {
   double ms = 0;
   double tickMs = 0;  // of which the game's tick (the rest is the window's events and render)
   int warmDraws = 0;  // the window's draws ahead of the new scene that frame
+  int picturesNotReady = 0;  // generated pictures the frame drew or waited for itself
   bool afterSwitch = false;  // the new screen is shown
   const char* phase = "";
 };
@@ -79,12 +80,14 @@ Run measureLoads(RenderQuality quality, std::string& error) {
     engine.tick(1.f / 60.f);
     const double tickMs = msSince(tickStart);
     switched = engine.scenes().switchCount() != switches;
+    const int notReadyBefore = window->stats().picturesNotReady;
     if (!switched) window->render(engine);
     const double ms = msSince(t0);
     if (into) {
       into->ms = ms;
       into->tickMs = tickMs;
       into->warmDraws = switched ? 0 : window->stats().warmDraws;
+      into->picturesNotReady = switched ? 0 : window->stats().picturesNotReady - notReadyBefore;
     }
     return ms;
   };
@@ -138,8 +141,8 @@ Run measureLoads(RenderQuality quality, std::string& error) {
       std::fprintf(stderr, "%s: steady before %.1f ms, after %.1f ms\n", d == &run.toLevel ? "menu -> level" : "level -> menu",
                    d->oldSteadyMs, d->newSteadyMs);
       for (std::size_t i = 0; i < d->frames.size(); ++i)
-        std::fprintf(stderr, "  %3zu %-7s %7.1f ms (tick %6.1f, warm draws %3d)\n", i, d->frames[i].phase, d->frames[i].ms,
-                     d->frames[i].tickMs, d->frames[i].warmDraws);
+        std::fprintf(stderr, "  %3zu %-7s %7.1f ms (tick %6.1f, warm draws %3d, pictures not ready %d)\n", i, d->frames[i].phase,
+                     d->frames[i].ms, d->frames[i].tickMs, d->frames[i].warmDraws, d->frames[i].picturesNotReady);
     }
   }
   return run;

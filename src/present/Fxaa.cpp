@@ -10,13 +10,17 @@ uniform sampler2D uFrame;
 uniform vec2 uTexel;
 out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+// The pixel and its diagonal neighbours sit on texel centres: read as they are, with no filter
+// (a linear read there is meant to give the same, at several times a software rasteriser's cost).
+vec3 texelAt(ivec2 p) { return texelFetch(uFrame, clamp(p, ivec2(0), textureSize(uFrame, 0) - 1), 0).rgb; }
 void main() {
   vec2 uv = gl_FragCoord.xy * uTexel;
-  vec3 nw = texture(uFrame, uv + vec2(-1.0, -1.0) * uTexel).rgb;
-  vec3 ne = texture(uFrame, uv + vec2(1.0, -1.0) * uTexel).rgb;
-  vec3 sw = texture(uFrame, uv + vec2(-1.0, 1.0) * uTexel).rgb;
-  vec3 se = texture(uFrame, uv + vec2(1.0, 1.0) * uTexel).rgb;
-  vec3 m = texture(uFrame, uv).rgb;
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  vec3 nw = texelAt(p + ivec2(-1, -1));
+  vec3 ne = texelAt(p + ivec2(1, -1));
+  vec3 sw = texelAt(p + ivec2(-1, 1));
+  vec3 se = texelAt(p + ivec2(1, 1));
+  vec3 m = texelFetch(uFrame, p, 0).rgb;
   float lNw = luma(nw), lNe = luma(ne), lSw = luma(sw), lSe = luma(se), lM = luma(m);
   float lMin = min(lM, min(min(lNw, lNe), min(lSw, lSe)));
   float lMax = max(lM, max(max(lNw, lNe), max(lSw, lSe)));
