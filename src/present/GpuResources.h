@@ -103,6 +103,9 @@ class GpuResources {
   bool startMaking(std::string_view src, glm::vec4 tint, bool srgb);
   // Whether that lookup would wait for a worker (its picture is still being drawn).
   bool stillMaking(std::string_view src) const;
+  // Whether a lookup now would neither draw the picture here nor wait for its worker; starts the
+  // worker if there is room and it was not started.
+  bool readyToTake(std::string_view src, glm::vec4 tint, bool srgb) { return startMaking(src, tint, srgb) && !stillMaking(src); }
   // Generated pictures this thread drew itself or waited for a worker to finish, so far (a
   // load's warming leaves both to later frames).
   int picturesNotReady() const { return picturesNotReady_; }

@@ -428,11 +428,19 @@ int SceneRenderer::textureShape(const GpuTexture& t) {
   return (pot(t.width) ? 1 : 0) | (pot(t.height) ? 2 : 0) | (t.width > 1 || t.height > 1 ? 4 : 0);
 }
 
-SceneRenderer::DrawState SceneRenderer::materialState(const shaders::MeshVariant& v, const GpuTexture& color, const GpuTexture* normal,
-                                                      Pass pass) const {
-  const int shapes = textureShape(color) | (normal ? textureShape(*normal) << 3 : 0);
+SceneRenderer::MaterialTextures SceneRenderer::materialTextures(const shaders::MeshVariant& v, const Material& m) {
+  // The plain look works on the stored (sRGB) values directly, as a renderer without linear
+  // lighting would.
+  return {v.plain ? gpu_.texture(m.mainTexture.get()) : gpu_.surface(m.mainTexture.get()),
+          v.normalMap ? &gpu_.texture(m.normalTexture.get()) : nullptr};
+}
+
+SceneRenderer::DrawState SceneRenderer::materialState(const shaders::MeshVariant& v, const MaterialTextures& t, Pass pass) const {
+  const int shapes = textureShape(t.color) | (t.normal ? textureShape(*t.normal) << 3 : 0);
   return {drawTarget_, drawSamples_, v.key(), int(pass) | shapes << 2};
 }
+
+const GpuTexture* SceneRenderer::shadowTexture(const Material& m) { return textured(m) ? &gpu_.surface(m.mainTexture.get()) : nullptr; }
 
 SceneRenderer::DrawState SceneRenderer::shadowState(const GpuTexture* texture) const {
   return {-1, features_.shadowMapSize, -1, texture ? 1 | textureShape(*texture) << 1 : 0};
@@ -441,21 +449,17 @@ SceneRenderer::DrawState SceneRenderer::shadowState(const GpuTexture* texture) c
 void SceneRenderer::setMaterial(const Material* m, bool lit, Pass pass, const GpuMesh* mesh) {
   const shaders::MeshVariant v = variantOf(m, lit, pass, mesh);
   useMeshProgram(v);
-  // The plain look works on the stored (sRGB) values directly, as a renderer without linear
-  // lighting would.
-  const bool plain = v.plain;
-  const GpuTexture& color = plain ? gpu_.texture(m->mainTexture.get()) : gpu_.surface(m->mainTexture.get());
-  const GpuTexture* normal = v.normalMap ? &gpu_.texture(m->normalTexture.get()) : nullptr;
-  compiledStates_.insert(materialState(v, color, normal, pass));
+  const MaterialTextures textures = materialTextures(v, *m);
+  compiledStates_.insert(materialState(v, textures, pass));
   const auto& u = meshBound_->u;
   glActiveTexture(GL_TEXTURE0 + kColorUnit);
-  glBindTexture(GL_TEXTURE_2D, color.id);
-  if (normal) {
+  glBindTexture(GL_TEXTURE_2D, textures.color.id);
+  if (textures.normal) {
     glActiveTexture(GL_TEXTURE0 + kNormalUnit);
-    glBindTexture(GL_TEXTURE_2D, normal->id);
+    glBindTexture(GL_TEXTURE_2D, textures.normal->id);
   }
   glUniform4f(u.uvST, m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x, m->mainTextureOffset.y);
-  glUniform4fv(u.color, 1, glm::value_ptr(plain ? m->color : linearColor(m->color)));
+  glUniform4fv(u.color, 1, glm::value_ptr(v.plain ? m->color : linearColor(m->color)));
   glUniform1f(u.metallic, m->metallic);
   glUniform1f(u.roughness, m->roughness);
   glUniform3fv(u.emissive, 1, glm::value_ptr(glm::max(glm::vec3(m->emissive), glm::vec3(0.f))));
@@ -525,7 +529,7 @@ void SceneRenderer::drawShadowMap(const Camera& cam, glm::ivec2 size, RenderStat
   for (const Group& g : visibleGroups_) {
     if (!g.casts) continue;
     const Material* m = g.material;
-    const GpuTexture* texture = textured(*m) ? &gpu_.surface(m->mainTexture.get()) : nullptr;
+    const GpuTexture* texture = shadowTexture(*m);
     compiledStates_.insert(shadowState(texture));
     glUniform1i(s_.alphaTest, texture ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, texture ? texture->id : blank);

@@ -130,7 +130,14 @@ class SceneRenderer {
   // one they use.
   using DrawState = std::tuple<GLint, GLint, int, int>;
   DrawState cameraState(const WarmDraw& d);
-  DrawState materialState(const shaders::MeshVariant& v, const GpuTexture& color, const GpuTexture* normal, Pass pass) const;
+  // The colour and normal textures (none without a normal map) a draw of `m` in variant `v` binds.
+  struct MaterialTextures {
+    const GpuTexture& color;
+    const GpuTexture* normal;
+  };
+  MaterialTextures materialTextures(const shaders::MeshVariant& v, const Material& m);
+  DrawState materialState(const shaders::MeshVariant& v, const MaterialTextures& t, Pass pass) const;
+  const GpuTexture* shadowTexture(const Material& m);  // what a caster's cut reads (none: untextured)
   DrawState shadowState(const GpuTexture* texture) const;
   // What of a texture's shape a software rasteriser's shader variant depends on: a power-of-two
   // width, height, and whether it has smaller levels (3 bits).

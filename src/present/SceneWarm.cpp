@@ -112,10 +112,9 @@ void SceneRenderer::warmCameraDraw(const WarmDraw& d, RenderStats& scratch) {
 }
 
 void SceneRenderer::warmShadowDraw(const WarmDraw& d, RenderStats& scratch) {
-  const Material* m = d.material;
-  const bool withTexture = textured(*m);
-  glUniform1i(s_.alphaTest, withTexture ? 1 : 0);
-  glBindTexture(GL_TEXTURE_2D, withTexture ? gpu_.surface(m->mainTexture.get()).id : gpu_.white().id);  // as drawShadowMap
+  const GpuTexture* texture = shadowTexture(*d.material);
+  glUniform1i(s_.alphaTest, texture ? 1 : 0);
+  glBindTexture(GL_TEXTURE_2D, texture ? texture->id : gpu_.white().id);  // as drawShadowMap
   glUniformMatrix4fv(s_.lightViewProj, 1, GL_FALSE, glm::value_ptr(framing(*d.mesh)));
   glBindVertexArray(d.mesh->shadowVao);
   bindInstances(warmVbo_, 0);
@@ -171,11 +170,8 @@ bool spriteTexture(const Scene& scene, const Asset* texture) {
 }  // namespace
 
 SceneRenderer::DrawState SceneRenderer::cameraState(const WarmDraw& d) {
-  // The textures setMaterial binds.
   const shaders::MeshVariant v = variantOf(d.material, d.lit, d.pass, d.mesh);
-  const Material& m = *d.material;
-  const GpuTexture& color = v.plain ? gpu_.texture(m.mainTexture.get()) : gpu_.surface(m.mainTexture.get());
-  return materialState(v, color, v.normalMap ? &gpu_.texture(m.normalTexture.get()) : nullptr, d.pass);
+  return materialState(v, materialTextures(v, *d.material), d.pass);
 }
 
 bool SceneRenderer::warmed(const Scene& scene) const {
@@ -207,13 +203,12 @@ int SceneRenderer::warm(const Scene& scene, int loadId, WarmBudget& spent) {
   // time, ahead of the one uploaded next, which waits for the next frame until it is ready.
   const auto& assets = scene.assets.all();
   const auto startMaking = [&](const Texture* t, bool srgb) { return !t || t->source.empty() || gpu_.startMaking(t->source, t->tint, srgb); };
-  const auto stillMaking = [&](const Texture* t) { return t && spent.skipsUnfinished() && gpu_.stillMaking(t->source); };
-  // With a timed budget, a material whose pictures a worker has not finished waits for a later
-  // frame: looking it up now would draw them on this thread (a level's ground: 15 - 30 ms).
-  const auto texturesReady = [&](const Material& m) {
-    return (startMaking(m.mainTexture.get(), features_.shading) || !spent.skipsUnfinished()) && !stillMaking(m.mainTexture.get()) &&
-           (startMaking(m.normalTexture.get(), false) || !spent.skipsUnfinished()) && !stillMaking(m.normalTexture.get());
+  // With a timed budget, a texture or material whose pictures a worker has not finished waits for
+  // a later frame: looking it up now would draw them on this thread (a level's ground: 15 - 30 ms).
+  const auto ready = [&](const Texture* t, bool srgb) {
+    return !spent.skipsUnfinished() || !t || t->source.empty() || gpu_.readyToTake(t->source, t->tint, srgb);
   };
+  const auto texturesReady = [&](const Material& m) { return ready(m.mainTexture.get(), features_.shading) && ready(m.normalTexture.get(), false); };
   for (std::size_t i = warmAsset_; i < assets.size(); ++i)
     if (assets[i]->kind() == AssetKind::Material) {
       const auto& m = static_cast<const Material&>(*assets[i]);
@@ -251,7 +246,7 @@ int SceneRenderer::warm(const Scene& scene, int loadId, WarmBudget& spent) {
       // A texture a script puts on a material at the start (a level's ground), as a colour one.
       // A sprite's picture is the interface's (made by its own warming, not as a surface).
       const auto* t = static_cast<const Texture*>(&a);
-      if ((!startMaking(t, features_.shading) && spent.skipsUnfinished()) || stillMaking(t)) break;  // drawn on a worker meanwhile
+      if (!ready(t, features_.shading)) break;  // drawn on a worker meanwhile
       if (features_.shading) gpu_.surface(t);
       else gpu_.texture(t);
     }
@@ -282,8 +277,7 @@ int SceneRenderer::warm(const Scene& scene, int loadId, WarmBudget& spent) {
     const DrawState state{drawTarget_, drawSamples_, -2 - warmQuadStep_, 0};
     const bool compiles = !compiledStates_.count(state);
     if (compiles ? !spent.roomForCompile() : spent()) break;
-    if (const char* src = kQuadPictures[warmQuadStep_];
-        src && spent.skipsUnfinished() && (!gpu_.startMaking(src, glm::vec4(1.f), false) || gpu_.stillMaking(src)))
+    if (const char* src = kQuadPictures[warmQuadStep_]; src && spent.skipsUnfinished() && !gpu_.readyToTake(src, glm::vec4(1.f), false))
       break;
     warmSkyOrQuad(warmQuadStep_++, scratch);
     if (compiles) {
@@ -329,8 +323,7 @@ int SceneRenderer::warm(const Scene& scene, int loadId, WarmBudget& spent) {
     glActiveTexture(GL_TEXTURE0 + kColorUnit);
     glBindSampler(kColorUnit, surfaceSampler_);
     for (bool first = true; !warmShadowQueue_.empty(); first = false) {
-      const Material& m = *warmShadowQueue_.front().material;
-      const DrawState state = shadowState(textured(m) ? &gpu_.surface(m.mainTexture.get()) : nullptr);
+      const DrawState state = shadowState(shadowTexture(*warmShadowQueue_.front().material));
       const bool compiles = !compiledStates_.count(state);
       if (compiles ? !spent.roomForCompile() : spent() && !(first && cameraDone)) break;
       warmShadowDraw(warmShadowQueue_.front(), scratch);

@@ -50,7 +50,7 @@ bool UiRenderer::picturesUnfinished(const GameObject& object) {
   for (const auto& c : object.components())
     if (c->type().isA(Image::StaticType()))
       if (const auto [src, tint] = imageSource(static_cast<const Image&>(*c)); src && !hasSpritePicture(*src, tint))
-        if (!gpu_.startMaking(*src, tint, false) || gpu_.stillMaking(*src)) return true;
+        if (!gpu_.readyToTake(*src, tint, false)) return true;
   return false;
 }
 
@@ -100,7 +100,7 @@ int UiRenderer::warm(const Scene& scene, int loadId, glm::ivec2 size, const Warm
   for (; warmAsset_ < assets.size() && !spent(); ++warmAsset_) {
     const std::string* src = untintedSource(*assets[warmAsset_]);
     if (!src) continue;
-    if (spent.skipsUnfinished() && !hasSpritePicture(*src, untinted) && (!gpu_.startMaking(*src, untinted, false) || gpu_.stillMaking(*src)))
+    if (spent.skipsUnfinished() && !hasSpritePicture(*src, untinted) && !gpu_.readyToTake(*src, untinted, false))
       break;  // drawn on a worker meanwhile
     drawWith(spritePicture(*src, untinted).slot);
   }
